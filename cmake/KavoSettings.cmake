@@ -1,0 +1,17 @@
+# Turns the build settings into a generated header, refusing a plain-HTTP address off loopback.
+if(KAVO_BASE_URL STREQUAL "")
+  set(KAVO_EFFECTIVE_BASE_URL "https://${KAVO_SERVER_HOST}/mobile-api/index.php")
+else()
+  set(KAVO_EFFECTIVE_BASE_URL "${KAVO_BASE_URL}")
+  if(KAVO_BASE_URL MATCHES "^http://")
+    if(NOT KAVO_BASE_URL MATCHES "^http://(127\\.[0-9]+\\.[0-9]+\\.[0-9]+|localhost|\\[::1\\])(:[0-9]+)?/")
+      message(FATAL_ERROR "KAVO_BASE_URL may use http:// only with a loopback host: ${KAVO_BASE_URL}")
+    endif()
+  elseif(NOT KAVO_BASE_URL MATCHES "^https://[^/]+/")
+    message(FATAL_ERROR "KAVO_BASE_URL must be an https:// address: ${KAVO_BASE_URL}")
+  endif()
+endif()
+set(KAVO_SIGNUP_URL "https://${KAVO_SERVER_HOST}/add/register.php")
+set(KAVO_DOWNLOAD_URL "https://${KAVO_SERVER_HOST}/admin/app_download.php?platform=android")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kavo_build_config.h.in
+               ${CMAKE_BINARY_DIR}/generated/kavo_build_config.h @ONLY)
