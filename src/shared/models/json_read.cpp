@@ -180,6 +180,39 @@ QStringList readTextList(const Json& object, const char* key)
     return out;
 }
 
+std::optional<double> decimalFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto isDigit = [&](qsizetype k) { return k < n && t[k] >= u'0' && t[k] <= u'9'; };
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    if (!isDigit(i))
+        return std::nullopt;
+    while (isDigit(i))
+        ++i;
+    if (i < n && t[i] == u'.') {
+        ++i;
+        if (!isDigit(i))
+            return std::nullopt;
+        while (isDigit(i))
+            ++i;
+    }
+    if (i != n)
+        return std::nullopt;
+    // Only ASCII is left, so the C-locale conversion reads exactly what was checked.
+    const std::string ascii = t.toStdString();
+    double d = 0.0;
+    const char* first = ascii.data();
+    if (*first == '+')
+        ++first;
+    const auto r = std::from_chars(first, ascii.data() + ascii.size(), d);
+    if (r.ec != std::errc() || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 QString textForm(const Json& value)
 {
     switch (value.type()) {

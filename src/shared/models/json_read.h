@@ -51,6 +51,11 @@ const Json& readRawList(const Json& object, const char* key);
 std::int64_t toInt(const Json& value, const char* where);
 double toDouble(const Json& value, const char* where);
 
+// A plain decimal written as text: optional sign, ASCII digits, optionally "." and more digits,
+// with white space around it allowed. "nan", "inf", hexadecimal, exponents and group separators
+// are not plain decimals; they, and values too large for a finite double, give nullopt.
+std::optional<double> decimalFromText(const QString& text);
+
 // The text form of any JSON value: texts as sent, numbers in their shortest decimal form
 // (2.0 stays "2.0"), booleans as "true"/"false", objects and lists as compact JSON.
 QString textForm(const Json& value);
