@@ -3,19 +3,12 @@
 #include "shared/di/provider_container.h"
 #include "shared/models/json_read.h"
 #include "shared/network/api_exception.h"
+#include "shared/network/query_params.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <cstdint>
-#include <utility>
-#include <variant>
-#include <vector>
-
-// A query value: none (sent as the bare key), text, integer, decimal or boolean.
-using QueryValue = std::variant<std::monostate, QString, std::int64_t, double, bool>;
-// Query parameters in the order they are written.
-using QueryParams = std::vector<std::pair<QString, QueryValue>>;
+#include <optional>
 
 class HttpClient;
 
@@ -30,7 +23,19 @@ public:
     QCoro::Task<Json> deleteData(QString path);
 
 private:
+    QCoro::Task<Json> call(QByteArray method, QString path, QueryParams query, std::optional<Json> body);
+
     HttpClient& m_http;
 };
+
+class HttpFailure;
+
+namespace kavo {
+// The envelope rule for an answer with a success status: "data" when "success" is JSON true,
+// else ApiException with status 422. No value counts as an empty object.
+Json extractEnvelopeData(const std::optional<Json>& body);
+// The ApiException a failed HTTP call becomes.
+ApiException apiExceptionFromTransportError(const HttpFailure& failure);
+} // namespace kavo
 
 extern const Provider<ApiClient> apiClientProvider;

@@ -8,14 +8,20 @@ QString key(const char* k) { return QString::fromLatin1(k); }
 
 QCoro::Task<std::optional<QString>> AuthStorage::readToken()
 {
+    // Values are returned as copies: QCoro moves from a member named in co_return.
     if (m_token && !m_token->isEmpty())
-        co_return m_token;
-    m_token = co_await m_store.read(key(tokenKey));
-    co_return m_token;
+        co_return std::optional<QString>(m_token);
+    const quint64 generation = m_tokenGeneration;
+    std::optional<QString> stored = co_await m_store.read(key(tokenKey));
+    // A save or clear made while the store was read is newer than what was read.
+    if (generation == m_tokenGeneration)
+        m_token = stored;
+    co_return std::optional<QString>(m_token);
 }
 
 QCoro::Task<void> AuthStorage::saveToken(QString token)
 {
+    ++m_tokenGeneration;
     m_token = token;
     co_await m_store.write(key(tokenKey), token);
 }
@@ -23,8 +29,11 @@ QCoro::Task<void> AuthStorage::saveToken(QString token)
 QCoro::Task<std::optional<AppUser>> AuthStorage::readUser()
 {
     if (m_user)
-        co_return m_user;
+        co_return std::optional<AppUser>(m_user);
+    const quint64 generation = m_userGeneration;
     const std::optional<QString> raw = co_await m_store.read(key(userKey));
+    if (generation != m_userGeneration)
+        co_return std::optional<AppUser>(m_user);
     if (!raw || raw->isEmpty())
         co_return std::nullopt;
     const std::optional<Json> parsed = kavo::json::parse(raw->toUtf8());
@@ -32,14 +41,15 @@ QCoro::Task<std::optional<AppUser>> AuthStorage::readUser()
         co_return std::nullopt;
     try {
         m_user = AppUser::fromJson(*parsed);
-    } catch (const kavo::JsonReadError&) {
+    } catch (const std::exception&) {
         co_return std::nullopt;
     }
-    co_return m_user;
+    co_return std::optional<AppUser>(m_user);
 }
 
 QCoro::Task<void> AuthStorage::saveUser(AppUser user)
 {
+    ++m_userGeneration;
     m_user = user;
     co_await m_store.write(key(userKey), QString::fromUtf8(kavo::json::dump(user.toJson())));
 }
@@ -63,6 +73,8 @@ QCoro::Task<void> AuthStorage::saveLoginHints(QString code, QString username)
 
 QCoro::Task<void> AuthStorage::clear()
 {
+    ++m_tokenGeneration;
+    ++m_userGeneration;
     m_token.reset();
     m_user.reset();
     co_await m_store.remove(key(tokenKey));

@@ -43,6 +43,8 @@ private:
     std::optional<AppUser> m_user;
     std::optional<QString> m_loginCode;
     std::optional<QString> m_loginUsername;
+    quint64 m_tokenGeneration = 0;
+    quint64 m_userGeneration = 0;
 };
 
 #include "platform/secure_store_provider.h"

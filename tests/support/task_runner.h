@@ -1,0 +1,73 @@
+#pragma once
+
+// Runs a QCoro task to its end inside a test, with a time limit, keeping its value or its exception
+// (QCoro::waitFor would hang on an exception).
+//
+//   auto out = runTask(api.getData(u"/auth/me"_s));
+//   QVERIFY(out.finished);
+//   const ApiException* e = out.errorAs<ApiException>();
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <variant>
+
+template <class T>
+struct TaskOutcome {
+    bool finished = false;
+    std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
+    std::exception_ptr error;
+
+    bool succeeded() const { return finished && !error; }
+    // The exception as E, or nullptr when it is absent or of another type. Valid while the outcome lives.
+    template <class E>
+    const E* errorAs() const
+    {
+        if (!error)
+            return nullptr;
+        try {
+            std::rethrow_exception(error);
+        } catch (const E& e) {
+            return &e;
+        } catch (...) {
+        }
+        return nullptr;
+    }
+};
+
+template <class T>
+std::shared_ptr<TaskOutcome<T>> startTask(QCoro::Task<T> task)
+{
+    auto out = std::make_shared<TaskOutcome<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<TaskOutcome<T>> o) -> QCoro::Task<void> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(t);
+                o->value.emplace();
+            } else {
+                o->value.emplace(co_await std::move(t));
+            }
+        } catch (...) {
+            o->error = std::current_exception();
+        }
+        o->finished = true;
+    }(std::move(task), out);
+    return out;
+}
+
+template <class T>
+bool waitForTask(const std::shared_ptr<TaskOutcome<T>>& out, int timeoutMs = 15000)
+{
+    return out->finished || QTest::qWaitFor([&] { return out->finished; }, timeoutMs);
+}
+
+template <class T>
+TaskOutcome<T> runTask(QCoro::Task<T> task, int timeoutMs = 15000)
+{
+    auto out = startTask(std::move(task));
+    waitForTask(out, timeoutMs);
+    return *out;
+}
