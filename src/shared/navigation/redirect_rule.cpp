@@ -1,0 +1,43 @@
+#include "shared/navigation/redirect_rule.h"
+
+#include "shared/navigation/route_match.h"
+
+namespace kavo::nav {
+
+std::optional<QString> redirectFor(const QString& location, SessionStatus session, AppUpdateStatus update)
+{
+    const QString path = pathOf(location);
+    const QString forceUpdate = QStringLiteral("/force-update");
+    const QString splash = QStringLiteral("/splash");
+    const QString login = QStringLiteral("/login");
+    const QString dashboard = QStringLiteral("/dashboard");
+    const bool deciding = session == SessionStatus::initializing || session == SessionStatus::submitting;
+    const bool signedIn = session == SessionStatus::authenticated;
+
+    if (update == AppUpdateStatus::required)
+        return path == forceUpdate ? std::nullopt : std::optional<QString>(forceUpdate);
+    if (path == forceUpdate)
+        return deciding ? splash : signedIn ? dashboard : login;
+    if (deciding)
+        return path == splash ? std::nullopt : std::optional<QString>(splash);
+    if (session == SessionStatus::unauthenticated && path != login)
+        return login;
+    if (signedIn && (path == login || path == splash))
+        return dashboard;
+    return std::nullopt;
+}
+
+RedirectResult resolveRedirects(const QString& location, SessionStatus session, AppUpdateStatus update)
+{
+    QString current = location;
+    for (int hops = 0;; ++hops) {
+        const std::optional<QString> next = redirectFor(current, session, update);
+        if (!next)
+            return {current, false};
+        if (hops == redirectLimit)
+            return {current, true};
+        current = *next;
+    }
+}
+
+} // namespace kavo::nav

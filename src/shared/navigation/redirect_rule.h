@@ -1,0 +1,27 @@
+#pragma once
+
+#include "features/auth/auth_state.h"
+#include "shared/update/app_update_state.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kavo::nav {
+
+// Where a navigation to `location` must go instead, or nothing to stay: the forced-update gate
+// first, then the splash screen while the session is being decided, then sign-in, then the
+// dashboard for a signed-in user on the sign-in or splash screen.
+std::optional<QString> redirectFor(const QString& location, SessionStatus session, AppUpdateStatus update);
+
+struct RedirectResult {
+    QString location;
+    bool tooMany = false; // the chain went past the limit
+};
+
+inline constexpr int redirectLimit = 5;
+
+// Applies the rule until it stays, at most `redirectLimit` times.
+RedirectResult resolveRedirects(const QString& location, SessionStatus session, AppUpdateStatus update);
+
+} // namespace kavo::nav

@@ -1,0 +1,122 @@
+#include "shared/navigation/route_table.h"
+
+#include "shared/navigation/placeholder_page.h"
+
+namespace kavo::nav {
+namespace {
+
+// Screens that are not built yet open a page that names their location.
+QWidget* placeholder(const RouteArgs& args)
+{
+    return new PlaceholderPage(args.match.location);
+}
+
+constexpr RouteFrame window = RouteFrame::window;
+constexpr RouteFrame shell = RouteFrame::shell;
+
+std::vector<RouteDef> makeTable()
+{
+    auto r = [](const char16_t* pattern, const char16_t* parent, RouteFrame frame, PageFactory build) {
+        return RouteDef{QString::fromUtf16(pattern), QString::fromUtf16(parent), frame, std::move(build)};
+    };
+    // One line per route. A ":id" is a record id (a whole number), a ":key" is text.
+    return {
+        r(u"/force-update", u"", window, placeholder),
+        r(u"/splash", u"", window, placeholder),
+        r(u"/login", u"", window, placeholder),
+
+        r(u"/dashboard", u"", shell, placeholder),
+        r(u"/clients", u"", shell, placeholder),
+        r(u"/clients/new", u"/clients", shell, placeholder),
+        r(u"/clients/:id", u"/clients", shell, placeholder),
+        r(u"/clients/:id/edit", u"/clients/:id", shell, placeholder),
+        r(u"/products", u"", shell, placeholder),
+        r(u"/products/:id", u"/products", shell, placeholder),
+        r(u"/products/:id/serials", u"/products/:id", shell, placeholder),
+        r(u"/sales", u"", shell, placeholder),
+        r(u"/sales/new", u"/sales", shell, placeholder),
+        r(u"/sales/:id", u"/sales", shell, placeholder),
+        r(u"/sales/:id/edit", u"/sales/:id", shell, placeholder),
+        r(u"/sales/:id/print", u"/sales/:id", shell, placeholder),
+        r(u"/purchases", u"", shell, placeholder),
+        r(u"/purchases/new", u"/purchases", shell, placeholder),
+        r(u"/purchases/:id", u"/purchases", shell, placeholder),
+        r(u"/purchases/:id/edit", u"/purchases/:id", shell, placeholder),
+        r(u"/purchases/:id/print", u"/purchases/:id", shell, placeholder),
+        r(u"/cash", u"", shell, placeholder),
+        r(u"/cash/:id", u"/cash", shell, placeholder),
+        r(u"/suppliers", u"", shell, placeholder),
+        r(u"/suppliers/new", u"/suppliers", shell, placeholder),
+        r(u"/suppliers/:id", u"/suppliers", shell, placeholder),
+        r(u"/suppliers/:id/edit", u"/suppliers/:id", shell, placeholder),
+        r(u"/employees", u"", shell, placeholder),
+        r(u"/employees/new", u"/employees", shell, placeholder),
+        r(u"/employees/:id", u"/employees", shell, placeholder),
+        r(u"/employees/:id/edit", u"/employees/:id", shell, placeholder),
+        r(u"/employees/:id/payment", u"/employees/:id", shell, placeholder),
+        r(u"/employees/:id/raise", u"/employees/:id", shell, placeholder),
+        r(u"/settings", u"", shell, placeholder),
+        r(u"/settings/users/new", u"/settings", shell, placeholder),
+        r(u"/settings/users/:id/edit", u"/settings", shell, placeholder),
+        r(u"/logs", u"", shell, placeholder),
+        r(u"/chat", u"", shell, placeholder),
+        r(u"/expenses", u"", shell, placeholder),
+        r(u"/expenses/new", u"/expenses", shell, placeholder),
+        r(u"/expenses/:id", u"/expenses", shell, placeholder),
+        r(u"/expenses/:id/edit", u"/expenses/:id", shell, placeholder),
+        r(u"/reports", u"", shell, placeholder),
+        r(u"/reports/:key", u"/reports", shell, placeholder),
+        r(u"/sync", u"", shell, placeholder),
+        r(u"/profile", u"", shell, placeholder),
+    };
+}
+
+const RouteDef* routeByPattern(const std::vector<RouteDef>& table, const QString& pattern)
+{
+    for (const RouteDef& def : table)
+        if (def.pattern == pattern)
+            return &def;
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<RouteDef>& routeTable()
+{
+    static const std::vector<RouteDef> table = makeTable();
+    return table;
+}
+
+std::optional<FoundRoute> findRoute(const std::vector<RouteDef>& table, const QString& location)
+{
+    const QString path = pathOf(location);
+    for (const RouteDef& def : table)
+        if (auto params = matchPattern(def.pattern, path))
+            return FoundRoute{&def, *params};
+    return std::nullopt;
+}
+
+std::vector<DeclaredEntry> declaredStack(const std::vector<RouteDef>& table, const QString& location)
+{
+    const auto found = findRoute(table, location);
+    if (!found)
+        return {};
+    std::vector<DeclaredEntry> stack;
+    stack.push_back({found->route, RouteMatch{location, found->route->pattern, found->params}});
+    // A parent takes the parameters it names from the leaf's; a cycle or an unknown parent ends the walk.
+    const RouteDef* current = found->route;
+    for (int depth = 0; depth < 16 && !current->parent.isEmpty(); ++depth) {
+        const RouteDef* parent = routeByPattern(table, current->parent);
+        if (!parent)
+            break;
+        RouteParams params;
+        for (const QString& segment : parent->pattern.split(QLatin1Char('/')))
+            if (segment.startsWith(QLatin1Char(':')))
+                params.insert(segment.mid(1), found->params.value(segment.mid(1)));
+        stack.insert(stack.begin(), {parent, RouteMatch{fillPattern(parent->pattern, params), parent->pattern, params}});
+        current = parent;
+    }
+    return stack;
+}
+
+} // namespace kavo::nav

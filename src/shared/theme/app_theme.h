@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+
+// The one light theme of the client: palette, Tajawal type scale and the style sheet that gives
+// fields, buttons, cards, chips and dividers their shape. Screens set colours only where they mean
+// something (intro gradients, badge and tile tints).
+namespace kavo::theme {
+
+namespace colors {
+inline constexpr QRgb brand = 0xFF0F5F52;       // primary, filled buttons, selected navigation
+inline constexpr QRgb gold = 0xFFCF9A42;        // secondary, focused field border
+inline constexpr QRgb ink = 0xFF172426;         // all text
+inline constexpr QRgb muted = 0xFF5C6968;       // unselected navigation, muted text
+inline constexpr QRgb rowLabel = 0xFF61706F;    // labels of label/value rows
+inline constexpr QRgb page = 0xFFF5EFE4;        // behind every screen
+inline constexpr QRgb shellBottom = 0xFFE8F2EE; // lower end of the shell's gradient
+inline constexpr QRgb surface = 0xFFFFFFFF;     // cards, input fill
+inline constexpr QRgb slate = 0xFF486581;       // base of the chip background
+inline constexpr QRgb snackBar = 0xFF203033;
+inline constexpr QRgb hairline = 0x1A0F5F52;    // field and outlined-button borders, dividers
+inline constexpr QRgb danger = 0xFFB55D4C;
+} // namespace colors
+
+// `rgb` with its opacity set to `opacity` (0..1).
+QColor withOpacity(QRgb rgb, double opacity);
+QString cssColor(const QColor& color);
+
+// The standard type scale, all in Tajawal.
+enum class TextRole {
+    displayLarge, displayMedium, displaySmall,
+    headlineLarge, headlineMedium, headlineSmall,
+    titleLarge, titleMedium, titleSmall,
+    bodyLarge, bodyMedium, bodySmall,
+    labelLarge, labelMedium, labelSmall,
+};
+
+// The role's font; `weight` (100..900) replaces the role's own weight when given.
+QFont font(TextRole role, int weight = 0);
+
+inline const QString fontFamily = QStringLiteral("Tajawal");
+
+struct AppTheme {
+    QPalette palette;
+    QFont font;
+    QString styleSheet;
+    bool operator==(const AppTheme& other) const
+    {
+        return palette == other.palette && font == other.font && styleSheet == other.styleSheet;
+    }
+};
+
+// Pure: every call gives an equal theme.
+AppTheme buildAppTheme();
+
+// Loads the bundled Tajawal files (once) and applies the theme to the whole application.
+void applyAppTheme(QApplication& app);
+
+} // namespace kavo::theme

@@ -1,0 +1,236 @@
+#include "shared/theme/icons.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace kavo {
+namespace {
+
+// Glyphs are drawn on a 24 x 24 grid with a 2-unit round pen, like outlined icon sets.
+void drawGlyph(QPainter& p, IconKind kind, const QColor& color)
+{
+    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (kind) {
+    case IconKind::dashboard:
+        p.drawRoundedRect(QRectF(3.5, 3.5, 7, 9), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(13.5, 3.5, 7, 5), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(13.5, 11.5, 7, 9), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(3.5, 15.5, 7, 5), 1.5, 1.5);
+        break;
+    case IconKind::people: {
+        p.drawEllipse(QPointF(9, 8), 3.2, 3.2);
+        QPainterPath body;
+        body.moveTo(2.5, 20);
+        body.cubicTo(2.5, 15.5, 5.5, 14, 9, 14);
+        body.cubicTo(12.5, 14, 15.5, 15.5, 15.5, 20);
+        p.drawPath(body);
+        p.drawArc(QRectF(13.2, 4.8, 6.4, 6.4), -90 * 16, 200 * 16);
+        QPainterPath second;
+        second.moveTo(17.5, 14.2);
+        second.cubicTo(20, 14.8, 21.5, 16.5, 21.5, 20);
+        p.drawPath(second);
+        break;
+    }
+    case IconKind::inventory:
+        p.drawRoundedRect(QRectF(3, 3.5, 18, 5), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(4.5, 8.5, 15, 12), 1.5, 1.5);
+        p.drawLine(QPointF(10, 12.5), QPointF(14, 12.5));
+        break;
+    case IconKind::receipt: {
+        QPainterPath path;
+        path.moveTo(5, 2.5);
+        path.lineTo(19, 2.5);
+        path.lineTo(19, 21.5);
+        for (int i = 0; i < 4; ++i) {
+            path.lineTo(19 - 1.75 - i * 3.5, 20);
+            path.lineTo(19 - 3.5 - i * 3.5, 21.5);
+        }
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(8.5, 8), QPointF(15.5, 8));
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        p.drawLine(QPointF(8.5, 16), QPointF(12.5, 16));
+        break;
+    }
+    case IconKind::cart: {
+        QPainterPath path;
+        path.moveTo(2.5, 3.5);
+        path.lineTo(5, 3.5);
+        path.lineTo(7.5, 15.5);
+        path.lineTo(18.5, 15.5);
+        path.lineTo(20.5, 7);
+        path.lineTo(6, 7);
+        p.drawPath(path);
+        p.drawEllipse(QPointF(9, 19.5), 1.4, 1.4);
+        p.drawEllipse(QPointF(17, 19.5), 1.4, 1.4);
+        p.drawLine(QPointF(10.5, 11), QPointF(15.5, 11));
+        p.drawLine(QPointF(13.5, 9), QPointF(15.5, 11));
+        p.drawLine(QPointF(13.5, 13), QPointF(15.5, 11));
+        break;
+    }
+    case IconKind::account: {
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.drawEllipse(QPointF(12, 9.5), 3.2, 3.2);
+        QPainterPath body;
+        body.moveTo(6.2, 18.6);
+        body.cubicTo(7.5, 15.8, 9.5, 14.8, 12, 14.8);
+        body.cubicTo(14.5, 14.8, 16.5, 15.8, 17.8, 18.6);
+        p.drawPath(body);
+        break;
+    }
+    case IconKind::errorOutline:
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.drawLine(QPointF(12, 7), QPointF(12, 13));
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 16.8), 1.3, 1.3);
+        break;
+    case IconKind::lockOutline:
+        p.drawRoundedRect(QRectF(4.5, 10, 15, 11), 2.5, 2.5);
+        p.drawArc(QRectF(7.5, 3, 9, 10), 0, 180 * 16);
+        p.drawLine(QPointF(7.5, 8), QPointF(7.5, 10));
+        p.drawLine(QPointF(16.5, 8), QPointF(16.5, 10));
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 15.5), 1.6, 1.6);
+        break;
+    case IconKind::search:
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+        break;
+    case IconKind::close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case IconKind::edit: {
+        QPainterPath path;
+        path.moveTo(4, 20);
+        path.lineTo(4.8, 16);
+        path.lineTo(15.5, 5.3);
+        path.lineTo(18.7, 8.5);
+        path.lineTo(8, 19.2);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(13.5, 7.3), QPointF(16.7, 10.5));
+        break;
+    }
+    case IconKind::dropDown: {
+        QPainterPath path;
+        path.moveTo(7, 10);
+        path.lineTo(17, 10);
+        path.lineTo(12, 15);
+        path.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(path);
+        break;
+    }
+    case IconKind::back:
+        p.drawLine(QPointF(20, 12), QPointF(4.5, 12));
+        p.drawLine(QPointF(11, 5.5), QPointF(4.5, 12));
+        p.drawLine(QPointF(11, 18.5), QPointF(4.5, 12));
+        break;
+    case IconKind::add:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case IconKind::inbox: {
+        p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2.5, 2.5);
+        QPainterPath tray;
+        tray.moveTo(3.5, 14);
+        tray.lineTo(8.5, 14);
+        tray.cubicTo(8.5, 16.5, 10, 17.5, 12, 17.5);
+        tray.cubicTo(14, 17.5, 15.5, 16.5, 15.5, 14);
+        tray.lineTo(20.5, 14);
+        p.drawPath(tray);
+        break;
+    }
+    case IconKind::barcode:
+        for (double x : {3.0, 21.0}) {
+            p.drawLine(QPointF(x, 4), QPointF(x, 8));
+            p.drawLine(QPointF(x, 16), QPointF(x, 20));
+        }
+        p.drawLine(QPointF(3, 4), QPointF(6, 4));
+        p.drawLine(QPointF(21, 4), QPointF(18, 4));
+        p.drawLine(QPointF(3, 20), QPointF(6, 20));
+        p.drawLine(QPointF(21, 20), QPointF(18, 20));
+        for (double x : {7.5, 10.0, 13.0, 16.5})
+            p.drawLine(QPointF(x, 8), QPointF(x, 16));
+        break;
+    case IconKind::sync: {
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 30 * 16, 150 * 16);
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 210 * 16, 150 * 16);
+        p.drawLine(QPointF(18.5, 4), QPointF(18.5, 8.3));
+        p.drawLine(QPointF(18.5, 8.3), QPointF(14.3, 8.3));
+        p.drawLine(QPointF(5.5, 20), QPointF(5.5, 15.7));
+        p.drawLine(QPointF(5.5, 15.7), QPointF(9.7, 15.7));
+        break;
+    }
+    case IconKind::check:
+        p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
+        p.drawLine(QPointF(10, 17.5), QPointF(19.5, 7));
+        break;
+    case IconKind::info:
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.drawLine(QPointF(12, 11), QPointF(12, 17));
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 7.5), 1.3, 1.3);
+        break;
+    }
+}
+
+class GlyphEngine : public QIconEngine {
+public:
+    GlyphEngine(IconKind kind, QColor color) : m_kind(kind), m_color(color) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QColor c = m_color;
+        if (mode == QIcon::Disabled)
+            c.setAlphaF(c.alphaF() * 0.38f);
+        paintIcon(*painter, rect, m_kind, c);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter painter(&pm);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pm = pixmap(size * scale, mode, state);
+        pm.setDevicePixelRatio(scale);
+        return pm;
+    }
+    QIconEngine* clone() const override { return new GlyphEngine(m_kind, m_color); }
+
+private:
+    IconKind m_kind;
+    QColor m_color;
+};
+
+} // namespace
+
+void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMin(rect.width(), rect.height());
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(side / 24.0, side / 24.0);
+    drawGlyph(painter, kind, color);
+    painter.restore();
+}
+
+QIcon makeIcon(IconKind kind, const QColor& color)
+{
+    return QIcon(new GlyphEngine(kind, color));
+}
+
+} // namespace kavo

@@ -1,0 +1,96 @@
+#include "shared/widgets/controls.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace kavo {
+namespace {
+
+QPushButton* button(const QString& text, const char* kind, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setProperty("kavoKind", QLatin1String(kind));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+QLabel* makeLabel(const QString& text, theme::TextRole role, int weight, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    // Absolute alignment: a text that starts with digits or a left-to-right mark would otherwise
+    // align itself to the left edge of a right-to-left screen.
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    label->setFont(theme::font(role, weight));
+    setLabelColor(label, color);
+    return label;
+}
+
+void setLabelColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QPushButton* makeFilledButton(const QString& text, QWidget* parent) { return button(text, "filled", parent); }
+QPushButton* makeOutlinedButton(const QString& text, QWidget* parent) { return button(text, "outlined", parent); }
+QPushButton* makeTextButton(const QString& text, QWidget* parent) { return button(text, "text", parent); }
+
+QPushButton* makeChip(const QString& text, QWidget* parent)
+{
+    auto* b = button(text, "chip", parent);
+    b->setCheckable(true);
+    return b;
+}
+
+QToolButton* makeIconButton(IconKind kind, const QString& accessibleName, const QColor& color, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setIcon(makeIcon(kind, color));
+    b->setIconSize(QSize(22, 22));
+    b->setAccessibleName(accessibleName);
+    b->setToolTip(accessibleName);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QFrame* makeDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setProperty("kavoRole", QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    return line;
+}
+
+void labelField(QLabel* label, QWidget* field)
+{
+    label->setBuddy(field);
+    field->setAccessibleName(label->text());
+}
+
+QScrollArea* makeScrollPage(QWidget* body, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body->setProperty("kavoRole", QStringLiteral("scrollBody"));
+    body->setAutoFillBackground(false);
+    area->setWidget(body);
+    area->viewport()->setAutoFillBackground(false);
+    return area;
+}
+
+} // namespace kavo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shared/theme/app_theme.h"
+#include "shared/theme/icons.h"
+
+#include <QColor>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QWidget;
+
+// Small factories that every screen uses, so texts, buttons and accessibility come out the same.
+namespace kavo {
+
+// A label that shows its text as plain text (never guessed as rich text), wrapping.
+QLabel* makeLabel(const QString& text, theme::TextRole role, int weight = 0,
+                  const QColor& color = QColor::fromRgba(theme::colors::ink), QWidget* parent = nullptr);
+void setLabelColor(QLabel* label, const QColor& color);
+
+QPushButton* makeFilledButton(const QString& text, QWidget* parent = nullptr);
+QPushButton* makeOutlinedButton(const QString& text, QWidget* parent = nullptr);
+QPushButton* makeTextButton(const QString& text, QWidget* parent = nullptr);
+QPushButton* makeChip(const QString& text, QWidget* parent = nullptr); // checkable
+
+// An icon-only button; `accessibleName` is required and doubles as its tooltip.
+QToolButton* makeIconButton(IconKind kind, const QString& accessibleName,
+                            const QColor& color = QColor::fromRgba(theme::colors::ink), QWidget* parent = nullptr);
+
+QFrame* makeDivider(QWidget* parent = nullptr);
+
+// Labels `field` for screen readers: `label` becomes its buddy and its accessible name.
+void labelField(QLabel* label, QWidget* field);
+
+// A vertical scroll area around `body` with the page showing through.
+QScrollArea* makeScrollPage(QWidget* body, QWidget* parent = nullptr);
+
+} // namespace kavo

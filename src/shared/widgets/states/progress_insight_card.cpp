@@ -1,0 +1,93 @@
+#include "shared/widgets/states/progress_insight_card.h"
+
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/icon_tile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kavo;
+using theme::TextRole;
+
+namespace kavo {
+
+double clampedProgress(double progress)
+{
+    if (std::isnan(progress))
+        return 0.0;
+    return std::clamp(progress, 0.0, 1.0);
+}
+
+QString progressLine(double progress)
+{
+    // std::round rounds halves away from zero.
+    const double percent = std::round(clampedProgress(progress) * 100.0);
+    return QStringLiteral("نسبة الإنجاز ") + formatCompactNumber(static_cast<std::int64_t>(percent)) + QChar(0x066A);
+}
+
+} // namespace kavo
+
+ProgressInsightCard::ProgressInsightCard(const QString& title, const QString& value, double progress,
+                                         const QString& caption, IconKind icon, QColor color, QWidget* parent)
+    : QWidget(parent), m_color(color)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(10);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    QColor tint = color;
+    tint.setAlphaF(0.10f);
+    row->addWidget(new IconTile(icon, color, tint, 40));
+    row->addWidget(makeLabel(title, TextRole::titleMedium, 700), 1);
+    column->addLayout(row);
+    column->addWidget(makeLabel(value, TextRole::headlineSmall, 800));
+    if (!caption.trimmed().isEmpty())
+        column->addWidget(makeLabel(caption, TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
+    column->addWidget(new ProgressBar(clampedProgress(progress), color));
+    column->addWidget(makeLabel(progressLine(progress), TextRole::bodySmall, 700, color));
+}
+
+void ProgressInsightCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor border = m_color;
+    border.setAlphaF(0.14f);
+    p.setPen(QPen(border, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+}
+
+ProgressBar::ProgressBar(double fraction, QColor color, QWidget* parent)
+    : QWidget(parent), m_fraction(clampedProgress(fraction)), m_color(color)
+{
+    setFixedHeight(10);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ProgressBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor track = m_color;
+    track.setAlphaF(0.08f);
+    const QRectF r(rect());
+    const qreal radius = r.height() / 2;
+    p.setBrush(track);
+    p.drawRoundedRect(r, radius, radius);
+    if (m_fraction <= 0)
+        return;
+    const qreal w = qMax(r.height(), r.width() * m_fraction);
+    const QRectF fill = isRightToLeft() ? QRectF(r.right() - w, r.top(), w, r.height()) : QRectF(r.left(), r.top(), w, r.height());
+    p.setBrush(m_color);
+    p.drawRoundedRect(fill, radius, radius);
+}

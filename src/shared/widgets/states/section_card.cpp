@@ -1,0 +1,66 @@
+#include "shared/widgets/states/section_card.h"
+
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/controls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using theme::TextRole;
+
+SectionCard::SectionCard(QWidget* child, QWidget* parent) : QFrame(parent), m_child(child)
+{
+    setProperty("kavoRole", QStringLiteral("card"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 18, 18, 18);
+    if (child)
+        layout->addWidget(child);
+}
+
+SoftBadge::SoftBadge(const QString& text, const QColor& color, QWidget* parent)
+    : QWidget(parent), m_text(text), m_color(color)
+{
+    setFont(theme::font(TextRole::bodySmall, 700));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize SoftBadge::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(m_text) + 24, fm.height() + 10};
+}
+
+void SoftBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = m_color;
+    fill.setAlphaF(0.10f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setPen(m_color);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}
+
+SectionHeader::SectionHeader(const QString& title, const QString& subtitle, SoftBadge* badge, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(makeLabel(title, TextRole::titleLarge, 800));
+    if (!subtitle.trimmed().isEmpty())
+        column->addWidget(makeLabel(subtitle, TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
+    row->addLayout(column, 1);
+    if (badge)
+        row->addWidget(badge, 0, Qt::AlignTop);
+}
