@@ -1,0 +1,106 @@
+#pragma once
+
+#include "shared/models/json_read.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The optional parts of QueuedSyncOperation::copyWith.
+struct QueuedSyncOperationChanges {
+    std::optional<std::int64_t> attempts;
+    std::optional<QString> lastError;
+    bool clearLastError = false;
+};
+
+// One operation entered while the server was out of reach, waiting in the offline queue to be
+// posted. Immutable: every change is a new record (copyWith).
+struct QueuedSyncOperation {
+    QString localId;
+    QString kind = QStringLiteral("sale");
+    Json payload = Json::object();
+    QString title;
+    QString operationDate;
+    double totalAmount = 0.0;
+    std::int64_t itemCount = 0;
+    QString createdAt;
+    QString updatedAt;
+    QString status = QStringLiteral("queued");
+    std::int64_t attempts = 0;
+    std::optional<QString> lastError;
+
+    static QueuedSyncOperation fromJson(const Json& json);
+    Json toJson() const;
+
+    using Changes = QueuedSyncOperationChanges;
+    // A copy with a new status and update time; attempts and last error change only as asked.
+    QueuedSyncOperation copyWith(const QString& status, const QString& updatedAt, const Changes& changes = {}) const;
+
+    // New operations of each kind, built from the payload the screen made. `createdAt` is a local
+    // time text. A payload of the wrong shape (items not a list, amounts not numbers) throws.
+    static QueuedSyncOperation sale(const QString& createdAt, const QString& localId, const Json& payload);
+    static QueuedSyncOperation purchase(const QString& createdAt, const QString& localId, const Json& payload);
+    static QueuedSyncOperation expense(const QString& createdAt, const QString& localId, const Json& payload);
+    static QueuedSyncOperation cashTransaction(const QString& createdAt, const QString& localId, const Json& payload);
+    static QueuedSyncOperation cashTransfer(const QString& createdAt, const QString& localId, const Json& payload);
+
+    bool isConflict() const { return status == u"conflict"; }
+    bool isSyncing() const { return status == u"syncing"; }
+    QString kindLabel() const;
+    QString routePath() const;
+};
+
+// The named parts of OfflineSyncState::copyWith; each given value replaces its field.
+struct OfflineSyncStateChanges {
+    std::optional<bool> syncing;
+    std::optional<QList<QueuedSyncOperation>> operations;
+    std::optional<QString> lastSyncAt;
+    std::optional<QString> lastMessage;
+    bool clearLastMessage = false;
+};
+
+// The synchronisation controller's state, watched by the sync centre, the account screen, the
+// dashboard and the list screens.
+struct OfflineSyncState {
+    bool syncing = false;
+    QList<QueuedSyncOperation> operations;
+    std::optional<QString> lastSyncAt;
+    std::optional<QString> lastMessage;
+
+    using Changes = OfflineSyncStateChanges;
+    OfflineSyncState copyWith(const Changes& changes) const;
+
+    bool hasOperations() const { return !operations.isEmpty(); }
+    QList<QueuedSyncOperation> pendingOperations() const;
+    int pendingCount() const;
+    QList<QueuedSyncOperation> conflictOperations() const;
+    int conflictCount() const;
+
+    QList<QueuedSyncOperation> queuedSales() const;
+    QList<QueuedSyncOperation> queuedPurchases() const;
+    QList<QueuedSyncOperation> queuedExpenses() const;
+
+    int pendingSalesCount() const { return count(u"sale", u"queued"); }
+    int conflictSalesCount() const { return count(u"sale", u"conflict"); }
+    int pendingPurchasesCount() const { return count(u"purchase", u"queued"); }
+    int conflictPurchasesCount() const { return count(u"purchase", u"conflict"); }
+    int pendingExpensesCount() const { return count(u"expense", u"queued"); }
+    int conflictExpensesCount() const { return count(u"expense", u"conflict"); }
+    int pendingCashTransactionsCount() const { return count(u"cash_transaction", u"queued"); }
+    int conflictCashTransactionsCount() const { return count(u"cash_transaction", u"conflict"); }
+    int pendingCashTransfersCount() const { return count(u"cash_transfer", u"queued"); }
+    int conflictCashTransfersCount() const { return count(u"cash_transfer", u"conflict"); }
+
+private:
+    int count(QStringView kind, QStringView status) const;
+    QList<QueuedSyncOperation> ofKind(QStringView kind) const;
+};
+
+namespace kavo {
+// Local date and time without a zone, as the store and the queue write it:
+// 2024-05-01T13:45:12.123, or 2024-05-01T13:45:12.123456 when the microseconds are not zero.
+QString localTimeText(std::int64_t microsSinceEpoch);
+QString nowLocalTimeText();
+} // namespace kavo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "shared/di/provider_container.h"
+#include "shared/errors/error_text.h"
+#include "shared/models/json_read.h"
+#include "shared/offline/async_fifo_lock.h"
+#include "shared/offline/offline_models.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class AuthStorage;
+class Cipher;
+class DocumentsFolder;
+class SecureStore;
+
+class OfflineStoreError : public kavo::UserFacingError {
+public:
+    using UserFacingError::UserFacingError;
+};
+
+// The one local data store: cached reference data and the queue of operations entered offline, in
+// one AES-256-GCM encrypted file per remembered login code. Nothing is kept in memory between
+// calls; every operation reads the whole file and every save rewrites it. Operations run one at a
+// time in call order, so concurrent saves never lose each other's keys or queued operations.
+class OfflineStore {
+public:
+    OfflineStore(SecureStore& secureStore, AuthStorage& authStorage, DocumentsFolder& documents,
+                 std::unique_ptr<Cipher> cipher);
+    ~OfflineStore();
+
+    // The queue, sorted by created_at (equal times by local_id).
+    QCoro::Task<QList<QueuedSyncOperation>> readQueuedOperations();
+    // Replaces the stored operation with the same local_id (moving it to the end), else appends.
+    QCoro::Task<void> saveQueuedOperation(QueuedSyncOperation operation);
+    // Drops every stored operation with that local_id.
+    QCoro::Task<void> removeQueuedOperation(QString localId);
+
+    // Microseconds since 1970 followed by 8 random digits; touches neither file nor key.
+    QString generateLocalId();
+
+private:
+    struct Content;
+
+    QCoro::Task<QString> resolveNamespace();
+    QString resolveFile(const QString& ns) const;
+    QCoro::Task<std::optional<QByteArray>> readOrCreateKey(const QString& ns);
+    QByteArray randomBytes(int count);
+    QCoro::Task<Content> readEnvelope(const QString& ns);
+    QCoro::Task<void> writeEnvelope(Content& content);
+    QCoro::Task<Content> readForSave();
+
+    SecureStore& m_secureStore;
+    AuthStorage& m_authStorage;
+    DocumentsFolder& m_documents;
+    std::unique_ptr<Cipher> m_cipher;
+    AsyncFifoLock m_lock;
+};
+
+// Defined apart from the store so that code using the class alone does not pull in the platform.
+extern const Provider<OfflineStore> offlineStoreProvider;
