@@ -1,0 +1,598 @@
+#include "offline_test_util.h"
+
+#include "platform/cipher.h"
+#include "platform/documents_folder.h"
+#include "platform/secure_store.h"
+#include "shared/offline/offline_store.h"
+#include "shared/storage/auth_storage.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <iostream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A secure store that answers from the event loop, as a real keychain does, so that operations
+// started together really overlap.
+class SlowSecureStore : public MemorySecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_await QCoro::sleepFor(1ms);
+        co_return co_await MemorySecureStore::read(key);
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        co_await QCoro::sleepFor(1ms);
+        co_await MemorySecureStore::write(key, value);
+    }
+};
+
+struct Env {
+    QTemporaryDir tmp;
+    SlowSecureStore secure;
+    AuthStorage auth{secure};
+    FixedDocumentsFolder docs;
+    OfflineStore store;
+
+    explicit Env(std::optional<QString> code = std::nullopt)
+        : docs(tmp.path() + QStringLiteral("/Documents")), store(secure, auth, docs, std::make_unique<AesGcmCipher>())
+    {
+        if (code) {
+            secure.values.insert(QStringLiteral("login_code"), *code);
+            secure.values.insert(QStringLiteral("login_username"), QStringLiteral("user"));
+        }
+    }
+
+    QString file(const QString& ns = QStringLiteral("default")) const
+    {
+        return docs.path() + QStringLiteral("/kavo_offline_") + ns + QStringLiteral(".enc");
+    }
+    QString keyEntry(const QString& ns = QStringLiteral("default")) const
+    {
+        return QStringLiteral("offline_store_key_") + ns;
+    }
+    QByteArray key(const QString& ns = QStringLiteral("default")) const
+    {
+        return QByteArray::fromBase64(secure.values.value(keyEntry(ns)).toLatin1());
+    }
+    QByteArray bytes() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeBytes(const QByteArray& b) const
+    {
+        QDir().mkpath(docs.path());
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    }
+    QStringList asideCopies() const
+    {
+        return QDir(docs.path()).entryList({QStringLiteral("kavo_offline_default.enc.unreadable-*")}, QDir::Files);
+    }
+    // The stored queue's local ids in stored order, read with plain OpenSSL.
+    QStringList storedIds() const
+    {
+        QStringList ids;
+        auto opened = openEnvelopeFile(file(), key());
+        if (!opened)
+            return {QStringLiteral("<unreadable>")};
+        for (const Json& op : opened->content.value("queued_operations", Json::array()))
+            ids << QString::fromStdString(op.at("local_id").get<std::string>());
+        return ids;
+    }
+};
+
+QueuedSyncOperation saleOp(const QString& id, const QString& createdAt = QStringLiteral("2024-05-01T10:00:00.000"),
+                           int lines = 1)
+{
+    Json items = Json::array();
+    for (int i = 0; i < lines; ++i)
+        items.push_back({{"product_id", i + 1}, {"quantity", 2}, {"unit_price", 7.5}, {"line_total", 15.0}});
+    return QueuedSyncOperation::sale(createdAt, id, Json{{"client_name", "عميل"}, {"items", items}});
+}
+
+QStringList idsOf(const QList<QueuedSyncOperation>& ops)
+{
+    QStringList ids;
+    for (const auto& op : ops)
+        ids << op.localId;
+    return ids;
+}
+
+// Child mode of this binary: saves into `dir` in a loop and reports each finished save, until killed.
+int runSaveLoop(const QString& dir, const QString& keyBase64)
+{
+    MemorySecureStore secure;
+    secure.values.insert(QStringLiteral("offline_store_key_default"), keyBase64);
+    AuthStorage auth(secure);
+    FixedDocumentsFolder docs(dir);
+    OfflineStore store(secure, auth, docs, std::make_unique<AesGcmCipher>());
+    // A long note makes the file large, so that the kill often lands inside the write itself.
+    const std::string note(1 << 20, 'n');
+    for (int i = 0;; ++i) {
+        QueuedSyncOperation op = saleOp(QStringLiteral("op-%1").arg(i % 3), QStringLiteral("2024-05-01T10:00:00.000"), 5);
+        op.payload["notes"] = note;
+        op.attempts = i;
+        runTask(store.saveQueuedOperation(op));
+        std::cout << "saved " << (i + 1) << std::endl;
+    }
+}
+
+} // namespace
+
+class TestOfflineStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void namespaceNamesFileAndKey_data()
+    {
+        QTest::addColumn<bool>("hasCode");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("ns");
+        QTest::newRow("no remembered code") << false << QString() << "default";
+        QTest::newRow("empty code") << true << QString() << "default";
+        QTest::newRow("blanks only") << true << QStringLiteral("   \t ") << "default";
+        QTest::newRow("blanks around") << true << QStringLiteral("  shop-12  ") << "shop-12";
+        QTest::newRow("unreserved marks kept") << true << QStringLiteral("A.b_c~9") << "A.b_c~9";
+        QTest::newRow("blank and slash") << true << QStringLiteral("my shop/2") << "my%20shop%2F2";
+        QTest::newRow("non-ASCII over UTF-8") << true << QStringLiteral("متجر") << "%D9%85%D8%AA%D8%AC%D8%B1";
+        QTest::newRow("percent and dots") << true << QStringLiteral("../%x") << "..%2F%25x";
+    }
+
+    void namespaceNamesFileAndKey()
+    {
+        QFETCH(bool, hasCode);
+        QFETCH(QString, code);
+        QFETCH(QString, ns);
+        Env env(hasCode ? std::optional<QString>(code) : std::nullopt);
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
+
+        QCOMPARE(QDir(env.docs.path()).entryList(QDir::Files), QStringList{QStringLiteral("kavo_offline_") + ns + QStringLiteral(".enc")});
+        const QString keyText = env.secure.values.value(env.keyEntry(ns));
+        QCOMPARE(keyText.size(), 44);
+        QCOMPARE(QByteArray::fromBase64(keyText.toLatin1()).size(), 32);
+        QCOMPARE(runTask(env.store.readQueuedOperations()).size(), 1);
+    }
+
+    void switchingCodeSwitchesFile()
+    {
+        Env env(QStringLiteral("alpha"));
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("a1"))));
+        runTask(env.auth.saveLoginHints(QStringLiteral("beta"), QStringLiteral("u")));
+        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("b1"))));
+        runTask(env.auth.saveLoginHints(QStringLiteral(" alpha "), QStringLiteral("u")));
+        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("a1")});
+        QVERIFY(env.secure.values.value(env.keyEntry(QStringLiteral("alpha")))
+                != env.secure.values.value(env.keyEntry(QStringLiteral("beta"))));
+    }
+
+    void missingFileReadsEmptyWithoutMintingKey()
+    {
+        Env env;
+        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
+        QCOMPARE(env.secure.writeCount, 0);
+        QVERIFY(!QFileInfo::exists(env.docs.path())); // nothing is created by a read
+    }
+
+    void firstSavesTogetherCreateOneKey()
+    {
+        Env env;
+        QVERIFY(!QFileInfo::exists(env.docs.path()));
+        auto first = env.store.saveQueuedOperation(saleOp(QStringLiteral("1")));
+        auto second = env.store.saveQueuedOperation(saleOp(QStringLiteral("2")));
+        runTask(std::move(first));
+        runTask(std::move(second));
+        QCOMPARE(env.secure.writeCount, 1);
+        QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+
+    void operationsStartedTogetherRunInCallOrder()
+    {
+        Env env;
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"))));
+        auto a = env.store.saveQueuedOperation(saleOp(QStringLiteral("a")));
+        auto readAfterA = env.store.readQueuedOperations();
+        auto b = env.store.saveQueuedOperation(saleOp(QStringLiteral("b")));
+        auto removeZero = env.store.removeQueuedOperation(QStringLiteral("0"));
+        auto c = env.store.saveQueuedOperation(saleOp(QStringLiteral("c")));
+        auto readLast = env.store.readQueuedOperations();
+        runTask(std::move(a));
+        runTask(std::move(b));
+        runTask(std::move(removeZero));
+        runTask(std::move(c));
+        QCOMPARE(idsOf(runTask(std::move(readAfterA))), (QStringList{QStringLiteral("0"), QStringLiteral("a")}));
+        QCOMPARE(idsOf(runTask(std::move(readLast))), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    }
+
+    void lockHandsOverInOrderAfterAThrow()
+    {
+        AsyncFifoLock lock;
+        QStringList log;
+        auto job = [&](QString name, bool fail) -> QCoro::Task<void> {
+            auto guard = co_await lock.lock();
+            log << name + QStringLiteral(" in");
+            co_await QCoro::sleepFor(1ms);
+            if (fail)
+                throw std::runtime_error("boom");
+            log << name + QStringLiteral(" out");
+        };
+        auto one = job(QStringLiteral("1"), false);
+        auto two = job(QStringLiteral("2"), true);
+        auto three = job(QStringLiteral("3"), false);
+        runTask(std::move(one));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(std::move(two)));
+        runTask(std::move(three));
+        QCOMPARE(log, (QStringList{QStringLiteral("1 in"), QStringLiteral("1 out"), QStringLiteral("2 in"),
+                                   QStringLiteral("3 in"), QStringLiteral("3 out")}));
+        QVERIFY(!lock.isHeld());
+    }
+
+    void replaceAndRemoveQueuedOperations()
+    {
+        Env env;
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))));
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"), QStringLiteral("2024-05-01T10:00:01.000"))));
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("z"), QStringLiteral("2024-05-01T10:00:03.000"))));
+        // Replacing moves the operation to the end of the stored list; reading still sorts.
+        QueuedSyncOperation changed = saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))
+                                          .copyWith(QStringLiteral("conflict"), QStringLiteral("2024-05-02T00:00:00.000"),
+                                                    {.attempts = 3, .lastError = QStringLiteral("مرفوض")});
+        runTask(env.store.saveQueuedOperation(changed));
+        QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
+        const auto sorted = runTask(env.store.readQueuedOperations());
+        QCOMPARE(idsOf(sorted), (QStringList{QStringLiteral("y"), QStringLiteral("x"), QStringLiteral("z")}));
+        QCOMPARE(sorted[1].status, QStringLiteral("conflict"));
+        QCOMPARE(sorted[1].attempts, 3);
+        QCOMPARE(sorted[1].lastError, QStringLiteral("مرفوض"));
+
+        // An id that is not stored rewrites the file with the same queue.
+        const QByteArray before = env.bytes();
+        runTask(env.store.removeQueuedOperation(QStringLiteral("nope")));
+        QVERIFY(env.bytes() != before);
+        QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
+
+        runTask(env.store.removeQueuedOperation(QStringLiteral("z")));
+        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
+    }
+
+    void equalCreationTimesOrderByLocalId()
+    {
+        Env env;
+        const QString t = QStringLiteral("2024-05-01T10:00:00.000");
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000200"), t)));
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000100"), t)));
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"), QStringLiteral("2024-05-01T09:59:59.999999"))));
+        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("1714000000000000100"), QStringLiteral("1714000000000000200")}));
+    }
+
+    void unreadableFileReadsEmptyAndIsKeptAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("tampered mac") << "mac" << true;
+        QTest::newRow("tampered cipher text") << "cipher" << true;
+        QTest::newRow("another key in the store") << "wrong key" << true;
+        QTest::newRow("key entry lost") << "lost key" << true;
+        QTest::newRow("cut-off file") << "cut" << true;
+        QTest::newRow("not JSON") << "garbage" << true;
+        QTest::newRow("JSON list") << "list" << true;
+        QTest::newRow("nonce of 11 bytes") << "short nonce" << true;
+        QTest::newRow("mac of 15 bytes") << "short mac" << true;
+        QTest::newRow("nonce not Base64") << "bad base64" << true;
+        QTest::newRow("members missing") << "empty object" << true;
+        QTest::newRow("content not an object") << "content list" << true;
+        QTest::newRow("blank file") << "blank" << false;
+        QTest::newRow("empty file") << "empty" << false;
+    }
+
+    void unreadableFileReadsEmptyAndIsKeptAside()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, keptAside);
+        Env env;
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("old"))));
+        const QByteArray good = env.bytes();
+        Json envelope = Json::parse(good.toStdString());
+        auto setMember = [&](const char* k, const QByteArray& raw) { envelope[k] = raw.toBase64().toStdString(); };
+        auto member = [&](const char* k) { return QByteArray::fromBase64(QByteArray::fromStdString(envelope[k].get<std::string>())); };
+        QByteArray damaged = good;
+        if (damage == u"mac") {
+            QByteArray m = member("mac");
+            m[3] = char(m[3] ^ 0x01);
+            setMember("mac", m);
+            damaged = QByteArray::fromStdString(envelope.dump());
+        } else if (damage == u"cipher") {
+            QByteArray c = member("cipher_text");
+            c[0] = char(c[0] ^ 0x80);
+            setMember("cipher_text", c);
+            damaged = QByteArray::fromStdString(envelope.dump());
+        } else if (damage == u"wrong key") {
+            env.secure.values.insert(env.keyEntry(), QString::fromLatin1(AesGcmCipher().randomBytes(32).toBase64()));
+        } else if (damage == u"lost key") {
+            env.secure.values.remove(env.keyEntry());
+        } else if (damage == u"cut") {
+            damaged = good.left(good.size() / 2);
+        } else if (damage == u"garbage") {
+            damaged = "not json {";
+        } else if (damage == u"list") {
+            damaged = "[1,2]";
+        } else if (damage == u"short nonce") {
+            setMember("nonce", member("nonce").left(11));
+            damaged = QByteArray::fromStdString(envelope.dump());
+        } else if (damage == u"short mac") {
+            setMember("mac", member("mac").left(15));
+            damaged = QByteArray::fromStdString(envelope.dump());
+        } else if (damage == u"bad base64") {
+            envelope["nonce"] = "AAAA*AAAAAAAAAAA";
+            damaged = QByteArray::fromStdString(envelope.dump());
+        } else if (damage == u"empty object") {
+            damaged = "{}";
+        } else if (damage == u"content list") {
+            damaged = sealEnvelope(env.key(), "[1]", QByteArray(12, 'n'));
+        } else if (damage == u"blank") {
+            damaged = " \n\t  ";
+        } else if (damage == u"empty") {
+            damaged.clear();
+        }
+        env.writeBytes(damaged);
+
+        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("new"))));
+        QCOMPARE(env.storedIds(), QStringList{QStringLiteral("new")});
+        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("new")});
+
+        const QStringList aside = env.asideCopies();
+        QCOMPARE(aside.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QFile copy(env.docs.path() + u'/' + aside.first());
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), damaged);
+            // A later save of a readable file keeps no further copy.
+            runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("newer"))));
+            QCOMPARE(env.asideCopies().size(), 1);
+        }
+    }
+
+    void asideCopiesNeverOverwriteEachOther()
+    {
+        Env env;
+        for (int i = 0; i < 3; ++i) {
+            env.writeBytes("broken " + QByteArray::number(i));
+            runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("n"))));
+        }
+        QCOMPARE(env.asideCopies().size(), 3);
+    }
+
+    void invalidStoredKeyFailsSaves_data()
+    {
+        QTest::addColumn<QString>("storedKey");
+        QTest::newRow("not Base64") << "not a key!";
+        QTest::newRow("16 bytes") << QString::fromLatin1(QByteArray(16, 'k').toBase64());
+        QTest::newRow("33 bytes") << QString::fromLatin1(QByteArray(33, 'k').toBase64());
+    }
+
+    void invalidStoredKeyFailsSaves()
+    {
+        QFETCH(QString, storedKey);
+        Env env;
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
+        const QByteArray before = env.bytes();
+        env.secure.values.insert(env.keyEntry(), storedKey);
+
+        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, runTask(env.store.removeQueuedOperation(QStringLiteral("kept"))));
+        QCOMPARE(env.bytes(), before);
+        QCOMPARE(env.secure.values.value(env.keyEntry()), storedKey);
+        QVERIFY(env.asideCopies().isEmpty());
+    }
+
+    void secureStoreFailureMintsNoKey_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<bool>("failReads");
+        QTest::newRow("read fails, no file yet") << false << true;
+        QTest::newRow("read fails, file exists") << true << true;
+        QTest::newRow("key write fails") << false << false;
+    }
+
+    void secureStoreFailureMintsNoKey()
+    {
+        QFETCH(bool, withFile);
+        QFETCH(bool, failReads);
+        Env env(QStringLiteral("default"));
+        runTask(env.auth.readLoginHints()); // remembered before the secure store starts failing
+        QByteArray before;
+        QString keyBefore;
+        if (withFile) {
+            runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
+            before = env.bytes();
+            keyBefore = env.secure.values.value(env.keyEntry());
+        }
+        const int writesBefore = env.secure.writeCount;
+        env.secure.failReads = failReads;
+        env.secure.failWrites = !failReads;
+
+        if (withFile)
+            QVERIFY_THROWS_EXCEPTION(SecureStoreError, runTask(env.store.readQueuedOperations()));
+        else
+            QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QCOMPARE(env.secure.values.value(env.keyEntry()), keyBefore);
+        if (failReads)
+            QCOMPARE(env.secure.writeCount, writesBefore);
+        QCOMPARE(env.bytes(), before);
+        QVERIFY(env.asideCopies().isEmpty());
+
+        // Once the store answers again, the old file is read under its old key.
+        env.secure.failReads = env.secure.failWrites = false;
+        QCOMPARE(runTask(env.store.readQueuedOperations()).size(), withFile ? 1 : 0);
+    }
+
+    void malformedQueueFailsQueueCalls_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("queue not a list") << QByteArray(R"({"queued_operations":{"a":1}})");
+        QTest::newRow("element not an object") << QByteArray(R"({"queued_operations":[1]})");
+        QTest::newRow("element of wrong types") << QByteArray(R"({"queued_operations":[{"attempts":"2"}]})");
+    }
+
+    void malformedQueueFailsQueueCalls()
+    {
+        QFETCH(QByteArray, content);
+        Env env;
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'q')));
+        const QByteArray before = env.bytes();
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readQueuedOperations()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y")))));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.removeQueuedOperation(QStringLiteral("x"))));
+        QCOMPARE(env.bytes(), before);
+        // The store is not left locked by the failures.
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readQueuedOperations()));
+    }
+
+    void unusableDocumentsFolderFailsSave()
+    {
+        Env env;
+        QFile blocker(env.docs.path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a plain file where the folder should be
+        blocker.close();
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+    }
+
+    void fileOpensWithPlainOpenSsl()
+    {
+        Env env;
+        QueuedSyncOperation op = QueuedSyncOperation::sale(
+            QStringLiteral("2024-05-01T13:45:12.123456"), QStringLiteral("171457111212345612345678"),
+            Json::parse(R"({"client_name":"عميل","items":[{"line_total":10},{"line_total":20.5},{}],"client_generated_id":"9"})"));
+        runTask(env.store.saveQueuedOperation(op));
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("2"))));
+
+        const QString keyText = env.secure.values.value(env.keyEntry());
+        QCOMPARE(keyText.size(), 44);
+        auto opened = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(opened);
+        std::vector<std::string> members;
+        for (auto it = opened->envelope.begin(); it != opened->envelope.end(); ++it)
+            members.push_back(it.key());
+        QVERIFY((members == std::vector<std::string>{"nonce", "cipher_text", "mac"}));
+        QCOMPARE(opened->nonce.size(), 12);
+        QCOMPARE(opened->mac.size(), 16);
+        QCOMPARE(opened->cipherText.size(), opened->plain.size());
+        QVERIFY(!opened->plain.contains('\n')); // compact JSON
+        QVERIFY(opened->content.is_object());
+        QCOMPARE(opened->content.size(), 1u);
+        const Json& stored = opened->content.at("queued_operations");
+        QCOMPARE(stored.size(), 2u);
+        QVERIFY(stored[0] == op.toJson());
+        QVERIFY(opened->plain.contains(R"("total_amount":30.5,"item_count":3)"));
+        QVERIFY(opened->plain.contains(R"("attempts":0,"last_error":null})"));
+
+        // Every write draws a new nonce.
+        runTask(env.store.removeQueuedOperation(QStringLiteral("2")));
+        auto again = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(again);
+        QVERIFY(again->nonce != opened->nonce);
+    }
+
+    void generateLocalIdTouchesNothing()
+    {
+        Env env;
+        const qint64 before = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch()).count();
+        const QString a = env.store.generateLocalId();
+        const QString b = env.store.generateLocalId();
+        static const QRegularExpression digits(QStringLiteral("\\A[1-9][0-9]{23}\\z"));
+        QVERIFY2(digits.match(a).hasMatch(), qPrintable(a));
+        QVERIFY(a != b);
+        QVERIFY(a.left(16).toLongLong() >= before);
+        QCOMPARE(env.secure.readCount, 0);
+        QVERIFY(!QFileInfo::exists(env.docs.path()));
+    }
+
+    void killedWhileSavingLeavesACompleteFile()
+    {
+        QTemporaryDir dir;
+        const QByteArray key = AesGcmCipher().randomBytes(32);
+        const QString file = dir.path() + QStringLiteral("/kavo_offline_default.enc");
+        int savedSoFar = 0;
+        for (int round = 0; round < 8; ++round) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--save-loop"), dir.path(), QString::fromLatin1(key.toBase64())});
+            QVERIFY(child.waitForStarted());
+            const int wanted = 1 + int(QRandomGenerator::global()->bounded(3));
+            int saved = 0;
+            while (saved < wanted) {
+                QVERIFY2(child.waitForReadyRead(30000), "the child stopped saving");
+                while (child.canReadLine()) {
+                    const QByteArray line = child.readLine().trimmed();
+                    if (line.startsWith("saved "))
+                        saved = line.mid(6).toInt();
+                }
+            }
+            // Kill the moment the next write shows on disk: a temporary file beside the store file,
+            // or the store file itself changing size.
+            const qint64 completeSize = QFileInfo(file).size();
+            QElapsedTimer spin;
+            spin.start();
+            while (spin.elapsed() < 5000) {
+                const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+                const QFileInfo info(file);
+                if (names.size() > 1 || !info.exists() || info.size() != completeSize)
+                    break;
+            }
+            child.kill(); // SIGKILL: no clean-up of any kind
+            QVERIFY(child.waitForFinished());
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("saved "))
+                    saved = line.mid(6).toInt();
+            }
+
+            auto opened = openEnvelopeFile(file, key);
+            QVERIFY2(opened, qPrintable(QStringLiteral("round %1: the file does not decrypt").arg(round)));
+            QVERIFY(opened->content.is_object());
+            const Json& queue = opened->content.at("queued_operations");
+            // Every operation reported as saved is there and whole (rounds go on with the same file).
+            savedSoFar = std::max(savedSoFar, saved);
+            QVERIFY(int(queue.size()) >= std::min(savedSoFar, 3) && queue.size() <= 3u);
+            for (const Json& op : queue) {
+                QCOMPARE(QueuedSyncOperation::fromJson(op).itemCount, 5);
+                QCOMPARE(op.at("payload").at("notes").get_ref<const std::string&>().size(), size_t(1 << 20));
+            }
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == u"--save-loop")
+        return runSaveLoop(args[2], args[3]);
+    TestOfflineStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_offline_store.moc"
