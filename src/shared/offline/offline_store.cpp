@@ -3,6 +3,11 @@
 #include "platform/cipher.h"
 #include "platform/documents_folder.h"
 #include "platform/secure_store.h"
+#include "shared/models/catalogue_records.h"
+#include "shared/models/finance_records.h"
+#include "shared/models/oversight_records.h"
+#include "shared/models/party_records.h"
+#include "shared/offline/offline_serializers.h"
 #include "shared/storage/auth_storage.h"
 
 #include <QDateTime>
@@ -47,6 +52,28 @@ std::optional<QByteArray> envelopeBytes(const Json& envelope, const char* key)
 QList<QueuedSyncOperation> storedQueue(const Json& map)
 {
     return json::readList(map, queueKey, &QueuedSyncOperation::fromJson);
+}
+
+// The search is trimmed and lower-cased; the record's texts are lower-cased only.
+bool matchesSearch(const QString& search, std::initializer_list<const QString*> texts)
+{
+    const QString needle = search.trimmed().toLower();
+    if (needle.isEmpty())
+        return true;
+    for (const QString* t : texts) {
+        if (t->toLower().contains(needle))
+            return true;
+    }
+    return false;
+}
+
+template <class T, class ToJson>
+Json listJson(const QList<T>& records, ToJson toJson)
+{
+    Json list = Json::array();
+    for (const T& record : records)
+        list.push_back(toJson(record));
+    return list;
 }
 
 // Keeps an unreadable file next to the new one so that whatever was queued under a lost or
@@ -195,6 +222,81 @@ QCoro::Task<OfflineStore::Content> OfflineStore::readForSave()
 {
     const QString ns = co_await resolveNamespace();
     co_return co_await readEnvelope(ns);
+}
+
+QCoro::Task<Json> OfflineStore::readContentMap()
+{
+    Content content = co_await readForSave();
+    co_return std::move(content.map);
+}
+
+QCoro::Task<void> OfflineStore::saveEntry(const char* key, Json value)
+{
+    Content content = co_await readForSave();
+    content.map[key] = std::move(value);
+    content.map[std::string(key) + "_synced_at"] = kavo::nowLocalTimeText().toStdString();
+    co_await writeEnvelope(content);
+}
+
+QCoro::Task<QList<ProductEntity>> OfflineStore::readProducts(QString search)
+{
+    auto guard = co_await m_lock.lock();
+    const Json map = co_await readContentMap();
+    QList<ProductEntity> products = json::readList(map, "products", &ProductEntity::fromJson);
+    products.removeIf([&](const ProductEntity& p) {
+        return !matchesSearch(search, {&p.name, &p.sku, &p.warehouseName});
+    });
+    co_return products;
+}
+
+QCoro::Task<QList<ClientEntity>> OfflineStore::readClients(QString search)
+{
+    auto guard = co_await m_lock.lock();
+    const Json map = co_await readContentMap();
+    QList<ClientEntity> clients = json::readList(map, "clients", &ClientEntity::fromJson);
+    clients.removeIf([&](const ClientEntity& c) { return !matchesSearch(search, {&c.name, &c.phone, &c.email}); });
+    co_return clients;
+}
+
+QCoro::Task<QList<CashAccountEntity>> OfflineStore::readCashAccounts()
+{
+    auto guard = co_await m_lock.lock();
+    const Json map = co_await readContentMap();
+    co_return json::readList(map, "cash_accounts", &CashAccountEntity::fromJson);
+}
+
+QCoro::Task<std::optional<DashboardData>> OfflineStore::readDashboard()
+{
+    auto guard = co_await m_lock.lock();
+    const Json map = co_await readContentMap();
+    const auto it = map.find("dashboard");
+    if (it == map.end() || !it->is_object())
+        co_return std::nullopt;
+    co_return DashboardData::fromJson(*it);
+}
+
+QCoro::Task<void> OfflineStore::saveProducts(QList<ProductEntity> products)
+{
+    auto guard = co_await m_lock.lock();
+    co_await saveEntry("products", listJson(products, &productEntityToJson));
+}
+
+QCoro::Task<void> OfflineStore::saveClients(QList<ClientEntity> clients)
+{
+    auto guard = co_await m_lock.lock();
+    co_await saveEntry("clients", listJson(clients, &clientEntityToJson));
+}
+
+QCoro::Task<void> OfflineStore::saveCashAccounts(QList<CashAccountEntity> accounts)
+{
+    auto guard = co_await m_lock.lock();
+    co_await saveEntry("cash_accounts", listJson(accounts, &cashAccountEntityToJson));
+}
+
+QCoro::Task<void> OfflineStore::saveDashboard(DashboardData dashboard)
+{
+    auto guard = co_await m_lock.lock();
+    co_await saveEntry("dashboard", dashboardDataToJson(dashboard));
 }
 
 QCoro::Task<QList<QueuedSyncOperation>> OfflineStore::readQueuedOperations()

@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 
+struct CashAccountEntity;
+struct ClientEntity;
+struct DashboardData;
+struct ProductEntity;
 class AuthStorage;
 class Cipher;
 class DocumentsFolder;
@@ -32,6 +36,18 @@ public:
     OfflineStore(SecureStore& secureStore, AuthStorage& authStorage, DocumentsFolder& documents,
                  std::unique_ptr<Cipher> cipher);
     ~OfflineStore();
+
+    // Cached reference data. The searches match a product's name, sku and warehouse name, a
+    // client's name, phone and email, case-insensitively; an empty search matches everything.
+    QCoro::Task<QList<ProductEntity>> readProducts(QString search = QString());
+    QCoro::Task<QList<ClientEntity>> readClients(QString search = QString());
+    QCoro::Task<QList<CashAccountEntity>> readCashAccounts();
+    QCoro::Task<std::optional<DashboardData>> readDashboard();
+    // Each replaces its own list (or the dashboard) and stamps its "_synced_at" time.
+    QCoro::Task<void> saveProducts(QList<ProductEntity> products);
+    QCoro::Task<void> saveClients(QList<ClientEntity> clients);
+    QCoro::Task<void> saveCashAccounts(QList<CashAccountEntity> accounts);
+    QCoro::Task<void> saveDashboard(DashboardData dashboard);
 
     // The queue, sorted by created_at (equal times by local_id).
     QCoro::Task<QList<QueuedSyncOperation>> readQueuedOperations();
@@ -53,6 +69,8 @@ private:
     QCoro::Task<Content> readEnvelope(const QString& ns);
     QCoro::Task<void> writeEnvelope(Content& content);
     QCoro::Task<Content> readForSave();
+    QCoro::Task<Json> readContentMap();
+    QCoro::Task<void> saveEntry(const char* key, Json value);
 
     SecureStore& m_secureStore;
     AuthStorage& m_authStorage;

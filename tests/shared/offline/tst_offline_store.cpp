@@ -3,6 +3,11 @@
 #include "platform/cipher.h"
 #include "platform/documents_folder.h"
 #include "platform/secure_store.h"
+#include "shared/models/catalogue_records.h"
+#include "shared/models/finance_records.h"
+#include "shared/models/oversight_records.h"
+#include "shared/models/party_records.h"
+#include "shared/offline/offline_serializers.h"
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
 
@@ -111,6 +116,38 @@ QStringList idsOf(const QList<QueuedSyncOperation>& ops)
     for (const auto& op : ops)
         ids << op.localId;
     return ids;
+}
+
+ProductEntity product(std::int64_t id, const char* name, const char* sku, const char* warehouse,
+                      const char* category = "")
+{
+    ProductEntity p;
+    p.id = id;
+    p.name = QString::fromUtf8(name);
+    p.sku = QString::fromUtf8(sku);
+    p.warehouseName = QString::fromUtf8(warehouse);
+    p.categoryName = QString::fromUtf8(category);
+    return p;
+}
+
+ClientEntity client(std::int64_t id, const char* name, const char* phone, const char* email, const char* address)
+{
+    ClientEntity c;
+    c.id = id;
+    c.name = QString::fromUtf8(name);
+    c.phone = QString::fromUtf8(phone);
+    c.email = QString::fromUtf8(email);
+    c.address = QString::fromUtf8(address);
+    return c;
+}
+
+template <class T>
+QString idText(const QList<T>& records)
+{
+    QStringList ids;
+    for (const T& r : records)
+        ids << QString::number(r.id);
+    return ids.join(u',');
 }
 
 // Child mode of this binary: saves into `dir` in a loop and reports each finished save, until killed.
@@ -280,6 +317,147 @@ private Q_SLOTS:
         runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"), QStringLiteral("2024-05-01T09:59:59.999999"))));
         QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())),
                  (QStringList{QStringLiteral("0"), QStringLiteral("1714000000000000100"), QStringLiteral("1714000000000000200")}));
+    }
+
+    void searchRule_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("empty search gives all products") << "products" << "" << "1,2,3,4,5";
+        QTest::newRow("blank search gives all") << "products" << "   " << "1,2,3,4,5";
+        QTest::newRow("upper case with blanks: name, sku, warehouse") << "products" << "  BLUE " << "1,2,3";
+        QTest::newRow("category is not searched") << "products" << "tools" << "";
+        QTest::newRow("part of a word") << "products" << "pen" << "1,2";
+        QTest::newRow("Arabic name") << "products" << QStringLiteral("أقلام") << "5";
+        QTest::newRow("inner blank kept") << "products" << "d p" << "2";
+        QTest::newRow("client by part of a phone") << "clients" << "555 12" << "1";
+        QTest::newRow("client by email in other case") << "clients" << "mail.COM" << "2";
+        QTest::newRow("client address is not searched") << "clients" << "cairo" << "";
+        QTest::newRow("all clients") << "clients" << "" << "1,2";
+    }
+
+    void searchRule()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, search);
+        Env env;
+        runTask(env.store.saveProducts({product(1, "Blue Pen", "BP-01", "Main"),
+                                        product(2, "Red pencil", "RP-02", "Blue Store"),
+                                        product(3, "Eraser", "ER-BLUE", "Main"),
+                                        product(4, "Ruler", "RU-04", "Side", "Blue tools"),
+                                        product(5, "أقلام ملونة", "AR-05", "فرع")}));
+        runTask(env.store.saveClients({client(1, "Ahmed", "0100 555 1234", "a@x.org", "Cairo"),
+                                       client(2, "Sara", "0122", "SARA@MAIL.com", "Giza")}));
+        const QString found = list == u"products" ? idText(runTask(env.store.readProducts(search)))
+                                                   : idText(runTask(env.store.readClients(search)));
+        QTEST(found, "ids");
+    }
+
+    void cacheAndQueueSavesStartedTogetherKeepEachOther()
+    {
+        Env env;
+        DashboardData dashboard;
+        dashboard.role = QStringLiteral("admin");
+        dashboard.cards = Json::parse(R"({"sales":2.0,"count":3})");
+        dashboard.companyName = QStringLiteral("شركة");
+        CashAccountEntity account;
+        account.id = 8;
+        account.name = QStringLiteral("الخزنة");
+
+        auto products = env.store.saveProducts({product(1, "Pen", "P1", "Main")});
+        auto queued = env.store.saveQueuedOperation(saleOp(QStringLiteral("q1")));
+        auto clients = env.store.saveClients({client(2, "Sara", "0122", "", "")});
+        auto accounts = env.store.saveCashAccounts({account});
+        auto dash = env.store.saveDashboard(dashboard);
+        runTask(std::move(products));
+        runTask(std::move(queued));
+        runTask(std::move(clients));
+        runTask(std::move(accounts));
+        runTask(std::move(dash));
+        QCOMPARE(env.secure.writeCount, 1);
+
+        QCOMPARE(idText(runTask(env.store.readProducts())), QStringLiteral("1"));
+        QCOMPARE(idText(runTask(env.store.readClients())), QStringLiteral("2"));
+        QCOMPARE(idText(runTask(env.store.readCashAccounts())), QStringLiteral("8"));
+        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("q1")});
+        const std::optional<DashboardData> cached = runTask(env.store.readDashboard());
+        QVERIFY(cached);
+        QCOMPARE(cached->companyName, dashboard.companyName);
+        QCOMPARE(cached->cards.dump(), dashboard.cards.dump());
+
+        // The content map, opened with plain OpenSSL: keys in the order of their first save, each
+        // list in its cached form, times as local time text.
+        auto opened = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(opened);
+        std::vector<std::string> keys;
+        for (auto it = opened->content.begin(); it != opened->content.end(); ++it)
+            keys.push_back(it.key());
+        const std::vector<std::string> expected{"products", "products_synced_at", "queued_operations", "clients",
+                                                "clients_synced_at", "cash_accounts", "cash_accounts_synced_at",
+                                                "dashboard", "dashboard_synced_at"};
+        QVERIFY(keys == expected);
+        QVERIFY(opened->content["products"][0] == productEntityToJson(product(1, "Pen", "P1", "Main")));
+        QVERIFY(opened->content["clients"][0] == clientEntityToJson(client(2, "Sara", "0122", "", "")));
+        QVERIFY(opened->content["cash_accounts"][0] == cashAccountEntityToJson(account));
+        QVERIFY(opened->content["dashboard"] == dashboardDataToJson(dashboard));
+        QVERIFY(opened->plain.contains(R"("cards":{"sales":2.0,"count":3})"));
+        static const QRegularExpression localTime(
+            QStringLiteral("\\A[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}([0-9]{3})?\\z"));
+        const std::string firstStamp = opened->content["products_synced_at"].get<std::string>();
+        QVERIFY(localTime.match(QString::fromStdString(firstStamp)).hasMatch());
+
+        // A later save replaces its own list in place and stamps a later time.
+        QTest::qWait(2);
+        runTask(env.store.saveProducts({product(7, "Ink", "I7", "Main"), product(6, "Pad", "P6", "Main")}));
+        QCOMPARE(idText(runTask(env.store.readProducts())), QStringLiteral("7,6"));
+        auto again = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(again);
+        QCOMPARE(again->content.begin().key(), std::string("products"));
+        QVERIFY(again->content["products_synced_at"].get<std::string>() > firstStamp);
+        QCOMPARE(idText(runTask(env.store.readClients())), QStringLiteral("2"));
+    }
+
+    void dashboardAbsentOrNotAnObject_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("none cached") << QByteArray("{}");
+        QTest::newRow("null") << QByteArray(R"({"dashboard":null})");
+        QTest::newRow("a list") << QByteArray(R"({"dashboard":[1]})");
+        QTest::newRow("a text") << QByteArray(R"({"dashboard":"x"})");
+    }
+
+    void dashboardAbsentOrNotAnObject()
+    {
+        QFETCH(QByteArray, content);
+        Env env;
+        QVERIFY(!runTask(env.store.readDashboard()));
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'd')));
+        QVERIFY(!runTask(env.store.readDashboard()));
+    }
+
+    void malformedCacheFailsItsRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("element not an object") << QByteArray(R"({"products":[1],"clients":[1],"cash_accounts":[1]})");
+        QTest::newRow("element of wrong types") << QByteArray(R"({"products":[{"id":"a"}],"clients":[{"total_sales":"1"}],"cash_accounts":[{"balance":"0"}]})");
+        QTest::newRow("list not a list") << QByteArray(R"({"products":{},"clients":3,"cash_accounts":"x"})");
+    }
+
+    void malformedCacheFailsItsRead()
+    {
+        QFETCH(QByteArray, content);
+        Env env;
+        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'm')));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readProducts()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readClients()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readCashAccounts()));
+        // Saving a list replaces the bad one; the others are kept as they were.
+        runTask(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
+        QCOMPARE(idText(runTask(env.store.readProducts())), QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readClients()));
     }
 
     void unreadableFileReadsEmptyAndIsKeptAside_data()
