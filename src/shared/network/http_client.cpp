@@ -91,6 +91,9 @@ private:
 
     void enter(Phase phase)
     {
+        // Aborting emits signals of its own; the phase that timed out stays.
+        if (m_timedOut)
+            return;
         m_phase = phase;
         m_timer.start(phase == Phase::connecting ? m_connect : phase == Phase::sending ? m_send : m_receive);
     }
@@ -125,6 +128,12 @@ bool isTransportError(QNetworkReply::NetworkError error)
     return (code >= 1 && code <= 99) || (code >= 101 && code <= 199);
 }
 
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
 HttpFailure unreadable() { return HttpFailure(HttpFailureKind::unknown, std::nullopt); }
 
 } // namespace
@@ -157,7 +166,8 @@ QCoro::Task<HeaderList> AppRequestMeta::load()
 } // namespace detail
 
 HttpClient::HttpClient(AuthStorage& storage, AppInfo& appInfo, Options options, QObject* parent)
-    : QObject(parent), m_storage(storage), m_meta(appInfo), m_options(std::move(options))
+    : QObject(parent), m_storage(storage), m_meta(appInfo), m_options(std::move(options)),
+      m_baseUrl(m_options.baseAddress, QUrl::TolerantMode)
 {
     m_network.setCookieJar(new NoCookieJar(&m_network));
     // Idle time-outs are ours; Qt's would arrive as a cancel.
@@ -169,7 +179,8 @@ HttpClient::~HttpClient() = default;
 QCoro::Task<void> HttpClient::applyRequestHook(QNetworkRequest& request)
 {
     const auto token = co_await detail::awaitBounded(detail::startLoad(m_storage.readToken()), m_options.hookTimeout);
-    const bool hasToken = token && *token && !(*token)->isEmpty();
+    // A whole address given as the route gets the token only on the server's own origin.
+    const bool hasToken = token && *token && !(*token)->isEmpty() && sameOrigin(request.url(), m_baseUrl);
     if (hasToken)
         request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + (**token).toUtf8());
     // The token must not follow a redirect to another origin.

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
 #include <exception>
@@ -152,6 +153,7 @@ private:
     AuthStorage& m_storage;
     detail::AppRequestMeta m_meta;
     Options m_options;
+    QUrl m_baseUrl;
     QNetworkAccessManager m_network;
 };
 

@@ -11,6 +11,10 @@
 #include <QSslSocket>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(FakeResponse)
@@ -105,6 +109,7 @@ private Q_SLOTS:
     void selfSignedCertificateIsRefused();
     void tokenDoesNotFollowRedirectToAnotherOrigin();
     void tokenFollowsRedirectOnTheSameOrigin();
+    void wholeAddressGetsTokenOnlyOnTheServersOrigin();
 };
 
 void TestApiClient::outcomes_data()
@@ -396,6 +401,8 @@ void TestApiClient::timeouts_data()
     QTest::newRow("no connection in time") << QStringLiteral("connect") << QStringLiteral("انتهت مهلة الاتصال بالخادم.");
     QTest::newRow("no answer head in time") << QStringLiteral("head") << QStringLiteral("انتهت مهلة انتظار رد الخادم.");
     QTest::newRow("pause inside the body") << QStringLiteral("body") << QStringLiteral("انتهت مهلة انتظار رد الخادم.");
+    QTest::newRow("request body not taken") << QStringLiteral("send")
+                                            << QStringLiteral("انتهت مهلة إرسال الطلب إلى الخادم.");
 }
 
 void TestApiClient::timeouts()
@@ -410,11 +417,20 @@ void TestApiClient::timeouts()
         base.replace(QStringLiteral("http://"), QStringLiteral("https://"));
     } else if (kind == QLatin1String("head")) {
         server.enqueue(FakeResponse::hang());
+    } else if (kind == QLatin1String("send")) {
+        // The server never reads: a body far larger than its small socket buffers stops moving.
+        server.setSilent(true);
+#ifdef Q_OS_UNIX
+        const int small = 4096;
+        ::setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+#endif
     } else {
         server.enqueue(FakeResponse::json(200, R"({"success":true,"data":"0123456789"})").withBodyPause(10, 5000));
     }
     Stack stack(base, 300ms);
-    const auto out = runTask(stack.api->getData(QStringLiteral("/slow")));
+    const auto out = kind == QLatin1String("send")
+        ? runTask(stack.api->postData(QStringLiteral("/big"), Json{{"blob", std::string(16 * 1024 * 1024, 'x')}}), 90000)
+        : runTask(stack.api->getData(QStringLiteral("/slow")));
     checkApiError(out, message, -1, true, false);
 }
 
@@ -500,6 +516,21 @@ void TestApiClient::tokenFollowsRedirectOnTheSameOrigin()
     QVERIFY(out.succeeded());
     QCOMPARE(server.requests().size(), 2);
     QCOMPARE(server.requests()[1].header("Authorization"), QByteArray("Bearer tok"));
+}
+
+void TestApiClient::wholeAddressGetsTokenOnlyOnTheServersOrigin()
+{
+    FakeHttpServer server;
+    FakeHttpServer other;
+    server.setFallback(FakeResponse::envelope());
+    other.setFallback(FakeResponse::envelope());
+    Stack stack(server.apiBase());
+    stack.store.values.insert(QStringLiteral("auth_token"), QStringLiteral("tok"));
+    QVERIFY(runTask(stack.api->getData(other.apiBase() + QStringLiteral("/x"))).succeeded());
+    QVERIFY(!other.requests().first().hasHeader("Authorization"));
+    QCOMPARE(other.requests().first().header("X-App-Platform"), QByteArray("windows"));
+    QVERIFY(runTask(stack.api->getData(server.apiBase() + QStringLiteral("/x"))).succeeded());
+    QCOMPARE(server.requests().first().header("Authorization"), QByteArray("Bearer tok"));
 }
 
 QTEST_GUILESS_MAIN(TestApiClient)
