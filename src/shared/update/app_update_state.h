@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/models/json_read.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,7 +26,22 @@ struct AppUpdateInfo {
     std::int64_t downloadCount = 0;
     QString currentVersion;
     std::optional<std::int64_t> currentBuild;
+
+    // Reads the data of the release check answer; the running release comes from the caller.
+    // Never fails: a missing or odd value takes its default.
+    static AppUpdateInfo fromJson(const Json& json, QString currentVersion, std::optional<std::int64_t> currentBuild);
 };
+
+// The tolerant readers of the release record, usable on any JSON value.
+namespace kavo::update {
+// An integer, the integer part of another number, or a text spelling a whole number; none otherwise,
+// and none for anything outside the 64-bit range.
+std::optional<std::int64_t> toInt(const Json& value);
+// The whole number a trimmed text spells (optional sign, ASCII digits); none otherwise.
+std::optional<std::int64_t> intFromText(const QString& text);
+// A boolean, a number whose integer part is 1, or "1", "true", "yes", "on" (trimmed, any case).
+bool toBool(const Json& value);
+} // namespace kavo::update
 
 enum class AppUpdateStatus { idle, checking, ready, required, failed };
 
