@@ -73,6 +73,7 @@ private Q_SLOTS:
     void recordSurvivesLaterNetworkFailure();
     void lastCheckToEndDecides_data();
     void lastCheckToEndDecides();
+    void controllerGoneBeforeCheckEnds();
     void providerMakesOneController();
 };
 
@@ -196,6 +197,19 @@ void TestAppUpdateController::lastCheckToEndDecides()
     Q_EMIT(firstEndsLast ? first : second)->opened();
     QTRY_COMPARE(changes.count(), 1);
     QCOMPARE(controller.state().status, status);
+}
+
+void TestAppUpdateController::controllerGoneBeforeCheckEnds()
+{
+    // At shutdown the controller goes before a pending check ends; the check must not touch it.
+    FakeRepository repo;
+    repo.hold = true;
+    repo.outcomes = {Outcome{release(true, true), {}}};
+    auto controller = std::make_unique<AppUpdateController>(repo);
+    QTRY_COMPARE(repo.calls, 1);
+    controller.reset();
+    Q_EMIT repo.gates.at(0)->opened();
+    QTest::qWait(10);
 }
 
 void TestAppUpdateController::providerMakesOneController()
