@@ -1,5 +1,7 @@
 #include "shared/server/server_capabilities.h"
 
+#include "features/auth/auth_controller.h"
+
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/network/api_exception.h"
@@ -109,3 +111,7 @@ QCoro::Task<ServerCapabilities> ServerCapabilitiesController::waitForResult()
         co_await qCoro(self.data(), &StateNotifier::changed);
     co_return self ? self->state().shown() : ServerCapabilities::full();
 }
+
+const Provider<ServerCapabilitiesController> serverCapabilitiesProvider{"serverCapabilities", [](ProviderContainer& c) {
+    return std::make_unique<ServerCapabilitiesController>(c.read(authControllerProvider), c.read(apiClientProvider));
+}};

@@ -1,11 +1,14 @@
 #include "shared/server/server_capabilities.h"
 
+#include "features/auth/auth_controller.h"
+
 #include "platform/app_info.h"
 #include "platform/secure_store.h"
 #include "shared/network/http_client.h"
 #include "shared/storage/auth_storage.h"
 #include "support/fake_http_server.h"
 #include "support/task_runner.h"
+#include "support/test_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void onlyNewestComputationCounts_data();
     void onlyNewestComputationCounts();
     void severalWaitersGetTheResult();
+    void followsTheRealSession();
 };
 
 void TestServerCapabilities::probesInOrder()
@@ -258,6 +262,32 @@ void TestServerCapabilities::severalWaitersGetTheResult()
     QTRY_VERIFY(first && second);
     QCOMPARE(first->features, allBut({ServerFeature::logs, ServerFeature::productCodes, ServerFeature::invoicePrint}));
     QCOMPARE(*second, *first);
+}
+
+void TestServerCapabilities::followsTheRealSession()
+{
+    // A stored session restored against a server without the chat module.
+    FakeHttpServer server;
+    ProviderContainer container;
+    MemorySecureStore& store = wireTestServices(container, server.apiBase());
+    store.values.insert(QString::fromLatin1(AuthStorage::tokenKey), u"abc"_s);
+    server.on("GET", "/auth/me", FakeResponse::envelope(Json{{"id", 3}, {"username", "sara"}, {"role", "user"}}));
+    server.on("GET", "/chat", FakeResponse::failure(404, kRouteMissing));
+    server.setFallback(FakeResponse::envelope(Json::object()));
+
+    auto& capabilities = container.read(serverCapabilitiesProvider);
+    auto& session = container.read(authControllerProvider);
+    QCOMPARE(capabilities.state().shown(), ServerCapabilities::full());
+    QTRY_VERIFY(session.state().isAuthenticated());
+
+    const ServerCapabilities got = result(capabilities);
+    QCOMPARE(got.features, allBut({ServerFeature::chat, ServerFeature::productCodes, ServerFeature::invoicePrint}));
+    QVERIFY(got.isPartial);
+    for (const RecordedRequest& r : server.requests()) {
+        if (r.path() != "/mobile-api/index.php/auth/me")
+            QCOMPARE(r.header("authorization"), QByteArray("Bearer abc"));
+    }
+    QCOMPARE(&container.read(serverCapabilitiesProvider), &capabilities);
 }
 
 QTEST_GUILESS_MAIN(TestServerCapabilities)

@@ -8,6 +8,7 @@
 #include "shared/storage/auth_storage.h"
 #include "support/fake_http_server.h"
 #include "support/task_runner.h"
+#include "support/test_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void otherFailuresReachCaller();
     void serverAnswerDecidesState_data();
     void serverAnswerDecidesState();
+    void providerChecksOnceAtStart();
 };
 
 void TestAppUpdateRepository::sendsRunningRelease_data()
@@ -204,6 +206,24 @@ void TestAppUpdateRepository::serverAnswerDecidesState()
     QTRY_VERIFY(controller.state().status != AppUpdateStatus::idle && controller.state().status != AppUpdateStatus::checking);
     QCOMPARE(controller.state().status, status);
     QCOMPARE(controller.state().errorMessage, error);
+}
+
+void TestAppUpdateRepository::providerChecksOnceAtStart()
+{
+    // Signed out: the check runs all the same, with the running release from the platform.
+    FakeHttpServer server;
+    ProviderContainer container;
+    wireTestServices(container, server.apiBase());
+    server.on("GET", "/app-version", FakeResponse::envelope(release({{"has_release", true}, {"update_required", true}})));
+
+    auto& controller = container.read(appUpdateControllerProvider);
+    QCOMPARE(controller.state().status, AppUpdateStatus::idle);
+    QTRY_COMPARE(controller.state().status, AppUpdateStatus::required);
+    QCOMPARE(controller.state().info->latestVersion, u"2.0.0"_s);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().query(), QByteArray("platform=windows&version=1.0.0&build=1"));
+    QVERIFY(!server.requests().first().hasHeader("authorization"));
+    QCOMPARE(&container.read(appUpdateControllerProvider), &controller);
 }
 
 QTEST_GUILESS_MAIN(TestAppUpdateRepository)
