@@ -49,10 +49,9 @@ public:
     // newer computations that replace it.
     QCoro::Task<ServerCapabilities> waitForResult();
 
+private:
     // False only when the server reports the route missing; every other outcome counts as present.
     static QCoro::Task<bool> probeRoute(ApiClient& api, QString route, QueryParams query = {});
-
-private:
     void recompute();
     QCoro::Task<void> runProbes(std::uint64_t generation);
 
