@@ -106,6 +106,7 @@ private Q_SLOTS:
     void timeouts();
     void slowButSteadyAnswerIsNoTimeout();
     void cancelledRequest();
+    void clientDestroyedDuringARequest();
     void selfSignedCertificateIsRefused();
     void tokenDoesNotFollowRedirectToAnotherOrigin();
     void tokenFollowsRedirectOnTheSameOrigin();
@@ -459,6 +460,19 @@ void TestApiClient::cancelledRequest()
     checkApiError(*out, QStringLiteral("أُلغي الطلب."), -1, false, false);
     // The finished reply is released.
     QTRY_VERIFY(stack.http->network().findChildren<QNetworkReply*>().isEmpty());
+}
+
+void TestApiClient::clientDestroyedDuringARequest()
+{
+    FakeHttpServer server;
+    server.enqueue(FakeResponse::hang());
+    auto stack = std::make_unique<Stack>(server.apiBase(), 200ms);
+    auto out = startTask(stack->api->getData(QStringLiteral("/hang")));
+    QVERIFY(server.waitForRequests(1));
+    stack.reset();
+    // The abandoned call is never resumed into the destroyed client, and no timer fires into it.
+    QTest::qWait(500);
+    QVERIFY(!out->finished);
 }
 
 void TestApiClient::selfSignedCertificateIsRefused()
