@@ -504,10 +504,9 @@ void TestApiClient::tokenDoesNotFollowRedirectToAnotherOrigin()
         Stack stack(server.apiBase());
         stack.store.values.insert(QStringLiteral("auth_token"), QStringLiteral("tok"));
         const auto out = runTask(stack.api->getData(QStringLiteral("/auth/me")));
-        QVERIFY(out.finished);
-        QVERIFY(out.errorAs<ApiException>());
-        for (const RecordedRequest& r : other.requests())
-            QVERIFY(!r.hasHeader("Authorization"));
+        // The redirect is refused as an error answer; the other origin is never asked.
+        checkApiError(out, QStringLiteral("ردّ الخادم بخطأ (رمز 302)."), 302, false, false);
+        QVERIFY(other.requests().isEmpty());
     }
     {
         // Without a token there is nothing to leak: the redirect is followed.
