@@ -1,0 +1,224 @@
+#include "features/auth/presentation/login_page.h"
+
+#include "features/auth/auth_controller.h"
+#include "features/auth/presentation/login_form.h"
+#include "platform/ui/url_opener.h"
+#include "shared/async/fire_and_forget.h"
+#include "shared/config/build_config.h"
+#include "shared/storage/auth_storage.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/screen_icons.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/spinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace kavo;
+
+namespace {
+
+// The gradient header at the top of the sign-in form.
+class LoginHeader : public QWidget {
+public:
+    explicit LoginHeader(QWidget* parent) : QWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(10);
+        auto* icon = new QLabel(this);
+        icon->setPixmap(screenIconPixmap(ScreenIcon::analytics, Qt::white, 40, devicePixelRatioF()));
+        column->addWidget(icon, 0, Qt::AlignLeading);
+        column->addWidget(makeLabel(QStringLiteral("دخول النظام المحاسبي"), theme::TextRole::headlineSmall, 700,
+                                    Qt::white, this));
+        column->addWidget(makeLabel(QStringLiteral("تسجيل الدخول للوصول إلى لوحة التحكم والعملاء والمبيعات والمشتريات."),
+                                    theme::TextRole::bodyMedium, 400, theme::withOpacity(0xFFFFFFFF, 0.7), this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, QColor::fromRgba(0xFF0F5F52));
+        g.setColorAt(1, QColor::fromRgba(0xFF1E7A68));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(rect(), 24, 24);
+    }
+};
+
+QLabel* fieldMessage(QWidget* parent)
+{
+    auto* label = makeLabel(QString(), theme::TextRole::bodySmall, 500, QColor::fromRgba(0xFFC62828), parent);
+    label->hide();
+    return label;
+}
+
+void setMessage(QLabel* label, const std::optional<QString>& message)
+{
+    label->setText(message.value_or(QString()));
+    label->setVisible(message.has_value());
+}
+
+// A caption above the field, the field with its icon at the start, and its message under it.
+QLineEdit* addField(QVBoxLayout* column, const QString& caption, ScreenIcon icon, QLabel* message, QWidget* parent)
+{
+    auto* label = makeLabel(caption, theme::TextRole::labelLarge, 700, QColor::fromRgba(theme::colors::ink), parent);
+    auto* field = new QLineEdit(parent);
+    field->addAction(makeScreenIcon(icon, QColor::fromRgba(theme::colors::muted)), QLineEdit::LeadingPosition);
+    field->setMinimumHeight(48);
+    labelField(label, field);
+    column->addWidget(label);
+    column->addWidget(field);
+    column->addWidget(message);
+    column->addSpacing(6);
+    return field;
+}
+
+} // namespace
+
+LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_auth(container.read(authControllerProvider))
+{
+    setObjectName(QStringLiteral("loginPage"));
+    auto* body = new QWidget;
+    auto* outer = new QHBoxLayout(body);
+    outer->setContentsMargins(20, 28, 20, 28);
+    auto* content = new QWidget(body);
+    content->setMaximumWidth(520);
+    outer->addStretch(1);
+    outer->addWidget(content, 4);
+    outer->addStretch(1);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new LoginHeader(content));
+    column->addSpacing(18);
+
+    m_codeMessage = fieldMessage(content);
+    m_usernameMessage = fieldMessage(content);
+    m_passwordMessage = fieldMessage(content);
+    m_code = addField(column, QStringLiteral("الكود"), ScreenIcon::pin, m_codeMessage, content);
+    m_code->setMaxLength(3);
+    m_code->setInputMethodHints(Qt::ImhPreferNumbers);
+    m_code->setObjectName(QStringLiteral("loginCode"));
+    m_username = addField(column, QStringLiteral("اسم المستخدم"), ScreenIcon::person, m_usernameMessage, content);
+    m_username->setObjectName(QStringLiteral("loginUsername"));
+    m_password = addField(column, QStringLiteral("كلمة المرور"), ScreenIcon::lock, m_passwordMessage, content);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setObjectName(QStringLiteral("loginPassword"));
+
+    m_errorBox = new QLabel(content);
+    m_errorBox->setObjectName(QStringLiteral("loginError"));
+    m_errorBox->setTextFormat(Qt::PlainText);
+    m_errorBox->setWordWrap(true);
+    m_errorBox->setFont(theme::font(theme::TextRole::bodyMedium, 600));
+    m_errorBox->setStyleSheet(QStringLiteral("QLabel#loginError { background: #FFEBEE; color: #C62828;"
+                                             " border-radius: 14px; padding: 12px 14px; }"));
+    m_errorBox->hide();
+    column->addWidget(m_errorBox);
+    column->addSpacing(6);
+
+    m_signIn = makeFilledButton(QStringLiteral("تسجيل الدخول"), content);
+    m_signIn->setObjectName(QStringLiteral("signInButton"));
+    auto* spinnerRow = new QHBoxLayout(m_signIn);
+    spinnerRow->setContentsMargins(0, 0, 0, 0);
+    m_signInSpinner = new Spinner(22, Qt::white, m_signIn);
+    spinnerRow->addWidget(m_signInSpinner, 0, Qt::AlignCenter);
+    m_signInSpinner->hide();
+    column->addWidget(m_signIn);
+
+    m_signUp = makeOutlinedButton(QStringLiteral("إنشاء حساب"), content);
+    m_signUp->setObjectName(QStringLiteral("signUpButton"));
+    column->addWidget(m_signUp);
+    column->addStretch(1);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(makeScrollPage(body, this));
+
+    connect(m_code, &QLineEdit::textChanged, this, &LoginPage::onCodeChanged);
+    connect(m_signIn, &QPushButton::clicked, this, &LoginPage::signIn);
+    connect(m_signUp, &QPushButton::clicked, this, &LoginPage::openRegister);
+    for (QLineEdit* field : {m_code, m_username, m_password})
+        connect(field, &QLineEdit::returnPressed, this, &LoginPage::signIn);
+    connect(&m_auth, &StateNotifier::changed, this, &LoginPage::showSession);
+    showSession();
+
+    scheduleAfterCurrentEvent(this, [this] { restoreLoginHints(); });
+}
+
+void LoginPage::restoreLoginHints()
+{
+    QPointer<LoginPage> self(this);
+    fireAndForget(
+        [](QPointer<LoginPage> page, AuthStorage& storage) -> QCoro::Task<void> {
+            const LoginHints hints = co_await storage.readLoginHints();
+            if (!page)
+                co_return;
+            page->m_code->setText(login::normalizeCode(hints.code.value_or(QString())));
+            page->m_username->setText(hints.username.value_or(QString()));
+        }(self, m_container.read(authStorageProvider)),
+        // Unreadable hints leave the fields as they are; the user types them again.
+        [](std::exception_ptr) {});
+}
+
+void LoginPage::onCodeChanged(const QString& text)
+{
+    const QString normalized = login::normalizeCode(text);
+    if (normalized != text) {
+        m_code->setText(normalized);
+        m_code->setCursorPosition(static_cast<int>(normalized.size()));
+    }
+}
+
+bool LoginPage::validate()
+{
+    const auto code = login::codeError(m_code->text());
+    const auto username = login::usernameError(m_username->text());
+    const auto password = login::passwordError(m_password->text());
+    setMessage(m_codeMessage, code);
+    setMessage(m_usernameMessage, username);
+    setMessage(m_passwordMessage, password);
+    return !code && !username && !password;
+}
+
+void LoginPage::signIn()
+{
+    if (m_auth.state().status == SessionStatus::submitting || !validate())
+        return;
+    const login::Credentials c = login::credentialsFrom(m_code->text(), m_username->text(), m_password->text());
+    // The session state reports the outcome; the route table reacts to it.
+    fireAndForget([](AuthController& auth, login::Credentials c) -> QCoro::Task<void> {
+        co_await auth.login(c.code, c.username, c.password);
+    }(m_auth, c));
+}
+
+void LoginPage::openRegister()
+{
+    if (!m_container.read(urlOpenerProvider).openExternal(build::signupPageUrl()))
+        showSnackBar(this, QStringLiteral("تعذر فتح صفحة إنشاء الحساب."));
+}
+
+void LoginPage::showSession()
+{
+    const AuthState& s = m_auth.state();
+    const QString message = s.errorMessage.value_or(QString());
+    m_errorBox->setText(message);
+    m_errorBox->setVisible(!message.isEmpty());
+    const bool submitting = s.status == SessionStatus::submitting;
+    m_signIn->setEnabled(!submitting);
+    m_signIn->setText(submitting ? QString() : QStringLiteral("تسجيل الدخول"));
+    m_signIn->setAccessibleName(QStringLiteral("تسجيل الدخول"));
+    m_signInSpinner->setVisible(submitting);
+}

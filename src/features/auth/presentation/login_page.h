@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class AuthController;
+class ProviderContainer;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Spinner;
+
+// Sign-in with the three-digit login code, the user name and the password. It never navigates:
+// the route table follows the session state.
+class LoginPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    QLineEdit* codeField() const { return m_code; }
+    QLineEdit* usernameField() const { return m_username; }
+    QLineEdit* passwordField() const { return m_password; }
+    QPushButton* signInButton() const { return m_signIn; }
+    QPushButton* signUpButton() const { return m_signUp; }
+    // The message box of the last failed sign-in, and each field's message (hidden when none).
+    QLabel* errorBox() const { return m_errorBox; }
+    QLabel* codeMessage() const { return m_codeMessage; }
+    QLabel* usernameMessage() const { return m_usernameMessage; }
+    QLabel* passwordMessage() const { return m_passwordMessage; }
+
+private:
+    void restoreLoginHints();
+    void onCodeChanged(const QString& text);
+    bool validate();
+    void signIn();
+    void openRegister();
+    void showSession();
+
+    ProviderContainer& m_container;
+    AuthController& m_auth;
+    QLineEdit* m_code;
+    QLineEdit* m_username;
+    QLineEdit* m_password;
+    QLabel* m_codeMessage;
+    QLabel* m_usernameMessage;
+    QLabel* m_passwordMessage;
+    QLabel* m_errorBox;
+    QPushButton* m_signIn;
+    Spinner* m_signInSpinner;
+    QPushButton* m_signUp;
+};
