@@ -1,0 +1,101 @@
+#include "features/sync/presentation/sync_center_summary.h"
+
+#include <algorithm>
+
+namespace kavo::syncview {
+
+QueueFigures queueFigures(const OfflineSyncState& state)
+{
+    QueueFigures f;
+    f.total = static_cast<int>(state.operations.size());
+    f.pending = state.pendingCount();
+    f.conflicts = state.conflictCount();
+    f.readiness = f.total > 0 ? std::clamp(double(f.pending) / f.total, 0.0, 1.0) : 0.0;
+    return f;
+}
+
+QColor moduleColor(const QString& kind)
+{
+    if (kind == u"sale")
+        return QColor::fromRgba(0xFFD58B28);
+    if (kind == u"purchase")
+        return QColor::fromRgba(0xFF8C6BB1);
+    if (kind == u"expense")
+        return QColor::fromRgba(0xFFC07A52);
+    if (kind == u"cash_transaction" || kind == u"cash_transfer")
+        return QColor::fromRgba(0xFF2F7D8C);
+    return QColor::fromRgba(0xFF486581);
+}
+
+int statusRank(const QString& status)
+{
+    if (status == u"conflict")
+        return 0;
+    if (status == u"syncing")
+        return 1;
+    return 2;
+}
+
+QColor statusColor(const QString& status)
+{
+    switch (statusRank(status)) {
+    case 0: return QColor::fromRgba(0xFFB55D4C);
+    case 1: return QColor::fromRgba(0xFF355070);
+    default: return QColor::fromRgba(0xFF5A6F8C);
+    }
+}
+
+QString statusBadgeText(const QString& status)
+{
+    switch (statusRank(status)) {
+    case 0: return QStringLiteral("تحتاج مراجعة");
+    case 1: return QStringLiteral("جاري الرفع");
+    default: return QStringLiteral("بانتظار المزامنة");
+    }
+}
+
+QList<QueuedSyncOperation> sortedOperations(const QList<QueuedSyncOperation>& operations)
+{
+    QList<QueuedSyncOperation> sorted = operations;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QueuedSyncOperation& a, const QueuedSyncOperation& b) {
+        const int ra = statusRank(a.status);
+        const int rb = statusRank(b.status);
+        if (ra != rb)
+            return ra < rb;
+        // ISO-8601 local times compare correctly as text, code unit by code unit.
+        return QString::compare(a.updatedAt, b.updatedAt, Qt::CaseSensitive) > 0;
+    });
+    return sorted;
+}
+
+QString formatLastSync(const std::optional<QString>& lastSyncAt)
+{
+    if (!lastSyncAt || lastSyncAt->isEmpty())
+        return QStringLiteral("—");
+    QString text = *lastSyncAt;
+    const qsizetype t = text.indexOf(QLatin1Char('T'));
+    if (t >= 0)
+        text[t] = QLatin1Char(' ');
+    if (text.size() >= 17)
+        text.truncate(16);
+    return text;
+}
+
+QString operationSubtitle(const QueuedSyncOperation& operation)
+{
+    const QString date = operation.operationDate.isEmpty() ? QStringLiteral("بدون تاريخ") : operation.operationDate;
+    return operation.kindLabel() + QStringLiteral(" • ") + date;
+}
+
+QString sendButtonText(const QueuedSyncOperation& operation)
+{
+    return operation.isConflict() ? QStringLiteral("إعادة المحاولة") : QStringLiteral("رفع الآن");
+}
+
+QString discardQuestion(const QueuedSyncOperation& operation)
+{
+    return QStringLiteral("سيتم حذف \"") + operation.title
+        + QStringLiteral("\" من قائمة المزامنة ولن تُرفع إلى السيرفر. هل تريد المتابعة؟");
+}
+
+} // namespace kavo::syncview

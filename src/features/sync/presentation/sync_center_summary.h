@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shared/offline/offline_models.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What the sync centre shows of the offline queue, without widgets.
+namespace kavo::syncview {
+
+struct QueueFigures {
+    int total = 0;
+    int pending = 0;   // status "queued" only
+    int conflicts = 0; // status "conflict"
+    double readiness = 0.0; // pending over total, 0 for an empty queue
+};
+QueueFigures queueFigures(const OfflineSyncState& state);
+
+QColor moduleColor(const QString& kind);
+// 0 for a conflict, 1 while marked as being sent, 2 otherwise.
+int statusRank(const QString& status);
+QColor statusColor(const QString& status);
+QString statusBadgeText(const QString& status);
+
+// Conflicts first, then operations being sent, then the rest; latest change first within each.
+QList<QueuedSyncOperation> sortedOperations(const QList<QueuedSyncOperation>& operations);
+
+// "—" for none; otherwise the first "T" becomes a space and the text is cut to date and minutes.
+QString formatLastSync(const std::optional<QString>& lastSyncAt);
+
+// The heading's second line: kind, " • " and the date, or "بدون تاريخ".
+QString operationSubtitle(const QueuedSyncOperation& operation);
+QString sendButtonText(const QueuedSyncOperation& operation);
+QString discardQuestion(const QueuedSyncOperation& operation);
+
+} // namespace kavo::syncview
