@@ -1,97 +1,110 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/controls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
-#include <algorithm>
+#include <deque>
 
-namespace kavo {
+using namespace kavo;
+
 namespace {
 
-const char* const kSnackName = "kavoSnackBar";
-
-class SnackBar : public QWidget {
+class SnackBarHost : public QWidget {
 public:
-    SnackBar(QWidget* window, const QString& text, int ms) : QWidget(window)
+    explicit SnackBarHost(QWidget* window) : QWidget(window)
     {
-        setObjectName(QLatin1String(kSnackName));
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 12px; }")
-                          .arg(QLatin1String(kSnackName), theme::cssColor(QColor::fromRgba(theme::colors::snackBar))));
+        setObjectName(QStringLiteral("kavoSnackBar"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(18, 12, 18, 12);
-        m_label = new QLabel(this);
-        m_label->setTextFormat(Qt::PlainText);
-        m_label->setText(text);
-        m_label->setWordWrap(true);
-        m_label->setFont(theme::font(theme::TextRole::bodyMedium, 500));
-        m_label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        layout->setContentsMargins(20, 14, 20, 14);
+        m_label = makeLabel(QString(), theme::TextRole::bodyMedium, 500, Qt::white);
+        m_label->setAccessibleName(QStringLiteral("إشعار"));
         layout->addWidget(m_label);
-        setAccessibleName(text);
         window->installEventFilter(this);
-        place();
-        show();
-        raise();
-        QTimer::singleShot(ms, this, &QWidget::deleteLater);
+        hide();
     }
-    QString text() const { return m_label->text(); }
+
+    void enqueue(const QString& text, int durationMs)
+    {
+        m_queue.push_back({text, durationMs});
+        if (!m_showing)
+            showNext();
+    }
+
+    QString currentText() const { return m_label->text(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && event->type() == QEvent::Resize)
+        if (watched == parentWidget() && event->type() == QEvent::Resize && m_showing)
             place();
         return QWidget::eventFilter(watched, event);
     }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(theme::colors::snackBar));
+        p.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
 
 private:
+    struct Message {
+        QString text;
+        int durationMs;
+    };
+
+    void showNext()
+    {
+        if (m_queue.empty()) {
+            m_showing = false;
+            hide();
+            return;
+        }
+        const Message next = m_queue.front();
+        m_queue.pop_front();
+        m_showing = true;
+        m_label->setText(next.text);
+        place();
+        show();
+        raise();
+        QTimer::singleShot(next.durationMs, this, [this] { showNext(); });
+    }
+
     void place()
     {
-        auto* w = parentWidget();
-        const int width = std::min(560, w->width() - 32);
-        setFixedWidth(std::max(width, 120));
+        const QWidget* window = parentWidget();
+        const int width = qMin(560, window->width() - 32);
+        m_label->setFixedWidth(qMax(80, width - 40));
         adjustSize();
-        move((w->width() - this->width()) / 2, w->height() - height() - 24);
+        const int height = sizeHint().height();
+        // Floats above the shell's navigation bar.
+        const int bottom = window->height() > 320 ? 96 : 16;
+        setGeometry((window->width() - width) / 2, window->height() - bottom - height, width, height);
     }
-    QLabel* m_label;
-};
 
-SnackBar* findSnack(const QWidget* page)
-{
-    if (!page)
-        return nullptr;
-    const QWidget* window = page->window();
-    for (QObject* child : window->children())
-        if (child->objectName() == QLatin1String(kSnackName))
-            if (auto* bar = dynamic_cast<SnackBar*>(child); bar && !bar->property("kavoGone").toBool())
-                return bar;
-    return nullptr;
-}
+    QLabel* m_label;
+    std::deque<Message> m_queue;
+    bool m_showing = false;
+};
 
 } // namespace
 
-void showSnackBar(QWidget* page, const QString& text, int ms)
+void kavo::showSnackBar(QWidget* anchor, const QString& text, int durationMs)
 {
-    if (!page)
+    if (!anchor)
         return;
-    if (SnackBar* old = findSnack(page)) {
-        old->setProperty("kavoGone", true);
-        old->hide();
-        old->deleteLater();
-    }
-    new SnackBar(page->window(), text, ms);
+    QWidget* window = anchor->window();
+    auto* host = window->findChild<SnackBarHost*>(QStringLiteral("kavoSnackBar"), Qt::FindDirectChildrenOnly);
+    if (!host)
+        host = new SnackBarHost(window);
+    host->enqueue(text, durationMs);
 }
-
-QString currentSnackBarText(const QWidget* page)
-{
-    const SnackBar* bar = findSnack(page);
-    return bar ? bar->text() : QString();
-}
-
-} // namespace kavo

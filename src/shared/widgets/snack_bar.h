@@ -6,13 +6,10 @@ class QWidget;
 
 namespace kavo {
 
-inline constexpr int snackBarMs = 4000;
+inline constexpr int snackBarDefaultMs = 4000;
 
-// A floating message at the bottom of `page`'s window for `ms`; a newer one replaces it.
-// Its text is plain text and is announced to screen readers.
-void showSnackBar(QWidget* page, const QString& text, int ms = snackBarMs);
-
-// The message shown now in `page`'s window, empty when none (for tests).
-QString currentSnackBarText(const QWidget* page);
+// Shows `text` in a floating bar at the bottom of `anchor`'s window for `durationMs`. Messages
+// queue one after another; the bar belongs to the window, so it outlives a screen that closes.
+void showSnackBar(QWidget* anchor, const QString& text, int durationMs = snackBarDefaultMs);
 
 } // namespace kavo

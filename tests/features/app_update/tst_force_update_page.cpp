@@ -4,6 +4,7 @@
 #include "shared/update/app_update_controller.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/fake_http_server.h"
+#include "support/snack_text.h"
 #include "support/test_services.h"
 
 #include <QLabel>
@@ -128,7 +129,7 @@ private Q_SLOTS:
         auto page = f.page();
         QTest::mouseClick(page->downloadButton(), Qt::LeftButton);
         QCOMPARE(f.browser->opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
-        QCOMPARE(kavo::currentSnackBarText(page.get()), snack);
+        QCOMPARE(shownSnackBarText(page.get()), snack);
     }
 
     void downloadUsesTheLatestRecord()

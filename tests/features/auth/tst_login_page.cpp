@@ -5,6 +5,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/spinner.h"
 #include "support/fake_http_server.h"
+#include "support/snack_text.h"
 #include "support/test_services.h"
 
 #include <QLabel>
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->signUpButton(), Qt::LeftButton);
         QCOMPARE(f.browser->opened, QList<QUrl>{kavo::build::signupPageUrl()});
         QVERIFY(kavo::build::signupPageUrl().path().endsWith(u"/add/register.php"_s));
-        QCOMPARE(kavo::currentSnackBarText(page.get()), snack);
+        QCOMPARE(shownSnackBarText(page.get()), snack);
     }
 };
 
