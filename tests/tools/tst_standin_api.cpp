@@ -468,6 +468,137 @@ private Q_SLOTS:
         QCOMPARE(client->api("GET", QStringLiteral("/sales/%1/print").arg(adminSale), std::nullopt, admin).status, 200);
     }
 
+    void codeLookup_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("matchedBy");
+        QTest::newRow("manufacturer barcode") << "6221000000010" << "barcode";
+        QTest::newRow("sku in other case with blanks") << "  ph-sam-a54 " << "sku";
+        QTest::newRow("serial number") << "PH-SAM-A54-SN10003" << "serial";
+        QTest::newRow("product id") << "PRODUCT" << "id";
+        QTest::newRow("unknown") << "NO-SUCH-CODE" << "";
+    }
+
+    void codeLookup()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, matchedBy);
+        const Id phone = productBySku(server->data(), "PH-SAM-A54");
+        code.replace(QStringLiteral("PRODUCT"), QString::number(phone));
+        const HttpResult r = client->api(
+            "GET", QStringLiteral("/barcode-lookup?code=") + QString::fromLatin1(QUrl::toPercentEncoding(code)), std::nullopt, admin);
+        if (matchedBy.isEmpty()) {
+            QCOMPARE(r.status, 404);
+            QVERIFY(r.message() != kRouteMissing);
+            return;
+        }
+        QCOMPARE(r.status, 200);
+        QCOMPARE(QString::fromStdString(r.data()["matched_by"].get<std::string>()), matchedBy);
+        QCOMPARE(r.data()["product"]["id"].get<Id>(), phone);
+    }
+
+    void labelValuesScanBack()
+    {
+        for (const char* kind : {"qr", "barcode"}) {
+            const Id phone = productBySku(server->data(), "PH-SAM-A54");
+            const HttpResult preview =
+                client->api("GET", QStringLiteral("/products/%1/%2").arg(phone).arg(QLatin1String(kind)), std::nullopt, admin);
+            QCOMPARE(preview.status, 200);
+            // The encoded value is the SKU, which the client also matches when it scans offline.
+            JSON_COMPARE(preview.data()["value"], Json("PH-SAM-A54"));
+            QVERIFY(preview.data()["label_settings"]["default_w_mm"].is_number_integer());
+            const QString printUrl = QString::fromStdString(preview.data()["print_url"].get<std::string>());
+            QVERIFY(printUrl.startsWith(server->origin() + QStringLiteral("/labels/")));
+            const HttpResult page = client->send("GET", printUrl.mid(server->origin().size()));
+            QCOMPARE(page.status, 200);
+            QVERIFY(page.body.contains("PH-SAM-A54"));
+        }
+    }
+
+    void serialNumbers()
+    {
+        const Id laptop = productBySku(server->data(), "LP-LEN-IP3");
+        const QString route = QStringLiteral("/products/%1/serials").arg(laptop);
+        const HttpResult created = client->api("POST", route, Json{{"code", "  LEN-NEW-1 "}}, admin);
+        QCOMPARE(created.status, 200);
+        JSON_COMPARE(created.data()["code"], Json("LEN-NEW-1"));
+        JSON_COMPARE(created.data()["status"], Json("in_stock"));
+        const Id serial = created.data()["id"].get<Id>();
+        // The same code twice, in any case, is refused.
+        QCOMPARE(client->api("POST", route, Json{{"code", "len-new-1"}}, admin).status, 422);
+        QCOMPARE(client->api("POST", route, Json{{"code", "   "}}, admin).status, 422);
+        const HttpResult list = client->api("GET", route + QStringLiteral("?search=NEW&status=&page=1&per_page=100"), std::nullopt, admin);
+        QCOMPARE(list.data()["items"].size(), size_t(1));
+        QCOMPARE(list.data()["summary"]["total"].get<int>(), 5);
+        const HttpResult changed = client->api("PUT", route + QStringLiteral("/%1").arg(serial), Json{{"code", "LEN-NEW-2"}}, admin);
+        JSON_COMPARE(changed.data()["code"], Json("LEN-NEW-2"));
+        // A serial of another product is not reachable under this one.
+        const Id phone = productBySku(server->data(), "PH-SAM-A54");
+        QCOMPARE(client->api("DELETE", QStringLiteral("/products/%1/serials/%2").arg(phone).arg(serial), std::nullopt, admin).status, 404);
+        QCOMPARE(client->api("DELETE", route + QStringLiteral("/%1").arg(serial), std::nullopt, admin).status, 200);
+        QVERIFY(!server->data().serials.count(serial));
+        // A sold serial stays.
+        Id sold = 0;
+        for (const auto& [id, sn] : server->data().serials)
+            sold = sn.status == "sold" ? id : sold;
+        const HttpResult refused = client->api(
+            "DELETE", QStringLiteral("/products/%1/serials/%2").arg(server->data().serials.at(sold).productId).arg(sold), std::nullopt, admin);
+        QCOMPARE(refused.status, 422);
+        QVERIFY(server->data().serials.count(sold));
+    }
+
+    void purchaseAddsStockAndPays()
+    {
+        const Id cable = productBySku(server->data(), "AC-CBL-C1");
+        const double stockBefore = server->data().products[cable].quantity;
+        const double bankBefore = balance(bank());
+        const size_t suppliersBefore = server->data().suppliers.size();
+        const Json body = {{"supplier_name", "شركة التقنية الحديثة"}, {"warehouse_id", 0}, {"order_date", "2026-02-01"},
+                           {"due_date", "2026-03-01"}, {"amount_paid", 600}, {"cash_account_id", bank()}, {"notes", ""},
+                           {"items", Json::array({Json{{"product_id", cable}, {"quantity", 20}, {"unit_cost", 55}, {"line_total", 1100}}})}};
+        const HttpResult r = client->api("POST", QStringLiteral("/purchases"), body, admin);
+        QCOMPARE(r.status, 200);
+        JSON_COMPARE(r.data()["supplier"]["name"], Json("شركة التقنية الحديثة"));
+        QCOMPARE(r.data()["total_amount"].get<double>(), 1100.0);
+        QCOMPARE(r.data()["items"][0]["unit_cost"].get<double>(), 55.0);
+        QVERIFY(r.data()["cash_transaction_id"].get<Id>() > 0);
+        QCOMPARE(server->data().products[cable].quantity, stockBefore + 20);
+        QCOMPARE(balance(bank()), bankBefore - 600);
+        QCOMPARE(server->data().suppliers.size(), suppliersBefore); // matched by name
+
+        Json tooMuch = body;
+        tooMuch["cash_account_id"] = salesBox();
+        tooMuch["items"][0]["quantity"] = 10000;
+        tooMuch["amount_paid"] = 550000;
+        const HttpResult refused = client->api("POST", QStringLiteral("/purchases"), tooMuch, admin);
+        QCOMPARE(refused.status, 422);
+        QVERIFY(refused.message().contains(QStringLiteral("غير كافٍ")));
+        QCOMPARE(server->data().products[cable].quantity, stockBefore + 20);
+    }
+
+    void expenseEditRights()
+    {
+        const QString sales = client->login(QStringLiteral("sales"), QStringLiteral("sales123"));
+        const Json body = {{"title", "مواصلات"}, {"description", ""}, {"amount", 60}, {"expense_date", ""}, {"priority", "important"},
+                           {"cash_account_id", 0}};
+        const HttpResult own = client->api("POST", QStringLiteral("/expenses"), body, sales);
+        QCOMPARE(own.status, 200);
+        const Id ownId = own.data()["id"].get<Id>();
+        Json changed = body;
+        changed["amount"] = 65;
+        QCOMPARE(client->api("PUT", QStringLiteral("/expenses/%1").arg(ownId), changed, sales).status, 200);
+        QCOMPARE(client->api("GET", QStringLiteral("/expenses/%1").arg(ownId), std::nullopt, sales).status, 200);
+        // Without the view right the list stays closed, and so do other users' expenses.
+        QCOMPARE(client->api("GET", QStringLiteral("/expenses"), std::nullopt, sales).status, 403);
+        Id othersId = 0;
+        for (const auto& [id, e] : server->data().expenses)
+            othersId = e.userId != server->data().expenses.at(ownId).userId ? id : othersId;
+        QCOMPARE(client->api("PUT", QStringLiteral("/expenses/%1").arg(othersId), changed, sales).status, 403);
+        QCOMPARE(client->api("PUT", QStringLiteral("/expenses/%1").arg(ownId), Json{{"title", "x"}, {"amount", 5}, {"priority", "urgent"}}, sales).status,
+                 422);
+        QCOMPARE(server->data().expenses.at(ownId).amount, 65.0);
+    }
+
     void everyReadRouteAnswersTheEnvelope_data()
     {
         QTest::addColumn<QString>("route");

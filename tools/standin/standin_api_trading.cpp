@@ -223,7 +223,8 @@ Json StandinApi::productBarcode(ApiContext& c)
     const Product& p = requireProduct(m_data, c.id());
     Json out = Json::object();
     out["product"] = productJson(m_data, p);
-    out["value"] = p.barcode.empty() ? p.sku : p.barcode;
+    // Labels carry the SKU: the client's offline code lookup matches scanned codes against it.
+    out["value"] = p.sku.empty() ? std::to_string(p.id) : p.sku;
     out["label_settings"] = labelSettings(m_data);
     out["print_url"] = publicOrigin.toStdString() + "/labels/" + std::to_string(p.id) + "?type=barcode";
     return out;

@@ -195,7 +195,7 @@ StandinData seedDemoCompany(const DemoLogins& logins)
         p.id = d.nextId();
         p.name = s.name;
         p.sku = s.sku;
-        char twelve[16];
+        char twelve[32];
         std::snprintf(twelve, sizeof twelve, "622100%06d", barcodeSeq++);
         p.barcode = ean13(twelve);
         p.unitPrice = s.price;

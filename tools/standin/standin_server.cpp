@@ -288,8 +288,7 @@ HttpResponse StandinServer::labelPage(const HttpRequest& request)
     const Product* p = ok ? findProduct(data(), id) : nullptr;
     if (!p)
         return htmlPage(404, "<!DOCTYPE html><html><body><p>Not found</p></body></html>");
-    const bool qr = request.queryValue(QStringLiteral("type")) == QLatin1String("qr");
-    const QString value = QString::fromStdString(qr ? p->sku : p->barcode);
+    const QString value = QString::fromStdString(p->sku.empty() ? std::to_string(p->id) : p->sku);
     const QString html = QStringLiteral("<!DOCTYPE html><html lang=\"ar\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
                                         "<title>%1</title></head><body><h2>%1</h2><p>%2</p><p>%3</p>"
                                         "<p style=\"font-family:monospace;font-size:20px\">%4</p></body></html>")
