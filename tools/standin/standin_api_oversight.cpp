@@ -945,12 +945,15 @@ Json StandinApi::restoreBackup(ApiContext& c)
     if (it == m_backups.end())
         refuse("ملف النسخة الاحتياطية غير صالح أو لا يخص هذه الشركة.");
     // Users and their passwords stay as they are now, so the restoring administrator keeps access.
+    // The user map is replaced by a copy: the signed-in user is found again by id.
+    const Id restorer = c.user->id;
     auto users = m_data.users;
     const Id lastId = std::max(m_data.lastId, it->second.lastId);
     m_data = it->second;
     m_data.users = std::move(users);
     m_data.lastId = lastId;
-    addAudit(m_data, c.user->id, "update", "backup", it->first, Json{{"restored", true}});
+    c.user = &m_data.users.at(restorer);
+    addAudit(m_data, restorer, "update", "backup", it->first, Json{{"restored", true}});
     c.message = "تمت استعادة النسخة الاحتياطية.";
     return maintenanceJson();
 }
