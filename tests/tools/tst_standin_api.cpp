@@ -155,7 +155,8 @@ private Q_SLOTS:
         QTest::newRow("unknown route") << QByteArray("GET") << "/mobile-api/index.php/nothing-here" << 404;
         QTest::newRow("id that is not a number") << QByteArray("GET") << "/mobile-api/index.php/sales/abc" << 404;
         QTest::newRow("outside the prefix") << QByteArray("GET") << "/sales" << 404;
-        QTest::newRow("known path, other method") << QByteArray("DELETE") << "/mobile-api/index.php/sales" << 405;
+        QTest::newRow("known path, other method") << QByteArray("DELETE") << "/mobile-api/index.php/sales" << 404;
+        QTest::newRow("id where none is taken") << QByteArray("GET") << "/mobile-api/index.php/dashboard/5" << 404;
     }
 
     void unknownRoutes()
@@ -166,8 +167,7 @@ private Q_SLOTS:
         const HttpResult r = client->send(method, path, std::nullopt, admin);
         QCOMPARE(r.status, status);
         JSON_COMPARE((*r.json)["success"], Json(false));
-        // Only a real missing route carries the route-not-found text the client looks for.
-        QCOMPARE(r.message() == kRouteMissing, status == 404);
+        QCOMPARE(r.message(), kRouteMissing);
     }
 
     void createdSaleAppearsInList()

@@ -228,6 +228,12 @@ private Q_SLOTS:
         const HttpResult log = client->send("GET", QStringLiteral("/__control/requests"));
         QCOMPARE(log.data()["items"].back()["path"].get<std::string>(), std::string("/mobile-api/index.php/sales"));
         QCOMPARE(log.data()["items"].back()["status"].get<int>(), 200);
+        JSON_COMPARE(log.data()["items"].back()["has_token"], Json(true));
+        JSON_COMPARE(log.data()["items"].back()["body"]["client_generated_id"], Json("c-2"));
+        // The sign-in is logged without its password.
+        const std::string everything = log.data().dump();
+        QVERIFY(everything.find("admin123") == std::string::npos);
+        QVERIFY(everything.find("\"password\":\"***\"") != std::string::npos);
 
         QCOMPARE(client->send("POST", QStringLiteral("/__control/reset"), Json::object()).status, 200);
         QCOMPARE(client->send("GET", QStringLiteral("/__control/state")).data()["sales_count"].get<int>(), salesBefore);

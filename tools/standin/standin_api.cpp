@@ -166,13 +166,9 @@ const std::vector<StandinApi::Route>& StandinApi::routes()
 
 HttpResponse StandinApi::handle(const HttpRequest& request, const QStringList& route)
 {
-    bool pathKnown = false;
     for (const Route& r : routes()) {
         ApiContext c{request};
-        if (!matchPattern(r.pattern, route, c))
-            continue;
-        pathKnown = true;
-        if (request.method != r.method)
+        if (request.method != r.method || !matchPattern(r.pattern, route, c))
             continue;
         try {
             if (r.needsSession) {
@@ -212,8 +208,7 @@ HttpResponse StandinApi::handle(const HttpRequest& request, const QStringList& r
             return failure(500, "حدث خطأ داخلي في الخادم.");
         }
     }
-    if (pathKnown)
-        return failure(405, "طريقة الطلب غير مدعومة لهذا المسار.");
+    // A method the path does not serve is a route this server does not have, as on the hosted one.
     return failure(404, kRouteMissing);
 }
 

@@ -275,6 +275,25 @@ void StandinServer::record(const HttpRequest& request, int status, const QString
     r.query = q < 0 ? QString() : QString::fromUtf8(request.target.mid(q + 1));
     r.status = status;
     r.fault = fault;
+    r.appVersion = QString::fromUtf8(request.header("x-app-version"));
+    r.appBuild = QString::fromUtf8(request.header("x-app-build"));
+    r.appPlatform = QString::fromUtf8(request.header("x-app-platform"));
+    r.hasToken = request.header("authorization").startsWith("Bearer ");
+    if (!request.body.isEmpty()) {
+        auto parsed = json::parse(request.body);
+        if (parsed && parsed->is_object()) {
+            // Tests may read the log; secrets in it stay hidden.
+            for (const char* key : {"password", "new_password", "confirm_password", "admin_password"}) {
+                if (parsed->contains(key))
+                    (*parsed)[key] = "***";
+            }
+            if (parsed->contains("sql") && (*parsed)["sql"].is_string() && (*parsed)["sql"].get<std::string>().size() > 4096)
+                (*parsed)["sql"] = (*parsed)["sql"].get<std::string>().substr(0, 4096);
+            r.body = std::move(*parsed);
+        } else {
+            r.body = QString::fromUtf8(request.body.left(4096)).toStdString();
+        }
+    }
     m_requests.append(r);
     if (m_requests.size() > kRequestLogLimit)
         m_requests.removeFirst();
@@ -412,8 +431,16 @@ HttpResponse StandinServer::control(const HttpRequest& request)
         if (method == "GET") {
             Json items = Json::array();
             for (const RequestRecord& r : m_requests) {
-                items.push_back(Json{{"method", r.method.toStdString()}, {"path", r.path.toStdString()},
-                                     {"query", r.query.toStdString()}, {"status", r.status}, {"fault", r.fault.toStdString()}});
+                items.push_back(Json{{"method", r.method.toStdString()},
+                                     {"path", r.path.toStdString()},
+                                     {"query", r.query.toStdString()},
+                                     {"status", r.status},
+                                     {"fault", r.fault.toStdString()},
+                                     {"app_version", r.appVersion.toStdString()},
+                                     {"app_build", r.appBuild.toStdString()},
+                                     {"app_platform", r.appPlatform.toStdString()},
+                                     {"has_token", r.hasToken},
+                                     {"body", r.body}});
             }
             return controlOk(Json{{"count", static_cast<qint64>(m_requests.size())}, {"items", std::move(items)}});
         }

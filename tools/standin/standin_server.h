@@ -23,6 +23,9 @@ struct RequestRecord {
     QString query; // the raw query text
     int status = 0; // 0 when the connection was closed without an answer
     QString fault;  // the fault that caught it, empty when none
+    QString appVersion, appBuild, appPlatform; // the client's X-App-* headers
+    bool hasToken = false;                      // a Bearer token came along (its value is not kept)
+    Json body;                                  // the JSON body with passwords masked; null when none
 };
 
 // The local stand-in for the business server: HTTP/1.1 on 127.0.0.1 only, the API under
