@@ -138,9 +138,9 @@ private Q_SLOTS:
             QVERIFY(r.hasQuery(key));
     }
 
-    void faultSpec_data()
+    void faultOption_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
@@ -162,12 +162,12 @@ private Q_SLOTS:
         QTest::newRow("bad delay") << "/sales=slow:soon" << false << "" << "" << "" << 0 << 0 << "";
     }
 
-    void faultSpec()
+    void faultOption()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, text);
         QFETCH(bool, ok);
         QString error;
-        const auto f = RouteFault::fromSpec(spec, &error);
+        const auto f = RouteFault::fromOption(text, &error);
         QCOMPARE(f.has_value(), ok);
         if (!ok) {
             QVERIFY(!error.isEmpty());

@@ -72,9 +72,9 @@ int main(int argc, char** argv)
     FaultSettings faults;
     faults.delayMs = delayValue;
     faults.releaseRequired = parser.isSet(releaseRequired);
-    for (const QString& spec : parser.values(fault)) {
+    for (const QString& text : parser.values(fault)) {
         QString error;
-        auto rule = RouteFault::fromSpec(spec, &error);
+        auto rule = RouteFault::fromOption(text, &error);
         if (!rule) {
             std::fprintf(stderr, "kavo-standin: %s\n", error.toUtf8().constData());
             return 2;

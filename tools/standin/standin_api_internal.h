@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces shared by the route handlers of StandinApi; not part of the server's interface.
+// Helpers shared by the route handlers of StandinApi; not part of the server's interface.
 
 #include "standin_api.h"
 #include "standin_ledger.h"

@@ -104,23 +104,23 @@ std::optional<RouteFault> RouteFault::fromJson(const Json& object, QString* erro
     return f;
 }
 
-std::optional<RouteFault> RouteFault::fromSpec(const QString& spec, QString* error)
+std::optional<RouteFault> RouteFault::fromOption(const QString& text, QString* error)
 {
-    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0) {
-        *error = QStringLiteral("fault must look like \"[METHOD ]PATH=KIND[:ARG]\": ") + spec;
+        *error = QStringLiteral("fault must look like \"[METHOD ]PATH=KIND[:ARG]\": ") + text;
         return std::nullopt;
     }
     RouteFault f;
-    const QString target = spec.left(eq).trimmed();
+    const QString target = text.left(eq).trimmed();
     const qsizetype space = target.indexOf(QLatin1Char(' '));
     f.method = space < 0 ? QString() : target.left(space).trimmed().toUpper();
     f.path = space < 0 ? target : target.mid(space + 1).trimmed();
     if (f.path != QLatin1String("*") && !f.path.startsWith(QLatin1Char('/'))) {
-        *error = QStringLiteral("fault path must start with / (or be *): ") + spec;
+        *error = QStringLiteral("fault path must start with / (or be *): ") + text;
         return std::nullopt;
     }
-    const QString action = spec.mid(eq + 1).trimmed();
+    const QString action = text.mid(eq + 1).trimmed();
     const qsizetype colon = action.indexOf(QLatin1Char(':'));
     const QString name = colon < 0 ? action : action.left(colon);
     const QString arg = colon < 0 ? QString() : action.mid(colon + 1);
@@ -128,7 +128,7 @@ std::optional<RouteFault> RouteFault::fromSpec(const QString& spec, QString* err
     const int code = name.toInt(&numeric);
     if (numeric) {
         if (code < 100 || code > 599) {
-            *error = QStringLiteral("fault status out of range: ") + spec;
+            *error = QStringLiteral("fault status out of range: ") + text;
             return std::nullopt;
         }
         f.kind = FaultKind::Status;
@@ -138,7 +138,7 @@ std::optional<RouteFault> RouteFault::fromSpec(const QString& spec, QString* err
     }
     const auto kind = faultKindFromName(name);
     if (!kind) {
-        *error = QStringLiteral("unknown fault kind: ") + spec;
+        *error = QStringLiteral("unknown fault kind: ") + text;
         return std::nullopt;
     }
     f.kind = *kind;
@@ -149,7 +149,7 @@ std::optional<RouteFault> RouteFault::fromSpec(const QString& spec, QString* err
             bool ok = false;
             f.delayMs = arg.toInt(&ok);
             if (!ok || f.delayMs < 0) {
-                *error = QStringLiteral("fault delay must be milliseconds: ") + spec;
+                *error = QStringLiteral("fault delay must be milliseconds: ") + text;
                 return std::nullopt;
             }
         }

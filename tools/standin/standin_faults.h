@@ -35,7 +35,7 @@ struct RouteFault {
     static std::optional<RouteFault> fromJson(const Json& object, QString* error);
     // Reads the command-line form "[METHOD ]PATH=KIND[:ARG]", e.g. "POST /sales=lost",
     // "/chat=missing", "/sales=409", "/sales=422:نص الرسالة", "/dashboard=slow:3000".
-    static std::optional<RouteFault> fromSpec(const QString& spec, QString* error);
+    static std::optional<RouteFault> fromOption(const QString& text, QString* error);
 };
 
 QString faultKindName(FaultKind kind);
