@@ -14,6 +14,9 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const QString kFallbackText = QStringLiteral("فشل الاتصال بالخادم.");
@@ -54,8 +57,9 @@ class ReplyWatchdog : public QObject {
 public:
     enum class Phase { connecting, sending, receiving };
 
-    ReplyWatchdog(QNetworkReply* reply, const HttpClient::Options& options)
-        : m_connect(options.connectTimeout), m_send(options.sendTimeout), m_receive(options.receiveTimeout)
+    ReplyWatchdog(QNetworkReply* reply, const HttpClient::Options& options, qint64 bodySize)
+        : m_connect(options.connectTimeout), m_send(options.sendTimeout), m_receive(options.receiveTimeout),
+          m_uploadTotal(bodySize)
     {
         m_timer.setSingleShot(true);
         QPointer<QNetworkReply> guarded(reply);
@@ -69,7 +73,8 @@ public:
         connect(reply, &QNetworkReply::encrypted, this, [this] { enter(Phase::sending); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
             m_uploadSent = sent;
-            m_uploadTotal = total;
+            if (total > 0)
+                m_uploadTotal = total;
             enter(uploading() || !m_requestSent ? Phase::sending : Phase::receiving);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] {
@@ -135,6 +140,42 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 }
 
 HttpFailure unreadable() { return HttpFailure(HttpFailureKind::unknown, std::nullopt); }
+
+// A request body that cannot be rewound once sending began. Qt sends a request again by itself when
+// the connection drops before the answer; for a body it must rewind first, and this buffer refuses, so
+// a write that may already have been applied (a payment, a sale) is never posted twice.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject* parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_data.size(); }
+    bool seek(qint64 to) override
+    {
+        if (to < m_pos || to > m_data.size() || !QIODevice::seek(to))
+            return false;
+        m_pos = to;
+        return true;
+    }
+    bool reset() override { return m_pos == 0; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_pos);
+        if (n <= 0)
+            return -1;
+        std::memcpy(out, m_data.constData() + m_pos, static_cast<size_t>(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 
 } // namespace
 
@@ -206,8 +247,15 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString route, Query
         throw HttpFailure(HttpFailureKind::cancel, describe(HttpFailureKind::cancel));
 
     QNetworkReply* created = nullptr;
+    qint64 bodySize = 0;
     if (body) {
-        created = m_network.sendCustomRequest(request, method, kavo::json::dump(*body));
+        const QByteArray bytes = kavo::json::dump(*body);
+        bodySize = bytes.size();
+        request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* device = new OneShotBody(bytes, nullptr);
+        created = m_network.sendCustomRequest(request, method, device);
+        device->setParent(created);
     } else {
         created = m_network.sendCustomRequest(request, method);
     }
@@ -216,7 +264,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString route, Query
         if (reply)
             reply->deleteLater();
     });
-    ReplyWatchdog watchdog(created, m_options);
+    ReplyWatchdog watchdog(created, m_options, bodySize);
 
     // If the manager goes away with the reply, this call is abandoned rather than resumed.
     co_await qCoro(created).waitForFinished();
@@ -234,8 +282,10 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString route, Query
     }
     if (error == QNetworkReply::SslHandshakeFailedError)
         throw HttpFailure(HttpFailureKind::badCertificate, describe(HttpFailureKind::badCertificate));
-    if (isTransportError(error) && error != QNetworkReply::TooManyRedirectsError
-        && error != QNetworkReply::InsecureRedirectError)
+    // A dropped connection that Qt could not silently retry (the body is one-shot) is a lost connection.
+    if ((isTransportError(error) && error != QNetworkReply::TooManyRedirectsError
+         && error != QNetworkReply::InsecureRedirectError)
+        || error == QNetworkReply::ContentReSendError)
         throw HttpFailure(HttpFailureKind::connectionError, describe(HttpFailureKind::connectionError));
 
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

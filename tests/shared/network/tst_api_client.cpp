@@ -94,6 +94,9 @@ private Q_SLOTS:
     void outcomes();
     void sendsBodyAndMethod_data();
     void sendsBodyAndMethod();
+    void writeIsNeverSentTwiceAfterADroppedConnection_data();
+    void writeIsNeverSentTwiceAfterADroppedConnection();
+    void largeBodyArrivesWhole();
     void headersWithoutToken();
     void headersWithToken();
     void emptyTokenIsReadAgainAndNotSent();
@@ -212,6 +215,45 @@ void TestApiClient::outcomes()
     } else {
         checkApiError(out, message, status, network, routeMissing);
     }
+}
+
+void TestApiClient::writeIsNeverSentTwiceAfterADroppedConnection_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("POST") << QByteArray("POST");
+    QTest::newRow("PUT") << QByteArray("PUT");
+}
+
+void TestApiClient::writeIsNeverSentTwiceAfterADroppedConnection()
+{
+    QFETCH(QByteArray, method);
+    FakeHttpServer server;
+    server.setFallback(FakeResponse::closeConnection());
+    Stack stack(server.apiBase());
+    const Json body = {{"amount", 5}};
+    const auto out = runTask(method == "POST" ? stack.api->postData(QStringLiteral("/employees/1/payments"), body)
+                                              : stack.api->putData(QStringLiteral("/sales/1"), body));
+    QVERIFY(out.finished);
+    checkApiError(out, QStringLiteral("تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت."), -1, true, false);
+    QTest::qWait(100);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests()[0].body, QByteArray(R"({"amount":5})"));
+}
+
+void TestApiClient::largeBodyArrivesWhole()
+{
+    // A restored backup can be megabytes of text; the one-shot body must stream it unchanged.
+    std::string sql;
+    for (int i = 0; sql.size() < 3 * 1024 * 1024; ++i)
+        sql += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'سطر');\n";
+    FakeHttpServer server;
+    server.enqueue(FakeResponse::envelope(Json::object()));
+    Stack stack(server.apiBase());
+    const Json body = {{"sql", sql}};
+    const auto out = runTask(stack.api->postData(QStringLiteral("/settings/backup/restore"), body), 30000);
+    QVERIFY(out.succeeded());
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(server.requests()[0].body == kavo::json::dump(body));
 }
 
 void TestApiClient::sendsBodyAndMethod_data()
