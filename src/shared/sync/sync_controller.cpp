@@ -1,0 +1,397 @@
+#include "shared/sync/sync_controller.h"
+
+#include "features/auth/auth_controller.h"
+#include "features/cash/cash_repository.h"
+#include "features/clients/clients_repository.h"
+#include "features/dashboard/dashboard_repository.h"
+#include "features/expenses/expenses_repository.h"
+#include "features/products/products_repository.h"
+#include "features/purchases/purchases_repository.h"
+#include "features/sales/sales_repository.h"
+#include "platform/connectivity.h"
+#include "shared/async/fire_and_forget.h"
+#include "shared/network/api_exception.h"
+#include "shared/offline/offline_store.h"
+#include "shared/storage/auth_storage.h"
+#include "shared/sync/client_generated_id.h"
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kindSale = u"sale"_s;
+const QString kindPurchase = u"purchase"_s;
+const QString kindExpense = u"expense"_s;
+const QString kindCashTransaction = u"cash_transaction"_s;
+const QString kindCashTransfer = u"cash_transfer"_s;
+
+const QString statusQueued = u"queued"_s;
+const QString statusSyncing = u"syncing"_s;
+const QString statusConflict = u"conflict"_s;
+
+const QString networkFailureText = u"تعذر رفع الفاتورة الآن. سيعاد المحاولة تلقائيًا."_s;
+const QString unexpectedFailureText = u"حدث خطأ غير متوقع أثناء المزامنة."_s;
+const QString conflictSummaryText = u"هناك عمليات تحتاج مراجعة بسبب تعارض أثناء المزامنة."_s;
+const QString stoppedSummaryText = u"سيعاد استكمال المزامنة عند استقرار الاتصال."_s;
+const QString successSummaryText = u"تمت المزامنة بنجاح."_s;
+const QString conflictsRequeuedText = u"تم تجهيز العمليات المتعارضة لمحاولة جديدة."_s;
+const QString operationRequeuedText = u"تمت إعادة جدولة العملية للمزامنة."_s;
+const QString operationDiscardedText = u"تم حذف العملية المحلية من قائمة المزامنة."_s;
+const QString payloadNotObjectText = u"تعذر حفظ العملية محليًا: بياناتها غير صالحة."_s;
+
+// Waits for a fetch and forgets its result and its failure.
+template <class T>
+QCoro::Task<void> ignoringFailure(QCoro::Task<T> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+QString nowText()
+{
+    return kavo::nowLocalTimeText();
+}
+
+} // namespace
+
+SyncController::SyncController(ProviderContainer& container, QObject* parent)
+    : StateHolder<OfflineSyncState>(OfflineSyncState{}, parent), m_container(container)
+{
+    m_startupScheduled = true;
+    kavo::scheduleAfterCurrentEvent(this, [this] { kavo::fireAndForget(initialize()); });
+    // Only later session states count: the one current now is handled by the start-up job.
+    auto& auth = m_container.read(authControllerProvider);
+    m_sessionSubscription = connect(&auth, &StateNotifier::changed, this, &SyncController::onSessionChanged);
+}
+
+SyncController::~SyncController()
+{
+    disconnect(m_sessionSubscription);
+    disconnect(m_connectivitySubscription);
+}
+
+OfflineStore& SyncController::store()
+{
+    return m_container.read(offlineStoreProvider);
+}
+
+bool SyncController::isAuthenticated()
+{
+    return m_container.read(authControllerProvider).state().status == SessionStatus::authenticated;
+}
+
+QCoro::Task<void> SyncController::initialize()
+{
+    // A store that cannot be read now must not cost the process its connectivity triggers.
+    try {
+        co_await refreshQueue();
+    } catch (...) {
+        kavo::reportUnhandled(std::current_exception());
+    }
+    auto& connectivity = m_container.read(connectivityProvider);
+    m_connectivitySubscription = connect(&connectivity, &Connectivity::changed, this, [this] {
+        kavo::scheduleAfterCurrentEvent(this, [this] { kavo::fireAndForget(syncNow()); });
+    });
+    if (isAuthenticated()) {
+        co_await cacheReferenceData();
+        co_await syncNow();
+    }
+}
+
+void SyncController::onSessionChanged()
+{
+    if (!isAuthenticated())
+        return;
+    kavo::scheduleAfterCurrentEvent(this, [this] { kavo::fireAndForget(refreshThenSync()); });
+}
+
+QCoro::Task<void> SyncController::refreshThenSync()
+{
+    co_await cacheReferenceData();
+    co_await syncNow();
+}
+
+QCoro::Task<void> SyncController::refreshQueue()
+{
+    auto operations = co_await store().readQueuedOperations();
+    OfflineSyncState next = state();
+    next.operations = std::move(operations);
+    setState(std::move(next));
+}
+
+void SyncController::setMessage(const QString& message)
+{
+    OfflineSyncState next = state();
+    next.lastMessage = message;
+    setState(std::move(next));
+}
+
+QCoro::Task<void> SyncController::cacheReferenceData()
+{
+    if (!isAuthenticated())
+        co_return;
+    // Started together; each fetch saves what it received into the offline cache itself.
+    auto clients = ignoringFailure(m_container.read(clientsRepositoryProvider).fetchClients());
+    auto products = ignoringFailure(m_container.read(productsRepositoryProvider).fetchProducts());
+    auto saleAccounts = ignoringFailure(m_container.read(salesRepositoryProvider).fetchCashAccounts());
+    auto cashAccounts = ignoringFailure(m_container.read(cashRepositoryProvider).fetchAccounts());
+    auto dashboard = ignoringFailure(m_container.read(dashboardRepositoryProvider).fetchDashboard());
+    co_await std::move(clients);
+    co_await std::move(products);
+    co_await std::move(saleAccounts);
+    co_await std::move(cashAccounts);
+    co_await std::move(dashboard);
+}
+
+QCoro::Task<void> SyncController::syncNow()
+{
+    if (m_running || !isAuthenticated())
+        co_return;
+    // Marked before the first await, so a trigger in the same moment finds the run in progress.
+    m_running = true;
+    m_discardedDuringRun.clear();
+    {
+        OfflineSyncState next = state();
+        next.syncing = true;
+        setState(std::move(next));
+    }
+    OfflineSyncState finished;
+    try {
+        finished = co_await runOnce();
+    } catch (...) {
+        m_running = false;
+        OfflineSyncState next = state();
+        next.syncing = false;
+        setState(std::move(next));
+        throw;
+    }
+    m_running = false;
+    setState(std::move(finished));
+}
+
+QCoro::Task<QString> SyncController::rememberedCode()
+{
+    const LoginHints hints = co_await m_container.read(authStorageProvider).readLoginHints();
+    co_return hints.code ? hints.code->trimmed() : QString();
+}
+
+QCoro::Task<bool> SyncController::stillStored(QString localId)
+{
+    if (m_discardedDuringRun.contains(localId))
+        co_return false;
+    const auto stored = co_await store().readQueuedOperations();
+    if (m_discardedDuringRun.contains(localId))
+        co_return false;
+    for (const auto& op : stored) {
+        if (op.localId == localId)
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SyncController::maySend(QString runCode)
+{
+    if (!isAuthenticated())
+        co_return false;
+    const QString code = co_await rememberedCode();
+    co_return code == runCode && isAuthenticated();
+}
+
+QCoro::Task<bool> SyncController::sameQueue(QString runCode)
+{
+    co_return co_await rememberedCode() == runCode;
+}
+
+QCoro::Task<OfflineSyncState> SyncController::runOnce()
+{
+    // The queue belongs to the remembered login code. Nothing is posted unless that code's session
+    // is still signed in, and nothing is written once another code's file has taken its place.
+    const QString runCode = co_await rememberedCode();
+    auto& offline = store();
+    const QList<QueuedSyncOperation> queue = co_await offline.readQueuedOperations();
+    if (queue.isEmpty()) {
+        OfflineSyncState done = state();
+        done.syncing = false;
+        done.lastSyncAt = nowText();
+        co_return done;
+    }
+    {
+        OfflineSyncState next = state();
+        next.operations = queue;
+        next.lastMessage.reset();
+        setState(std::move(next));
+    }
+
+    bool stopped = false;
+    for (const QueuedSyncOperation& op : queue) {
+        if (op.status == statusConflict)
+            continue;
+        if (!co_await maySend(runCode)) {
+            stopped = true;
+            break;
+        }
+        // Discarded since the queue was read: neither sent nor brought back.
+        if (!co_await stillStored(op.localId))
+            continue;
+        QueuedSyncOperation syncing = op.copyWith(statusSyncing, nowText(), {.attempts = op.attempts + 1});
+        co_await offline.saveQueuedOperation(syncing);
+        if (!co_await maySend(runCode)) {
+            stopped = true;
+            break;
+        }
+
+        const Attempt attempt = co_await replay(syncing);
+        if (!co_await sameQueue(runCode)) {
+            stopped = true;
+            break;
+        }
+        if (co_await stillStored(syncing.localId)) {
+            if (attempt.outcome == Outcome::sent)
+                co_await offline.removeQueuedOperation(syncing.localId);
+            else
+                co_await offline.saveQueuedOperation(
+                    syncing.copyWith(attempt.status, nowText(), {.lastError = attempt.lastError}));
+        }
+        if (attempt.outcome == Outcome::failedStop) {
+            stopped = true;
+            break;
+        }
+    }
+
+    co_await refreshQueue();
+    co_await cacheReferenceData();
+
+    OfflineSyncState done = state();
+    done.syncing = false;
+    done.lastSyncAt = nowText();
+    if (done.conflictCount() > 0)
+        done.lastMessage = conflictSummaryText;
+    else if (stopped)
+        done.lastMessage = stoppedSummaryText;
+    else
+        done.lastMessage = successSummaryText;
+    co_return done;
+}
+
+QCoro::Task<SyncController::Attempt> SyncController::replay(QueuedSyncOperation operation)
+{
+    const Json payload = operation.payload;
+    try {
+        if (operation.kind == kindSale)
+            co_await m_container.read(salesRepositoryProvider).createSale(payload);
+        else if (operation.kind == kindPurchase)
+            co_await m_container.read(purchasesRepositoryProvider).createPurchase(payload);
+        else if (operation.kind == kindExpense)
+            co_await m_container.read(expensesRepositoryProvider).createExpense(payload);
+        else if (operation.kind == kindCashTransaction)
+            co_await m_container.read(cashRepositoryProvider).createTransactionFromPayload(payload);
+        else if (operation.kind == kindCashTransfer)
+            co_await m_container.read(cashRepositoryProvider).transferFundsFromPayload(payload);
+        co_return Attempt{Outcome::sent, {}, {}};
+    } catch (const ApiException& e) {
+        if (e.isNetworkError())
+            co_return Attempt{Outcome::failedStop, statusQueued, networkFailureText};
+        const auto status = e.statusCode();
+        if (status && (*status == 409 || *status == 422))
+            co_return Attempt{Outcome::failedGoOn, statusConflict, e.message()};
+        co_return Attempt{Outcome::failedGoOn, statusQueued, e.message()};
+    } catch (const kavo::JsonReadError&) {
+        // The repositories read the record only after the server answered with success: the
+        // operation is stored there, and posting it again would record it twice.
+        co_return Attempt{Outcome::sent, {}, {}};
+    } catch (...) {
+        co_return Attempt{Outcome::failedStop, statusQueued, unexpectedFailureText};
+    }
+}
+
+QCoro::Task<void> SyncController::retryConflicts()
+{
+    auto& offline = store();
+    const auto queue = co_await offline.readQueuedOperations();
+    for (const auto& op : queue) {
+        if (op.status == statusConflict)
+            co_await offline.saveQueuedOperation(op.copyWith(statusQueued, nowText(), {.clearLastError = true}));
+    }
+    co_await refreshQueue();
+    setMessage(conflictsRequeuedText);
+    co_await syncNow();
+}
+
+QCoro::Task<void> SyncController::retryOperation(QString localId)
+{
+    auto& offline = store();
+    const auto queue = co_await offline.readQueuedOperations();
+    const QueuedSyncOperation* found = nullptr;
+    for (const auto& op : queue) {
+        if (op.localId == localId) {
+            found = &op;
+            break;
+        }
+    }
+    if (!found)
+        co_return;
+    co_await offline.saveQueuedOperation(found->copyWith(statusQueued, nowText(), {.clearLastError = true}));
+    co_await refreshQueue();
+    setMessage(operationRequeuedText);
+    co_await syncNow();
+}
+
+QCoro::Task<void> SyncController::discardOperation(QString localId)
+{
+    // Noted before the store is touched, so a run that has this operation in hand never saves it back.
+    if (m_running)
+        m_discardedDuringRun.insert(localId);
+    co_await store().removeQueuedOperation(localId);
+    co_await refreshQueue();
+    setMessage(operationDiscardedText);
+}
+
+template <class Factory>
+QCoro::Task<void> SyncController::enqueue(Json payload, Factory factory, QString message)
+{
+    if (!payload.is_object())
+        throw kavo::UserFacingError(payloadNotObjectText);
+    auto& offline = store();
+    const QString createdAt = nowText();
+    const QString localId = offline.generateLocalId();
+    // An id the form already sent with its first attempt is kept, so the server can recognise a
+    // replay of a request whose answer was lost.
+    Json copy = kavo::withClientGeneratedId(std::move(payload), [&offline] { return offline.generateLocalId(); });
+    QueuedSyncOperation op = factory(createdAt, localId, std::move(copy));
+    co_await offline.saveQueuedOperation(std::move(op));
+    co_await refreshQueue();
+    setMessage(message);
+}
+
+QCoro::Task<void> SyncController::queueSale(Json payload)
+{
+    return enqueue(std::move(payload), &QueuedSyncOperation::sale,
+                   u"تم حفظ فاتورة البيع محليًا وسيتم رفعها عند عودة الاتصال."_s);
+}
+
+QCoro::Task<void> SyncController::queuePurchase(Json payload)
+{
+    return enqueue(std::move(payload), &QueuedSyncOperation::purchase,
+                   u"تم حفظ فاتورة الشراء محليًا وسيتم رفعها عند عودة الاتصال."_s);
+}
+
+QCoro::Task<void> SyncController::queueExpense(Json payload)
+{
+    return enqueue(std::move(payload), &QueuedSyncOperation::expense,
+                   u"تم حفظ المصروف محليًا وسيتم رفعه عند عودة الاتصال."_s);
+}
+
+QCoro::Task<void> SyncController::queueCashTransaction(Json payload)
+{
+    return enqueue(std::move(payload), &QueuedSyncOperation::cashTransaction,
+                   u"تم حفظ الحركة النقدية محليًا وسيتم رفعها عند عودة الاتصال."_s);
+}
+
+QCoro::Task<void> SyncController::queueCashTransfer(Json payload)
+{
+    return enqueue(std::move(payload), &QueuedSyncOperation::cashTransfer,
+                   u"تم حفظ التحويل محليًا وسيتم رفعه عند عودة الاتصال."_s);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "shared/di/provider_container.h"
+#include "shared/di/state_holder.h"
+#include "shared/models/json_read.h"
+#include "shared/offline/offline_models.h"
+
+#include <QCoro/QCoroTask>
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class OfflineStore;
+
+// Queues what the forms could not send, replays the queue oldest first, refreshes the cached
+// reference data and serves the sync centre's actions. Everything reports through the state.
+class SyncController : public StateHolder<OfflineSyncState> {
+    Q_OBJECT
+public:
+    // Starts listening to the session and schedules the start-up job right after the current event.
+    explicit SyncController(ProviderContainer& container, QObject* parent = nullptr);
+    ~SyncController() override;
+
+    // One replay of the queue; completes when it has ended. Completes at once, changing nothing,
+    // while a run is in progress or nobody is signed in. Store failures reach the caller.
+    QCoro::Task<void> syncNow();
+    // Refreshes the cached products, clients, cash accounts and dashboard; swallows every failure.
+    QCoro::Task<void> cacheReferenceData();
+    QCoro::Task<void> refreshQueue();
+    QCoro::Task<void> retryConflicts();
+    QCoro::Task<void> retryOperation(QString localId);
+    QCoro::Task<void> discardOperation(QString localId);
+
+    // Each stores the payload (with its "client_generated_id") as a queued operation; a refused
+    // payload or a failed save reaches the caller and nothing is queued.
+    QCoro::Task<void> queueSale(Json payload);
+    QCoro::Task<void> queuePurchase(Json payload);
+    QCoro::Task<void> queueExpense(Json payload);
+    QCoro::Task<void> queueCashTransaction(Json payload);
+    QCoro::Task<void> queueCashTransfer(Json payload);
+
+    bool startupScheduled() const { return m_startupScheduled; }
+
+private:
+    enum class Outcome { sent, failedGoOn, failedStop };
+    struct Attempt {
+        Outcome outcome = Outcome::sent;
+        QString status;
+        QString lastError;
+    };
+
+    QCoro::Task<void> initialize();
+    void onSessionChanged();
+    QCoro::Task<void> refreshThenSync();
+    QCoro::Task<OfflineSyncState> runOnce();
+    QCoro::Task<Attempt> replay(QueuedSyncOperation operation);
+    QCoro::Task<QString> rememberedCode();
+    QCoro::Task<bool> stillStored(QString localId);
+    // Signed in, and still under the login code the run started with.
+    QCoro::Task<bool> maySend(QString runCode);
+    // The store still resolves to the file of the run's login code.
+    QCoro::Task<bool> sameQueue(QString runCode);
+    bool isAuthenticated();
+    template <class Factory>
+    QCoro::Task<void> enqueue(Json payload, Factory factory, QString message);
+    void setMessage(const QString& message);
+
+    OfflineStore& store();
+
+    ProviderContainer& m_container;
+    bool m_startupScheduled = false;
+    bool m_running = false;
+    // Ids discarded since the current run read its queue: the run must not write them back.
+    QSet<QString> m_discardedDuringRun;
+    QMetaObject::Connection m_sessionSubscription;
+    QMetaObject::Connection m_connectivitySubscription;
+};
+
+inline const Provider<SyncController> syncControllerProvider{"syncController", [](ProviderContainer& c) {
+    return std::make_unique<SyncController>(c);
+}};
