@@ -13,7 +13,7 @@
 #include "shared/network/api_exception.h"
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
-#include "shared/sync/client_generated_id.h"
+#include "shared/offline/client_generated_id.h"
 
 
 using namespace Qt::StringLiterals;
@@ -159,16 +159,20 @@ QCoro::Task<void> SyncController::syncNow()
         setState(std::move(next));
     }
     OfflineSyncState finished;
+    std::exception_ptr failure;
     try {
         finished = co_await runOnce();
     } catch (...) {
-        m_running = false;
+        failure = std::current_exception();
+    }
+    // Single-flight on every way out: an error ends the run too, and then reaches the caller.
+    m_running = false;
+    if (failure) {
         OfflineSyncState next = state();
         next.syncing = false;
         setState(std::move(next));
-        throw;
+        std::rethrow_exception(failure);
     }
-    m_running = false;
     setState(std::move(finished));
 }
 
@@ -249,11 +253,14 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
             break;
         }
         if (co_await stillStored(syncing.localId)) {
-            if (attempt.outcome == Outcome::sent)
+            if (attempt.outcome == Outcome::sent) {
                 co_await offline.removeQueuedOperation(syncing.localId);
-            else
-                co_await offline.saveQueuedOperation(
-                    syncing.copyWith(attempt.status, nowText(), {.lastError = attempt.lastError}));
+            } else {
+                // Built apart from the await: GCC 12 mis-destroys braced temporaries inside one.
+                const QueuedSyncOperation failed
+                    = syncing.copyWith(attempt.status, nowText(), {.lastError = attempt.lastError});
+                co_await offline.saveQueuedOperation(failed);
+            }
         }
         if (attempt.outcome == Outcome::failedStop) {
             stopped = true;
@@ -276,9 +283,32 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
     co_return done;
 }
 
+SyncController::Attempt SyncController::classify(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& e) {
+        if (e.isNetworkError())
+            return Attempt{Outcome::failedStop, statusQueued, networkFailureText};
+        const auto status = e.statusCode();
+        if (status && (*status == 409 || *status == 422))
+            return Attempt{Outcome::failedGoOn, statusConflict, e.message()};
+        return Attempt{Outcome::failedGoOn, statusQueued, e.message()};
+    } catch (const kavo::JsonReadError&) {
+        // The repositories read the record only after the server answered with success: the
+        // operation is stored there, and posting it again would record it twice.
+        return Attempt{Outcome::sent, {}, {}};
+    } catch (...) {
+        return Attempt{Outcome::failedStop, statusQueued, unexpectedFailureText};
+    }
+}
+
 QCoro::Task<SyncController::Attempt> SyncController::replay(QueuedSyncOperation operation)
 {
     const Json payload = operation.payload;
+    // The failure is classified outside the handler: a coroutine must not resume or return
+    // from inside a catch block.
+    std::exception_ptr failure;
     try {
         if (operation.kind == kindSale)
             co_await m_container.read(salesRepositoryProvider).createSale(payload);
@@ -290,21 +320,12 @@ QCoro::Task<SyncController::Attempt> SyncController::replay(QueuedSyncOperation 
             co_await m_container.read(cashRepositoryProvider).createTransactionFromPayload(payload);
         else if (operation.kind == kindCashTransfer)
             co_await m_container.read(cashRepositoryProvider).transferFundsFromPayload(payload);
-        co_return Attempt{Outcome::sent, {}, {}};
-    } catch (const ApiException& e) {
-        if (e.isNetworkError())
-            co_return Attempt{Outcome::failedStop, statusQueued, networkFailureText};
-        const auto status = e.statusCode();
-        if (status && (*status == 409 || *status == 422))
-            co_return Attempt{Outcome::failedGoOn, statusConflict, e.message()};
-        co_return Attempt{Outcome::failedGoOn, statusQueued, e.message()};
-    } catch (const kavo::JsonReadError&) {
-        // The repositories read the record only after the server answered with success: the
-        // operation is stored there, and posting it again would record it twice.
-        co_return Attempt{Outcome::sent, {}, {}};
     } catch (...) {
-        co_return Attempt{Outcome::failedStop, statusQueued, unexpectedFailureText};
+        failure = std::current_exception();
     }
+    if (!failure)
+        co_return Attempt{Outcome::sent, {}, {}};
+    co_return classify(failure);
 }
 
 QCoro::Task<void> SyncController::retryConflicts()
@@ -312,8 +333,10 @@ QCoro::Task<void> SyncController::retryConflicts()
     auto& offline = store();
     const auto queue = co_await offline.readQueuedOperations();
     for (const auto& op : queue) {
-        if (op.status == statusConflict)
-            co_await offline.saveQueuedOperation(op.copyWith(statusQueued, nowText(), {.clearLastError = true}));
+        if (op.status != statusConflict)
+            continue;
+        const QueuedSyncOperation requeued = op.copyWith(statusQueued, nowText(), {.clearLastError = true});
+        co_await offline.saveQueuedOperation(requeued);
     }
     co_await refreshQueue();
     setMessage(conflictsRequeuedText);
@@ -333,7 +356,8 @@ QCoro::Task<void> SyncController::retryOperation(QString localId)
     }
     if (!found)
         co_return;
-    co_await offline.saveQueuedOperation(found->copyWith(statusQueued, nowText(), {.clearLastError = true}));
+    const QueuedSyncOperation requeued = found->copyWith(statusQueued, nowText(), {.clearLastError = true});
+    co_await offline.saveQueuedOperation(requeued);
     co_await refreshQueue();
     setMessage(operationRequeuedText);
     co_await syncNow();
@@ -359,7 +383,7 @@ QCoro::Task<void> SyncController::enqueue(Json payload, Factory factory, QString
     const QString localId = offline.generateLocalId();
     // An id the form already sent with its first attempt is kept, so the server can recognise a
     // replay of a request whose answer was lost.
-    Json copy = kavo::withClientGeneratedId(std::move(payload), [&offline] { return offline.generateLocalId(); });
+    Json copy = kavo::withClientGeneratedId(std::move(payload), offline);
     QueuedSyncOperation op = factory(createdAt, localId, std::move(copy));
     co_await offline.saveQueuedOperation(std::move(op));
     co_await refreshQueue();

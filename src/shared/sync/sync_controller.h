@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class OfflineStore;
@@ -56,6 +57,7 @@ private:
     QCoro::Task<void> refreshThenSync();
     QCoro::Task<OfflineSyncState> runOnce();
     QCoro::Task<Attempt> replay(QueuedSyncOperation operation);
+    static Attempt classify(std::exception_ptr failure);
     QCoro::Task<QString> rememberedCode();
     QCoro::Task<bool> stillStored(QString localId);
     // Signed in, and still under the login code the run started with.

@@ -5,6 +5,7 @@
 #include "platform/documents_folder.h"
 #include "platform/secure_store.h"
 #include "platform/secure_store_provider.h"
+#include "shared/async/fire_and_forget.h"
 #include "shared/network/http_client.h"
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
@@ -109,7 +110,7 @@ struct Rig {
     {
         // Let jobs still under way (a run, a reference refresh) end before the services go.
         if (container.exists(syncControllerProvider))
-            QTest::qWaitFor([this] { return !sync().state().syncing; }, 10000);
+            (void)QTest::qWaitFor([this] { return !sync().state().syncing; }, 10000);
         QTest::qWait(50);
     }
 
