@@ -11,6 +11,8 @@
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "support/fake_http_server.h"
+#include "support/task_runner.h"
+#include "support/test_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -58,6 +60,19 @@ Json userJson(int id)
                 {"permissions", Json::array()}};
 }
 
+// Runs a task to its end; a failure or a task that never ends fails the calling test.
+template <class T>
+T must(QCoro::Task<T> task)
+{
+    auto out = runTask(std::move(task));
+    if (!out.finished)
+        throw std::runtime_error("task did not finish");
+    if (out.error)
+        std::rethrow_exception(out.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*out.value);
+}
+
 // One client process: a container over the fake server, a memory keychain, a temporary documents
 // folder and a connectivity watcher the test drives.
 struct Rig {
@@ -71,20 +86,13 @@ struct Rig {
     // With a token stored the session restores itself as signed in under login code "A".
     explicit Rig(bool signedIn = true)
     {
-        auto store = std::make_unique<MemorySecureStore>();
-        secure = store.get();
+        secure = &wireTestServices(container, server.apiBase());
         secure->values[u"login_code"_s] = u"A"_s;
         secure->values[u"login_username"_s] = u"u"_s;
         if (signedIn)
             secure->values[u"auth_token"_s] = u"t1"_s;
-        container.overrideWithValue<SecureStore>(secureStoreProvider, std::move(store));
         container.overrideWith<DocumentsFolder>(documentsFolderProvider, [this](ProviderContainer&) {
             return std::make_unique<FixedDocumentsFolder>(documents.path());
-        });
-        container.overrideWith<HttpClient>(httpClientProvider, [this](ProviderContainer& c) {
-            HttpClient::Options options;
-            options.baseAddress = server.apiBase();
-            return std::make_unique<HttpClient>(c.read(authStorageProvider), c.read(appInfoProvider), options);
         });
         container.overrideWith<OfflineStore>(offlineStoreProvider, [this](ProviderContainer& c) {
             return std::make_unique<OfflineStore>(c.read(secureStoreProvider), c.read(authStorageProvider),
@@ -144,10 +152,10 @@ struct Rig {
                                                 {u"cash_transfer"_s, &QueuedSyncOperation::cashTransfer}};
         QueuedSyncOperation op = factories.value(kind)(createdAt, localId, payload);
         op = op.copyWith(status, createdAt, {.attempts = attempts, .lastError = lastError});
-        QCoro::waitFor(store().saveQueuedOperation(op));
+        must(store().saveQueuedOperation(op));
     }
 
-    QList<QueuedSyncOperation> queue() { return QCoro::waitFor(store().readQueuedOperations()); }
+    QList<QueuedSyncOperation> queue() { return must(store().readQueuedOperations()); }
 
     std::optional<QueuedSyncOperation> stored(const QString& localId)
     {
@@ -176,10 +184,12 @@ struct Rig {
         return n;
     }
 
-    void runSync() { QCoro::waitFor(sync().syncNow()); }
+    void runSync() { must(sync().syncNow()); }
 };
 
-// Scripted answers of the sale route, one per request in order; past the end every sale is accepted.
+// Scripted answers of the sale route, one per queued sale (by its client_id, from 1), given to every
+// request of that sale (the network layer may resend a request whose connection dropped); sales past
+// the end of the list are accepted.
 enum class Answer { ok, refused422, refused409, notSuccess, server500, lostConnection, unreadableSuccess, htmlPage };
 
 FakeResponse answerFor(Answer a)
@@ -207,11 +217,23 @@ FakeResponse answerFor(Answer a)
 
 void scriptSales(FakeHttpServer& server, QList<Answer> answers)
 {
-    auto index = std::make_shared<int>(0);
-    server.on("POST", "/sales", [answers, index](const RecordedRequest&) {
-        const int i = (*index)++;
-        return answerFor(i < answers.size() ? answers[i] : Answer::ok);
+    server.on("POST", "/sales", [answers](const RecordedRequest& r) {
+        const auto body = r.json();
+        const int n = body && body->contains("client_id") ? body->at("client_id").get<int>() : 0;
+        return answerFor(n >= 1 && n <= answers.size() ? answers[n - 1] : Answer::ok);
     });
+}
+
+// The distinct sales posted, in the order of their first request.
+QList<int> postedSales(const QList<RecordedRequest>& posts)
+{
+    QList<int> ids;
+    for (const auto& post : posts) {
+        const int id = post.json()->at("client_id").get<int>();
+        if (!ids.contains(id))
+            ids.push_back(id);
+    }
+    return ids;
 }
 
 Json salePayload(int n)
@@ -336,15 +358,11 @@ void TestSyncController::replayTable()
             [&] { syncingSeen.push_back(rig.sync().state().syncing); });
     rig.runSync();
 
-    const auto posts = rig.posts();
-    QCOMPARE(posts.size(), expectedPosts);
     // Oldest first: the posted bodies carry the client ids in creation order.
-    int previous = 0;
-    for (const auto& post : posts) {
-        const int id = post.json()->at("client_id").get<int>();
-        QVERIFY(id > previous);
-        previous = id;
-    }
+    const QList<int> posted = postedSales(rig.posts());
+    QCOMPARE(posted.size(), expectedPosts);
+    for (int i = 1; i < posted.size(); ++i)
+        QVERIFY(posted[i] > posted[i - 1]);
     for (int i = 0; i < expected.size(); ++i) {
         const auto op = rig.stored(localIdOf(i + 1));
         const Expect& e = expected[i];
@@ -415,13 +433,14 @@ void TestSyncController::twoTriggersMakeOneRun()
     rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1));
     rig.seed(u"sale"_s, localIdOf(2), timeOf(2), salePayload(2));
 
-    auto first = rig.sync().syncNow();
+    auto first = startTask(rig.sync().syncNow());
     QVERIFY(rig.sync().state().syncing);
     // A second caller (a pull-down, a notification) in the same moment gets a finished task at once.
-    auto second = rig.sync().syncNow();
-    QVERIFY(second.isReady());
+    auto second = startTask(rig.sync().syncNow());
+    QVERIFY(second->finished);
     rig.connectivity->notify();
-    QCoro::waitFor(first);
+    QVERIFY(waitForTask(first));
+    QVERIFY(!first->error);
 
     QCOMPARE(rig.posts().size(), 2);
     QCOMPARE(rig.stored(localIdOf(1))->attempts, 1);
@@ -452,13 +471,9 @@ void TestSyncController::storeFailureEndsTheRun()
     const auto stampBefore = rig.sync().state().lastSyncAt;
 
     *rig.failSaves = true;
-    bool failed = false;
-    try {
-        rig.runSync();
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    QVERIFY(failed);
+    const auto failedRun = runTask(rig.sync().syncNow());
+    QVERIFY(failedRun.finished);
+    QVERIFY(failedRun.error);
     QVERIFY(!rig.sync().state().syncing);
     QCOMPARE(rig.sync().state().lastSyncAt, stampBefore);
     QCOMPARE(rig.posts().size(), 0);
@@ -478,9 +493,9 @@ void TestSyncController::signedOutDoesNothing()
     const int before = rig.server.requests().size();
     QSignalSpy changes(&rig.sync(), &StateNotifier::changed);
 
-    auto run = rig.sync().syncNow();
-    QVERIFY(run.isReady());
-    QCoro::waitFor(rig.sync().cacheReferenceData());
+    auto run = startTask(rig.sync().syncNow());
+    QVERIFY(run->finished);
+    must(rig.sync().cacheReferenceData());
     rig.connectivity->notify();
     QTest::qWait(50);
 
@@ -494,7 +509,7 @@ void TestSyncController::emptyQueueOnlyStampsTheTime()
 {
     Rig rig;
     rig.start();
-    QCoro::waitFor(rig.sync().discardOperation(u"none"_s));
+    must(rig.sync().discardOperation(u"none"_s));
     const auto message = rig.sync().state().lastMessage;
     QVERIFY(message.has_value());
     const int before = rig.server.requests().size();
@@ -517,7 +532,7 @@ void TestSyncController::startupLoadsTheQueueAndWaitsForTheSession()
     rig.server.on("POST", "/auth/login",
                   FakeResponse::envelope(Json{{"token", "t9"}, {"user", userJson(2)}}));
     scriptSales(rig.server, {});
-    QVERIFY(QCoro::waitFor(rig.auth().login(u"A"_s, u"u"_s, u"p"_s)));
+    QVERIFY(must(rig.auth().login(u"A"_s, u"u"_s, u"p"_s)));
     QTRY_VERIFY_WITH_TIMEOUT(rig.posts().size() == 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(rig.sync().state().lastMessage == std::optional<QString>(successSummary), 10000);
     QCOMPARE(rig.posts()[0].header("authorization"), QByteArray("Bearer t9"));
@@ -530,7 +545,7 @@ void TestSyncController::referenceRefreshFetchesAndIgnoresFailures()
     Rig rig;
     rig.start();
     rig.server.clearRequests();
-    QCoro::waitFor(rig.sync().cacheReferenceData());
+    must(rig.sync().cacheReferenceData());
     QCOMPARE(rig.requestsTo("/clients"), 1);
     QCOMPARE(rig.requestsTo("/products"), 1);
     QCOMPARE(rig.requestsTo("/cash-accounts"), 2);
@@ -542,7 +557,7 @@ void TestSyncController::referenceRefreshFetchesAndIgnoresFailures()
         rig.server.on("GET", route, FakeResponse::failure(500, u"عطل"_s));
     const auto message = rig.sync().state().lastMessage;
     QSignalSpy changes(&rig.sync(), &StateNotifier::changed);
-    QCoro::waitFor(rig.sync().cacheReferenceData());
+    must(rig.sync().cacheReferenceData());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(rig.sync().state().lastMessage, message);
 }
@@ -584,7 +599,7 @@ void TestSyncController::queueCalls()
         {u"cash_transaction"_s, [&](Json p) { return sync.queueCashTransaction(std::move(p)); }},
         {u"cash_transfer"_s, [&](Json p) { return sync.queueCashTransfer(std::move(p)); }},
     };
-    QCoro::waitFor(calls.value(kind)(payload));
+    must(calls.value(kind)(payload));
 
     const auto queue = rig.queue();
     QCOMPARE(queue.size(), 1);
@@ -616,14 +631,20 @@ void TestSyncController::queueCallKeepsAnIdTheFormAlreadySent()
     // The form's first attempt went out with this id and its answer was lost; the replay must
     // carry the same id, and so must every later attempt.
     const Json payload{{"client_name", "ع"}, {"items", Json::array()}, {"client_generated_id", "form-1"}};
-    QCoro::waitFor(rig.sync().queueSale(payload));
+    must(rig.sync().queueSale(payload));
     QCOMPARE(rig.queue()[0].payload.at("client_generated_id").get<std::string>(), std::string("form-1"));
 
-    scriptSales(rig.server, {Answer::lostConnection});
+    // The first run finds the server out of reach, the second reaches it.
+    auto offline = std::make_shared<bool>(true);
+    rig.server.on("POST", "/sales", [offline](const RecordedRequest&) {
+        return *offline ? FakeResponse::closeConnection() : FakeResponse::envelope(Json{{"id", 1}});
+    });
     rig.runSync();
+    QCOMPARE(rig.queue()[0].lastError, std::optional<QString>(networkText));
+    *offline = false;
     rig.runSync();
     const auto posts = rig.posts();
-    QCOMPARE(posts.size(), 2);
+    QVERIFY(posts.size() >= 2);
     for (const auto& post : posts)
         QCOMPARE(post.json()->at("client_generated_id").get<std::string>(), std::string("form-1"));
     QVERIFY(rig.queue().isEmpty());
@@ -634,8 +655,8 @@ void TestSyncController::queueCallDrawsFreshIdsEachTime()
     Rig rig;
     rig.start();
     const Json payload{{"client_name", "ع"}, {"items", Json::array()}, {"client_generated_id", ""}};
-    QCoro::waitFor(rig.sync().queueSale(payload));
-    QCoro::waitFor(rig.sync().queueSale(payload));
+    must(rig.sync().queueSale(payload));
+    must(rig.sync().queueSale(payload));
     const auto queue = rig.queue();
     QCOMPARE(queue.size(), 2);
     QVERIFY(queue[0].localId != queue[1].localId);
@@ -649,12 +670,12 @@ void TestSyncController::queueCallRefusesBadPayloads()
 {
     Rig rig;
     rig.start();
-    QCoro::waitFor(rig.sync().discardOperation(u"none"_s));
+    must(rig.sync().discardOperation(u"none"_s));
     const auto message = rig.sync().state().lastMessage;
     for (const Json& bad : {Json{{"items", "x"}}, Json::array(), Json("text")}) {
         bool failed = false;
         try {
-            QCoro::waitFor(rig.sync().queueSale(bad));
+            must(rig.sync().queueSale(bad));
         } catch (const kavo::UserFacingError& e) {
             failed = !e.message().isEmpty();
         }
@@ -667,7 +688,7 @@ void TestSyncController::queueCallRefusesBadPayloads()
     *rig.failSaves = true;
     bool failed = false;
     try {
-        QCoro::waitFor(rig.sync().queueExpense(Json{{"amount", 1}}));
+        must(rig.sync().queueExpense(Json{{"amount", 1}}));
     } catch (const std::exception&) {
         failed = true;
     }
@@ -693,7 +714,7 @@ void TestSyncController::retryConflictsRequeuesAndSendsInOrder()
         }
         return FakeResponse::envelope(Json{{"id", 1}});
     });
-    QCoro::waitFor(rig.sync().retryConflicts());
+    must(rig.sync().retryConflicts());
 
     const auto posts = rig.posts();
     QCOMPARE(posts.size(), 2);
@@ -714,16 +735,16 @@ void TestSyncController::retryAndDiscardOfUnknownIds()
     rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1), u"conflict"_s, 1, u"رفض"_s);
     const int before = rig.server.requests().size();
     QSignalSpy changes(&rig.sync(), &StateNotifier::changed);
-    QCoro::waitFor(rig.sync().retryOperation(u"missing"_s));
+    must(rig.sync().retryOperation(u"missing"_s));
     QCOMPARE(changes.count(), 0);
     QCOMPARE(rig.server.requests().size(), before);
     QCOMPARE(rig.stored(localIdOf(1))->status, u"conflict"_s);
 
-    QCoro::waitFor(rig.sync().discardOperation(u"missing"_s));
+    must(rig.sync().discardOperation(u"missing"_s));
     QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(u"تم حذف العملية المحلية من قائمة المزامنة."_s));
     QCOMPARE(rig.queue().size(), 1);
 
-    QCoro::waitFor(rig.sync().discardOperation(localIdOf(1)));
+    must(rig.sync().discardOperation(localIdOf(1)));
     QVERIFY(rig.queue().isEmpty());
     QVERIFY(rig.sync().state().operations.isEmpty());
     QCOMPARE(rig.server.requests().size(), before);
@@ -739,7 +760,7 @@ void TestSyncController::retryOperationRequeuesOne()
     QList<std::optional<QString>> messages;
     connect(&rig.sync(), &StateNotifier::changed, this, [&] { messages.push_back(rig.sync().state().lastMessage); });
 
-    QCoro::waitFor(rig.sync().retryOperation(localIdOf(1)));
+    must(rig.sync().retryOperation(localIdOf(1)));
 
     QVERIFY(messages.contains(std::optional<QString>(u"تمت إعادة جدولة العملية للمزامنة."_s)));
     QCOMPARE(rig.posts().size(), 1);
@@ -819,7 +840,7 @@ void TestSyncController::signInWithAnotherCodeStopsTheRun()
     AuthStorage authOfA(secureOfA);
     FixedDocumentsFolder folder(rig.documents.path());
     OfflineStore storeOfA(secureOfA, authOfA, folder, std::make_unique<AesGcmCipher>());
-    const auto queueOfA = QCoro::waitFor(storeOfA.readQueuedOperations());
+    const auto queueOfA = must(storeOfA.readQueuedOperations());
     QCOMPARE(queueOfA.size(), 2);
     QCOMPARE(queueOfA[0].localId, localIdOf(1));
     QCOMPARE(queueOfA[0].attempts, 1);
