@@ -11,10 +11,9 @@
 #include "platform/connectivity.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/network/api_exception.h"
+#include "shared/offline/client_generated_id.h"
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
-#include "shared/offline/client_generated_id.h"
-
 
 using namespace Qt::StringLiterals;
 

@@ -42,8 +42,6 @@ public:
     QCoro::Task<void> queueCashTransaction(Json payload);
     QCoro::Task<void> queueCashTransfer(Json payload);
 
-    bool startupScheduled() const { return m_startupScheduled; }
-
 private:
     enum class Outcome { sent, failedGoOn, failedStop };
     struct Attempt {
@@ -72,6 +70,7 @@ private:
     OfflineStore& store();
 
     ProviderContainer& m_container;
+    // Start-up runs once per controller, from its creation.
     bool m_startupScheduled = false;
     bool m_running = false;
     // Ids discarded since the current run read its queue: the run must not write them back.
