@@ -398,6 +398,10 @@ void TestSyncController::eachKindPostsItsPayloadToItsRoute()
     };
     for (int i = 0; i < ops.size(); ++i)
         rig.seed(ops[i].first, localIdOf(i + 1), timeOf(i + 1), ops[i].second);
+    // A kind this client does not know calls nothing and leaves the queue as sent.
+    const auto unknown = QueuedSyncOperation::fromJson(
+        Json{{"local_id", "odd"}, {"kind", "refund"}, {"created_at", "2024-05-01T10:00:00.500"}});
+    must(rig.store().saveQueuedOperation(unknown));
 
     rig.runSync();
 
@@ -710,7 +714,7 @@ void TestSyncController::retryConflictsRequeuesAndSendsInOrder()
         const QString id = localIdOf(r.json()->at("client_id").get<int>());
         for (const auto& op : rig.sync().state().operations) {
             if (op.localId == id)
-                seen.push_back({op.status, op.attempts});
+                seen.push_back({op.lastError ? u"error"_s : op.status, op.attempts});
         }
         return FakeResponse::envelope(Json{{"id", 1}});
     });
