@@ -190,7 +190,7 @@ struct Rig {
 // Scripted answers of the sale route, one per queued sale (by its client_id, from 1), given to every
 // request of that sale (the network layer may resend a request whose connection dropped); sales past
 // the end of the list are accepted.
-enum class Answer { ok, refused422, refused409, notSuccess, server500, lostConnection, unreadableSuccess, htmlPage };
+enum class Answer { ok, refused422, refused409, notSuccess, server500, lostConnection, unreadableSuccess, htmlPage, brokenJson };
 
 FakeResponse answerFor(Answer a)
 {
@@ -211,6 +211,8 @@ FakeResponse answerFor(Answer a)
         return FakeResponse::envelope(Json("not a sale"));
     case Answer::htmlPage:
         return FakeResponse::text(200, "<html></html>");
+    case Answer::brokenJson:
+        return FakeResponse::json(200, "{\"success\": true, \"data\": {");
     }
     return FakeResponse::envelope();
 }
@@ -320,6 +322,12 @@ void TestSyncController::replayTable_data()
         << stoppedSummary;
     QTest::newRow("success page that is not JSON on the first")
         << QList<Answer>{Answer::htmlPage} << queued << 1
+        << QList<Expect>{left(queued, 1, networkText), left(queued, 0, std::nullopt), left(queued, 0, std::nullopt)}
+        << stoppedSummary;
+    // Only a record that cannot be read after an accepted envelope counts as sent; an answer that is
+    // not JSON at all never got that far.
+    QTest::newRow("broken JSON on the first")
+        << QList<Answer>{Answer::brokenJson} << queued << 1
         << QList<Expect>{left(queued, 1, networkText), left(queued, 0, std::nullopt), left(queued, 0, std::nullopt)}
         << stoppedSummary;
     QTest::newRow("server error on the first")
