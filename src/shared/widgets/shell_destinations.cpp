@@ -1,5 +1,7 @@
 #include "shared/widgets/shell_destinations.h"
 
+#include "shared/auth/permissions.h"
+
 bool ShellDestination::matches(const QString& location) const
 {
     for (const QString& prefix : prefixes)
@@ -37,6 +39,16 @@ int selectedDestination(const std::vector<ShellDestination>& destinations, const
         if (destinations[i].matches(location))
             return static_cast<int>(i);
     return 0;
+}
+
+} // namespace kavo
+
+namespace kavo {
+
+ShellRights shellRightsFor(const AppUser* user)
+{
+    return ShellRights{canManageClients(user), canManageInventory(user), canViewSales(user),
+                       canCreateSales(user),   canViewPurchases(user),   canCreatePurchases(user)};
 }
 
 } // namespace kavo

@@ -39,3 +39,8 @@ std::vector<ShellDestination> shellDestinations(const ShellRights& rights);
 int selectedDestination(const std::vector<ShellDestination>& destinations, const QString& location);
 
 } // namespace kavo
+
+namespace kavo {
+// The shell's rights of `user` (none without a user).
+ShellRights shellRightsFor(const AppUser* user);
+} // namespace kavo
