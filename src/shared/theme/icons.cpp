@@ -1,5 +1,6 @@
 #include "shared/theme/icons.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -130,6 +131,11 @@ void drawGlyph(QPainter& p, IconKind kind, const QColor& color)
         break;
     }
     case IconKind::back:
+        // Points toward the reading start: to the right on a right-to-left screen.
+        if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
         p.drawLine(QPointF(20, 12), QPointF(4.5, 12));
         p.drawLine(QPointF(11, 5.5), QPointF(4.5, 12));
         p.drawLine(QPointF(11, 18.5), QPointF(4.5, 12));

@@ -1,0 +1,31 @@
+#include "shared/widgets/two_card_row.h"
+
+#include <QGridLayout>
+#include <QResizeEvent>
+
+TwoCardRow::TwoCardRow(QWidget* first, QWidget* second, QWidget* parent)
+    : QWidget(parent), m_grid(new QGridLayout(this)), m_first(first), m_second(second)
+{
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(16);
+    place(false);
+}
+
+void TwoCardRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wanted = kavo::twoCardsSideBySide(event->size().width());
+    if (wanted != m_sideBySide)
+        place(wanted);
+}
+
+void TwoCardRow::place(bool sideBySide)
+{
+    m_sideBySide = sideBySide;
+    m_grid->removeWidget(m_first);
+    m_grid->removeWidget(m_second);
+    m_grid->addWidget(m_first, 0, 0);
+    m_grid->addWidget(m_second, sideBySide ? 0 : 1, sideBySide ? 1 : 0);
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, sideBySide ? 1 : 0);
+}

@@ -1,0 +1,282 @@
+#include "shared/auth/permissions.h"
+#include "shared/navigation/app_router.h"
+#include "shared/navigation/pending_result.h"
+#include "shared/navigation/router_view.h"
+#include "shared/scanner/barcode_scanner_page.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/form_dialog.h"
+#include "shared/widgets/page.h"
+#include "shared/widgets/pending_load.h"
+#include "shared/widgets/states/state_views.h"
+#include "shared/widgets/two_card_row.h"
+#include "support/session_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <deque>
+
+using namespace kavo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A repository whose answers the test releases one by one.
+class GatedRepository {
+public:
+    QCoro::Task<QString> fetch(int id)
+    {
+        auto gate = std::make_shared<nav::PendingResult>();
+        gates.push_back({id, gate});
+        const std::any answer = co_await nav::PendingResultAwaiter{gate};
+        if (const QString* failure = std::any_cast<QString>(&answer); failure && failure->startsWith(u"!"_s))
+            throw UserFacingError(failure->mid(1));
+        co_return std::any_cast<QString>(answer);
+    }
+    void answer(size_t index, const QString& text) { gates.at(index).second->complete(text); }
+    std::vector<std::pair<int, std::shared_ptr<nav::PendingResult>>> gates;
+};
+
+// The shape every screen follows: right first, one pending load, newest answer wins.
+class RecordPage : public Page {
+public:
+    RecordPage(const PageContext& context, GatedRepository& repository, int id)
+        : Page(context), m_repository(repository), m_id(id)
+    {
+        watch(container().read(authControllerProvider));
+        if (canViewSales(currentUser()))
+            reload();
+        else
+            m_load.fail(u"ليس لديك صلاحية لعرض الفاتورة."_s);
+        render();
+    }
+    void reload()
+    {
+        m_load.start(this, m_repository.fetch(m_id), [this] { render(); });
+        render();
+    }
+    int renders = 0;
+
+protected:
+    void render() override
+    {
+        ++renders;
+        if (!canViewSales(currentUser()))
+            return showForbidden(u"صلاحياتك لا تسمح بعرض تفاصيل فاتورة البيع."_s);
+        if (m_load.isRunning())
+            return showLoading(u"جاري تحميل بيانات الفاتورة..."_s);
+        if (m_load.hasFailed())
+            return showError(m_load.error(), [this] { reload(); });
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::PlainText);
+        label->setText(*m_load.value());
+        setBody(label);
+    }
+
+private:
+    GatedRepository& m_repository;
+    int m_id;
+    PendingLoad<QString> m_load;
+};
+
+// Navigator that records nothing; pages here never navigate.
+class NullNavigator : public Navigator {
+public:
+    void go(const QString&, std::any) override {}
+    QCoro::Task<std::any> push(const QString&, std::any) override { co_return std::any{}; }
+    QCoro::Task<std::any> pushPage(QWidget* page) override
+    {
+        delete page;
+        co_return std::any{};
+    }
+    void close(QWidget*, std::any) override {}
+    QString currentLocation() const override { return {}; }
+};
+
+QString shownText(const Page& page)
+{
+    if (auto* label = qobject_cast<QLabel*>(page.body()))
+        return label->text();
+    return {};
+}
+
+template <class View>
+bool shows(const Page& page)
+{
+    return qobject_cast<View*>(page.body()) != nullptr;
+}
+
+} // namespace
+
+class TestPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rightIsCheckedFirstAndAgainOnEverySessionChange()
+    {
+        ProviderContainer c;
+        TestSession& session = wireTestSession(c);
+        NullNavigator nav;
+        GatedRepository repo;
+        RecordPage page({c, nav}, repo, 3);
+        QVERIFY(shows<ForbiddenView>(page));
+        QVERIFY(repo.gates.empty()); // no load without the right
+        session.signIn({u"sales.view"_s});
+        // Gained the right while open: the stored failed load shows until a reload.
+        QVERIFY(shows<ErrorView>(page));
+        static_cast<ErrorView*>(page.body())->retryButton()->click();
+        QVERIFY(shows<LoadingView>(page));
+        repo.answer(0, u"فاتورة 3"_s);
+        QTRY_COMPARE(shownText(page), u"فاتورة 3"_s);
+        session.set(AuthState::signedOut());
+        QVERIFY(shows<ForbiddenView>(page));
+    }
+
+    void newestAnswerWins()
+    {
+        ProviderContainer c;
+        wireTestSession(c).signIn({u"sales.view"_s});
+        NullNavigator nav;
+        GatedRepository repo;
+        RecordPage page({c, nav}, repo, 3);
+        page.reload();
+        QCOMPARE(repo.gates.size(), size_t(2));
+        repo.answer(1, u"الأحدث"_s);
+        QTRY_COMPARE(shownText(page), u"الأحدث"_s);
+        repo.answer(0, u"الأقدم"_s);
+        QTest::qWait(20);
+        QCOMPARE(shownText(page), u"الأحدث"_s);
+    }
+
+    void failureShowsTheErrorsOwnText()
+    {
+        ProviderContainer c;
+        wireTestSession(c).signIn({}, u"admin"_s);
+        NullNavigator nav;
+        GatedRepository repo;
+        RecordPage page({c, nav}, repo, 3);
+        repo.answer(0, u"!تعذر الاتصال بالخادم."_s);
+        QTRY_VERIFY(shows<ErrorView>(page));
+        QVERIFY(page.body()->findChildren<QLabel*>().size() >= 1);
+        bool found = false;
+        for (const QLabel* l : page.body()->findChildren<QLabel*>())
+            found = found || l->text() == u"تعذر الاتصال بالخادم."_s;
+        QVERIFY(found);
+    }
+
+    void nothingResumesIntoAClosedScreen()
+    {
+        ProviderContainer c;
+        wireTestSession(c).signIn({u"sales.view"_s});
+        NullNavigator nav;
+        GatedRepository repo;
+        auto* page = new RecordPage({c, nav}, repo, 3);
+        QPointer<RecordPage> guard(page);
+        delete page;
+        repo.answer(0, u"متأخر"_s); // runs after the screen is gone: must touch nothing
+        QTest::qWait(20);
+        QVERIFY(!guard);
+    }
+
+    void retryReplacesTheErrorViewWhileItsButtonRuns()
+    {
+        ProviderContainer c;
+        wireTestSession(c).signIn({u"sales.view"_s});
+        NullNavigator nav;
+        GatedRepository repo;
+        RecordPage page({c, nav}, repo, 3);
+        page.show();
+        repo.answer(0, u"!خطأ"_s);
+        QTRY_VERIFY(shows<ErrorView>(page));
+        QPointer<QWidget> errorView(page.body());
+        QTest::mouseClick(static_cast<ErrorView*>(page.body())->retryButton(), Qt::LeftButton);
+        QVERIFY(shows<LoadingView>(page));
+        QTRY_VERIFY(!errorView); // deleted after the click, not under it
+    }
+
+    void twoCards_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("759 stacks") << 759 << false;
+        QTest::newRow("760 side by side") << 760 << true;
+        QTest::newRow("wide") << 1400 << true;
+        QTest::newRow("narrow") << 320 << false;
+    }
+    void twoCards()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        QCOMPARE(twoCardsSideBySide(width), sideBySide);
+        auto* first = new QLabel(u"أ"_s);
+        auto* second = new QLabel(u"ب"_s);
+        TwoCardRow row(first, second);
+        row.resize(width, 300);
+        row.show();
+        QTRY_COMPARE(row.width(), width);
+        QCOMPARE(row.sideBySide(), sideBySide);
+        QCOMPARE(first->geometry().top() == second->geometry().top(), sideBySide);
+        row.resize(sideBySide ? 759 : 760, 300); // and back across the line
+        QTRY_COMPARE(row.sideBySide(), !sideBySide);
+    }
+
+    void dialogCannotBeDismissedWhileSaving()
+    {
+        QWidget parent;
+        parent.show();
+        auto* dialog = new FormDialog(u"تحويل بين الصناديق"_s, u"تحويل"_s, &parent);
+        std::optional<int> result;
+        // A named lambda: its captures must outlive the coroutine.
+        auto wait = [&]() -> QCoro::Task<void> { result = co_await showDialog(dialog); };
+        wait();
+        QVERIFY(dialog->isVisible());
+        dialog->setBusy(true);
+        QVERIFY(!dialog->saveButton()->isEnabled());
+        QVERIFY(!dialog->cancelButton()->isEnabled());
+        QCOMPARE(dialog->saveButton()->text(), QString()); // the spinner stands in for the text
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->reject();
+        dialog->close();
+        QVERIFY(dialog->isVisible());
+        dialog->setError(u"الرصيد غير كاف."_s);
+        dialog->setBusy(false);
+        QCOMPARE(dialog->saveButton()->text(), u"تحويل"_s);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, int(QDialog::Rejected));
+    }
+
+    void scannerAnswersNothing()
+    {
+        ProviderContainer c;
+        AuthState signedIn;
+        signedIn.status = SessionStatus::authenticated;
+        AppRouter router(c);
+        RouterView view(router);
+        view.show();
+        router.reset(signedIn, AppUpdateState{AppUpdateStatus::ready, {}, {}});
+        std::optional<std::optional<QString>> scanned;
+        auto scan = [&]() -> QCoro::Task<void> { scanned = co_await scanBarcode(router); };
+        scan();
+        auto* scanner = qobject_cast<BarcodeScannerPage*>(router.topPage());
+        QVERIFY(scanner);
+        QCOMPARE(view.currentPage(), scanner);
+        QCOMPARE(router.currentLocation(), u"/dashboard"_s);
+        bool noticeShown = false;
+        for (const QLabel* l : scanner->findChildren<QLabel*>())
+            noticeShown = noticeShown
+                          || l->text() == u"ميزة قراءة الباركود بالكاميرا متاحة على Android وiPhone والأجهزة المدعومة فقط."_s;
+        QVERIFY(noticeShown);
+        QToolButton* back = scanner->findChild<AppBar*>()->backButton();
+        QCOMPARE(back->accessibleName(), u"رجوع"_s);
+        back->click();
+        QTRY_VERIFY(scanned.has_value());
+        QVERIFY(!scanned->has_value());
+        QCOMPARE(router.entries().size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(TestPage)
+#include "tst_page.moc"
