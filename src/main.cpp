@@ -1,12 +1,13 @@
+#include "app/kavo_app.h"
+#include "shared/di/provider_container.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Zentrel KAVO"));
-    label.setWindowTitle(QStringLiteral("Zentrel KAVO"));
-    label.resize(480, 320);
-    label.show();
+    ProviderContainer container;
+    KavoApp root(app, container);
+    root.show();
     return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "shared/navigation/route_table.h"
 
+#include "features/app_update/presentation/force_update_page.h"
+#include "features/auth/presentation/login_page.h"
+#include "features/auth/presentation/splash_page.h"
 #include "shared/navigation/placeholder_page.h"
 
 namespace kavo::nav {
@@ -21,9 +24,9 @@ std::vector<RouteDef> makeTable()
     };
     // One line per route. A ":id" is a record id (a whole number), a ":key" is text.
     return {
-        r(u"/force-update", u"", window, placeholder),
-        r(u"/splash", u"", window, placeholder),
-        r(u"/login", u"", window, placeholder),
+        r(u"/force-update", u"", window, [](const RouteArgs& a) -> QWidget* { return new ForceUpdatePage(a.page.container); }),
+        r(u"/splash", u"", window, [](const RouteArgs&) -> QWidget* { return new SplashPage; }),
+        r(u"/login", u"", window, [](const RouteArgs& a) -> QWidget* { return new LoginPage(a.page.container); }),
 
         r(u"/dashboard", u"", shell, placeholder),
         r(u"/clients", u"", shell, placeholder),

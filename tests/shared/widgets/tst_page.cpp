@@ -217,7 +217,7 @@ private Q_SLOTS:
         row.show();
         QTRY_COMPARE(row.width(), width);
         QCOMPARE(row.sideBySide(), sideBySide);
-        QCOMPARE(first->geometry().top() == second->geometry().top(), sideBySide);
+        QTRY_COMPARE(first->geometry().top() == second->geometry().top(), sideBySide);
         row.resize(sideBySide ? 759 : 760, 300); // and back across the line
         QTRY_COMPARE(row.sideBySide(), !sideBySide);
     }

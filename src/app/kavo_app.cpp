@@ -1,0 +1,41 @@
+#include "app/kavo_app.h"
+
+#include "app/app_settings.h"
+#include "features/auth/auth_controller.h"
+#include "shared/navigation/app_router_provider.h"
+#include "shared/navigation/router_view.h"
+#include "shared/update/app_update_controller.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QVBoxLayout>
+
+const QString KavoApp::title = QStringLiteral("Zentrel KAVO");
+
+QList<QLocale> KavoApp::supportedLocales()
+{
+    return {QLocale(QLocale::Arabic), QLocale(QLocale::English)};
+}
+
+KavoApp::KavoApp(QApplication& app, ProviderContainer& container, QWidget* parent) : QWidget(parent)
+{
+    kavo::applyApplicationSettings(app);
+    setWindowTitle(title);
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+
+    // Start-up order: the router (which makes the session controller and then the release check),
+    // the session, the synchronisation controller, the release check.
+    AppRouter& router = container.read(appRouterProvider);
+    container.read(authControllerProvider);
+    // Synchronisation controller: read container.read(syncControllerProvider) here, between the
+    // session and the release check, once it exists; reading it is what starts synchronisation.
+    container.read(appUpdateControllerProvider);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new RouterView(router);
+    layout->addWidget(m_view);
+    resize(1180, 800);
+    setMinimumSize(420, 560);
+}
