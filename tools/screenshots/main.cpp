@@ -1,6 +1,14 @@
 // Usage: kavo_screenshots OUTPUT_DIR [NAME...]
 // Renders the named sample screens (all when none is named) to OUTPUT_DIR/NAME.png.
+#include "shared/di/provider_container.h"
+#include "shared/navigation/app_router.h"
+#include "shared/navigation/router_view.h"
+#include "shared/scanner/barcode_scanner_page.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/form_dialog.h"
+#include "shared/widgets/suggesting_text_field.h"
+#include "shared/widgets/two_card_row.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/states/info_row.h"
@@ -15,6 +23,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -72,7 +81,16 @@ QWidget* kit()
     detailsColumn->addWidget(new InfoRow(u"الهاتف"_s, u"01001234567"_s));
     detailsColumn->addWidget(makeDivider());
     detailsColumn->addWidget(new InfoRow(u"البريد"_s, QString()));
-    column->addWidget(new SectionCard(details));
+    auto* notes = new QWidget;
+    auto* notesColumn = new QVBoxLayout(notes);
+    notesColumn->setContentsMargins(0, 0, 0, 0);
+    notesColumn->addWidget(new SectionHeader(u"آخر فاتورة"_s, u"   "_s));
+    notesColumn->addWidget(new InfoRow(u"رقم الفاتورة"_s, u"INV-2024-0012"_s));
+    notesColumn->addWidget(makeDivider());
+    notesColumn->addWidget(new InfoRow(u"الإجمالي"_s, formatCurrency(1234.5)));
+    notesColumn->addWidget(makeDivider());
+    notesColumn->addWidget(new InfoRow(u"الحالة"_s, u"مدفوعة جزئيًا"_s));
+    column->addWidget(new TwoCardRow(new SectionCard(details), new SectionCard(notes)));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(makeFilledButton(u"حفظ المورد"_s));
     buttons->addWidget(makeOutlinedButton(u"إلغاء"_s));
@@ -99,6 +117,83 @@ QWidget* states()
     return pageFrame(body);
 }
 
+// The shell around a screen, through the real router and view, for a user with the given rights.
+QWidget* shellAround(std::function<QWidget*()> screen, const QStringList& permissions, const QString& role,
+                     const QString& location)
+{
+    static ProviderContainer container;
+    static std::vector<nav::RouteDef> table;
+    table = {
+        {u"/splash"_s, {}, nav::RouteFrame::window, [](const nav::RouteArgs&) -> QWidget* { return new QWidget; }},
+        {location, {}, nav::RouteFrame::shell, [screen](const nav::RouteArgs&) -> QWidget* { return screen(); }},
+    };
+    auto* router = new AppRouter(container, table);
+    auto* view = new RouterView(*router);
+    router->setParent(view);
+    AppUser user;
+    user.id = 1;
+    user.username = u"sara"_s;
+    user.role = role;
+    user.permissions = permissions;
+    router->reset(AuthState{SessionStatus::authenticated, user, u"t"_s, std::nullopt},
+                  AppUpdateState{AppUpdateStatus::ready, std::nullopt, std::nullopt});
+    router->go(location);
+    return view;
+}
+
+QWidget* scannerScreen()
+{
+    struct Nowhere : Navigator {
+        void go(const QString&, std::any) override {}
+        QCoro::Task<std::any> push(const QString&, std::any) override { co_return std::any{}; }
+        QCoro::Task<std::any> pushPage(QWidget* page) override
+        {
+            delete page;
+            co_return std::any{};
+        }
+        void close(QWidget*, std::any) override {}
+        QString currentLocation() const override { return {}; }
+    };
+    static Nowhere nowhere;
+    return new BarcodeScannerPage(nowhere);
+}
+
+QWidget* formScreen()
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(new PageIntroCard(u"إضافة مورد جديد"_s, u"أدخل بيانات المورد الأساسية لتظهر مباشرة في فواتير الشراء."_s,
+                                        IconKind::people, {}, nullptr, QColor::fromRgba(0xFF0F5F52),
+                                        QColor::fromRgba(0xFF315B63)));
+    auto* form = new QWidget;
+    auto* formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(12);
+    std::vector<QString> names{u"شركة النور للتجارة"_s, u"مؤسسة الأمل"_s, u"Delta Supplies"_s};
+    formColumn->addWidget(makeSuggestingTextField<QString>(
+        u"اسم المورد"_s, u"اكتب اسم المورد"_s, names, [](const QString& n) { return n; }, {}, {},
+        [](const QString& t) -> std::optional<QString> {
+            if (t.trimmed().isEmpty())
+                return u"اسم المورد مطلوب."_s;
+            return std::nullopt;
+        }));
+    auto* phoneLabel = makeLabel(u"الهاتف"_s, theme::TextRole::bodyMedium, 600, QColor::fromRgba(theme::colors::rowLabel));
+    auto* phone = makeLineEdit();
+    phone->setText(u"01001234567"_s);
+    labelField(phoneLabel, phone);
+    formColumn->addWidget(phoneLabel);
+    formColumn->addWidget(phone);
+    auto* error = makeLabel(u"تعذر حفظ المورد: الاسم مستخدم من قبل."_s, theme::TextRole::bodyMedium, 600,
+                            QColor::fromRgba(0xFF8B1E1E));
+    formColumn->addWidget(error);
+    formColumn->addWidget(makeFilledButton(u"حفظ المورد"_s));
+    column->addWidget(new SectionCard(form));
+    column->addStretch(1);
+    return pageFrame(body);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +209,15 @@ int main(int argc, char** argv)
     const QMap<QString, std::function<QWidget*()>> screens{
         {u"kit"_s, kit},
         {u"states"_s, states},
+        {u"shell"_s, [] { return shellAround(kit, {}, u"admin"_s, u"/dashboard"_s); }},
+        {u"shell-limited"_s, [] { return shellAround(states, {u"sales.create"_s}, u"user"_s, u"/sales/new"_s); }},
+        {u"scanner"_s, [] { return shellAround(scannerScreen, {}, u"admin"_s, u"/products"_s); }},
+        {u"form"_s, [] { return shellAround(formScreen, {}, u"admin"_s, u"/suppliers/new"_s); }},
+        {u"narrow"_s, [] {
+             QWidget* w = shellAround(kit, {u"sales.view"_s, u"clients.manage"_s}, u"user"_s, u"/dashboard"_s);
+             w->setProperty("shotWidth", 700);
+             return w;
+         }},
     };
     QDir out(args.first());
     out.mkpath(u"."_s);
@@ -124,7 +228,7 @@ int main(int argc, char** argv)
             return 2;
         }
         QWidget* w = screens.value(name)();
-        w->resize(900, 1000);
+        w->resize(w->property("shotWidth").isValid() ? w->property("shotWidth").toInt() : 1000, 1000);
         w->show();
         QApplication::processEvents();
         w->grab().save(out.filePath(name + u".png"_s));

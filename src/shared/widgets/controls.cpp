@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
@@ -72,6 +73,20 @@ QFrame* makeDivider(QWidget* parent)
     line->setProperty("kavoRole", QStringLiteral("divider"));
     line->setFixedHeight(1);
     return line;
+}
+
+void alignToReadingStart(QLineEdit* field)
+{
+    field->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QLineEdit* makeLineEdit(const QString& hint, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setPlaceholderText(hint);
+    alignToReadingStart(field);
+    return field;
 }
 
 void labelField(QLabel* label, QWidget* field)

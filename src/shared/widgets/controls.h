@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -31,6 +32,11 @@ QToolButton* makeIconButton(IconKind kind, const QString& accessibleName,
                             const QColor& color = QColor::fromRgba(theme::colors::ink), QWidget* parent = nullptr);
 
 QFrame* makeDivider(QWidget* parent = nullptr);
+
+// A single-line field aligned to the reading start whatever its content (digits, Latin text).
+QLineEdit* makeLineEdit(const QString& hint = QString(), QWidget* parent = nullptr);
+// The same alignment for a field made elsewhere.
+void alignToReadingStart(QLineEdit* field);
 
 // Labels `field` for screen readers: `label` becomes its buddy and its accessible name.
 void labelField(QLabel* label, QWidget* field);

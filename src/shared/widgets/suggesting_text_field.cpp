@@ -38,6 +38,7 @@ SuggestingTextField::SuggestingTextField(const QString& label, const QString& hi
     QLabel* title = makeLabel(label, theme::TextRole::bodyMedium, 600, QColor::fromRgba(theme::colors::rowLabel));
     column->addWidget(title);
     m_edit->setPlaceholderText(hint);
+    alignToReadingStart(m_edit);
     labelField(title, m_edit);
     // A pencil says "type freely"; an arrow says there is a list to pick from.
     m_edit->addAction(makeIcon(m_displays.isEmpty() ? IconKind::edit : IconKind::dropDown,

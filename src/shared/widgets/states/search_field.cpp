@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/controls.h"
 
 #include <QAction>
 
@@ -13,6 +14,7 @@ SearchField::SearchField(const QString& hint, std::function<void(const QString&)
     setPlaceholderText(hint);
     setAccessibleName(hint);
     setClearButtonEnabled(false);
+    alignToReadingStart(this);
     addAction(makeIcon(IconKind::search, QColor::fromRgba(theme::colors::muted)), QLineEdit::LeadingPosition);
     // Always shown, also on an empty field: clearing an empty search still reloads everything.
     m_clear = addAction(makeIcon(IconKind::close, QColor::fromRgba(theme::colors::muted)), QLineEdit::TrailingPosition);
