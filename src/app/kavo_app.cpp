@@ -4,6 +4,7 @@
 #include "features/auth/auth_controller.h"
 #include "shared/navigation/app_router_provider.h"
 #include "shared/navigation/router_view.h"
+#include "shared/sync/sync_controller.h"
 #include "shared/update/app_update_controller.h"
 
 #include <QApplication>
@@ -28,8 +29,9 @@ KavoApp::KavoApp(QApplication& app, ProviderContainer& container, QWidget* paren
     // the session, the synchronisation controller, the release check.
     AppRouter& router = container.read(appRouterProvider);
     container.read(authControllerProvider);
-    // Synchronisation controller: read container.read(syncControllerProvider) here, between the
-    // session and the release check, once it exists; reading it is what starts synchronisation.
+    // Reading the synchronisation controller here is what starts synchronisation at launch: the
+    // queue loads and the connectivity and session listeners exist whatever screen shows.
+    container.read(syncControllerProvider);
     container.read(appUpdateControllerProvider);
 
     auto* layout = new QVBoxLayout(this);
