@@ -2,6 +2,7 @@
 
 #include "platform/app_info.h"
 #include "platform/secure_store_provider.h"
+#include "support/temporary_documents_folder.h"
 #include "shared/network/http_client.h"
 #include "shared/storage/auth_storage.h"
 
@@ -11,6 +12,8 @@ MemorySecureStore& wireTestServices(ProviderContainer& container, const QString&
     auto store = std::make_unique<MemorySecureStore>();
     MemorySecureStore& ref = *store;
     container.overrideWithValue<SecureStore>(secureStoreProvider, std::move(store));
+    container.overrideWith(documentsFolderProvider,
+                           [](ProviderContainer&) { return std::make_unique<TemporaryDocumentsFolder>(); });
     container.overrideWith(appInfoProvider, [](ProviderContainer&) {
         return std::make_unique<FixedAppInfo>(QStringLiteral("1.0.0"), QStringLiteral("1"));
     });

@@ -1,7 +1,7 @@
 #pragma once
 
-// Wires a container for tests: an in-memory secure store, fixed release data ("1.0.0", build "1")
-// and the real HTTP client aimed at a fake server, with short time-outs.
+// Wires a container for tests: an in-memory secure store, a temporary documents folder, fixed release
+// data ("1.0.0", build "1") and the real HTTP client aimed at a fake server, with short time-outs.
 //
 //   FakeHttpServer server;
 //   ProviderContainer container;

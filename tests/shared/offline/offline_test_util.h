@@ -14,7 +14,7 @@
 // Runs a task to its end on a nested event loop and hands back its value or rethrows its error
 // (QCoro::waitFor never returns when the task throws).
 template <class T>
-T runTask(QCoro::Task<T> task)
+T awaitTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     bool done = false;
@@ -37,7 +37,7 @@ T runTask(QCoro::Task<T> task)
     return std::move(*value);
 }
 
-inline void runTask(QCoro::Task<void> task)
+inline void awaitTask(QCoro::Task<void> task)
 {
     QEventLoop loop;
     bool done = false;

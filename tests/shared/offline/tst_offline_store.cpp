@@ -10,6 +10,7 @@
 #include "shared/offline/offline_serializers.h"
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
+#include "support/test_services.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
@@ -164,7 +165,7 @@ int runSaveLoop(const QString& dir, const QString& keyBase64)
         QueuedSyncOperation op = saleOp(QStringLiteral("op-%1").arg(i % 3), QStringLiteral("2024-05-01T10:00:00.000"), 5);
         op.payload["notes"] = note;
         op.attempts = i;
-        runTask(store.saveQueuedOperation(op));
+        awaitTask(store.saveQueuedOperation(op));
         std::cout << "saved " << (i + 1) << std::endl;
     }
 }
@@ -196,34 +197,61 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, ns);
         Env env(hasCode ? std::optional<QString>(code) : std::nullopt);
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
 
         QCOMPARE(QDir(env.docs.path()).entryList(QDir::Files), QStringList{QStringLiteral("kavo_offline_") + ns + QStringLiteral(".enc")});
         const QString keyText = env.secure.values.value(env.keyEntry(ns));
         QCOMPARE(keyText.size(), 44);
         QCOMPARE(QByteArray::fromBase64(keyText.toLatin1()).size(), 32);
-        QCOMPARE(runTask(env.store.readQueuedOperations()).size(), 1);
+        QCOMPARE(awaitTask(env.store.readQueuedOperations()).size(), 1);
     }
 
     void switchingCodeSwitchesFile()
     {
         Env env(QStringLiteral("alpha"));
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("a1"))));
-        runTask(env.auth.saveLoginHints(QStringLiteral("beta"), QStringLiteral("u")));
-        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("b1"))));
-        runTask(env.auth.saveLoginHints(QStringLiteral(" alpha "), QStringLiteral("u")));
-        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("a1")});
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("a1"))));
+        awaitTask(env.auth.saveLoginHints(QStringLiteral("beta"), QStringLiteral("u")));
+        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("b1"))));
+        awaitTask(env.auth.saveLoginHints(QStringLiteral(" alpha "), QStringLiteral("u")));
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("a1")});
         QVERIFY(env.secure.values.value(env.keyEntry(QStringLiteral("alpha")))
                 != env.secure.values.value(env.keyEntry(QStringLiteral("beta"))));
+    }
+
+    void providerFollowsTheRememberedCode()
+    {
+        ProviderContainer container;
+        MemorySecureStore& secure = wireTestServices(container, QStringLiteral("http://127.0.0.1:9"));
+        secure.values.insert(QStringLiteral("login_code"), QStringLiteral(" shop 1 "));
+        OfflineStore& store = container.read(offlineStoreProvider);
+        QVERIFY(&store == &container.read(offlineStoreProvider));
+        awaitTask(store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
+        const QString folder = container.read(documentsFolderProvider).path();
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/kavo_offline_shop%201.enc")));
+        QCOMPARE(secure.values.value(QStringLiteral("offline_store_key_shop%201")).size(), 44);
+        // The session storage comes first: the store is built on it.
+        const auto order = container.creationOrder();
+        const auto auth = std::find(order.begin(), order.end(), "authStorage");
+        const auto offline = std::find(order.begin(), order.end(), "offlineStore");
+        QVERIFY(auth != order.end() && offline != order.end() && auth < offline);
     }
 
     void missingFileReadsEmptyWithoutMintingKey()
     {
         Env env;
-        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
         QCOMPARE(env.secure.writeCount, 0);
         QVERIFY(!QFileInfo::exists(env.docs.path())); // nothing is created by a read
+    }
+
+    void emptyKeyEntryIsReplaced()
+    {
+        Env env;
+        env.secure.values.insert(env.keyEntry(), QString());
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
+        QCOMPARE(env.key().size(), 32);
+        QCOMPARE(env.storedIds(), QStringList{QStringLiteral("1")});
     }
 
     void firstSavesTogetherCreateOneKey()
@@ -232,8 +260,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(env.docs.path()));
         auto first = env.store.saveQueuedOperation(saleOp(QStringLiteral("1")));
         auto second = env.store.saveQueuedOperation(saleOp(QStringLiteral("2")));
-        runTask(std::move(first));
-        runTask(std::move(second));
+        awaitTask(std::move(first));
+        awaitTask(std::move(second));
         QCOMPARE(env.secure.writeCount, 1);
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     }
@@ -241,19 +269,19 @@ private Q_SLOTS:
     void operationsStartedTogetherRunInCallOrder()
     {
         Env env;
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"))));
         auto a = env.store.saveQueuedOperation(saleOp(QStringLiteral("a")));
         auto readAfterA = env.store.readQueuedOperations();
         auto b = env.store.saveQueuedOperation(saleOp(QStringLiteral("b")));
         auto removeZero = env.store.removeQueuedOperation(QStringLiteral("0"));
         auto c = env.store.saveQueuedOperation(saleOp(QStringLiteral("c")));
         auto readLast = env.store.readQueuedOperations();
-        runTask(std::move(a));
-        runTask(std::move(b));
-        runTask(std::move(removeZero));
-        runTask(std::move(c));
-        QCOMPARE(idsOf(runTask(std::move(readAfterA))), (QStringList{QStringLiteral("0"), QStringLiteral("a")}));
-        QCOMPARE(idsOf(runTask(std::move(readLast))), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        awaitTask(std::move(a));
+        awaitTask(std::move(b));
+        awaitTask(std::move(removeZero));
+        awaitTask(std::move(c));
+        QCOMPARE(idsOf(awaitTask(std::move(readAfterA))), (QStringList{QStringLiteral("0"), QStringLiteral("a")}));
+        QCOMPARE(idsOf(awaitTask(std::move(readLast))), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     }
 
@@ -272,9 +300,9 @@ private Q_SLOTS:
         auto one = job(QStringLiteral("1"), false);
         auto two = job(QStringLiteral("2"), true);
         auto three = job(QStringLiteral("3"), false);
-        runTask(std::move(one));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(std::move(two)));
-        runTask(std::move(three));
+        awaitTask(std::move(one));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(std::move(two)));
+        awaitTask(std::move(three));
         QCOMPARE(log, (QStringList{QStringLiteral("1 in"), QStringLiteral("1 out"), QStringLiteral("2 in"),
                                    QStringLiteral("3 in"), QStringLiteral("3 out")}));
         QVERIFY(!lock.isHeld());
@@ -283,16 +311,16 @@ private Q_SLOTS:
     void replaceAndRemoveQueuedOperations()
     {
         Env env;
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))));
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"), QStringLiteral("2024-05-01T10:00:01.000"))));
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("z"), QStringLiteral("2024-05-01T10:00:03.000"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"), QStringLiteral("2024-05-01T10:00:01.000"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("z"), QStringLiteral("2024-05-01T10:00:03.000"))));
         // Replacing moves the operation to the end of the stored list; reading still sorts.
         QueuedSyncOperation changed = saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))
                                           .copyWith(QStringLiteral("conflict"), QStringLiteral("2024-05-02T00:00:00.000"),
                                                     {.attempts = 3, .lastError = QStringLiteral("مرفوض")});
-        runTask(env.store.saveQueuedOperation(changed));
+        awaitTask(env.store.saveQueuedOperation(changed));
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
-        const auto sorted = runTask(env.store.readQueuedOperations());
+        const auto sorted = awaitTask(env.store.readQueuedOperations());
         QCOMPARE(idsOf(sorted), (QStringList{QStringLiteral("y"), QStringLiteral("x"), QStringLiteral("z")}));
         QCOMPARE(sorted[1].status, QStringLiteral("conflict"));
         QCOMPARE(sorted[1].attempts, 3);
@@ -300,22 +328,22 @@ private Q_SLOTS:
 
         // An id that is not stored rewrites the file with the same queue.
         const QByteArray before = env.bytes();
-        runTask(env.store.removeQueuedOperation(QStringLiteral("nope")));
+        awaitTask(env.store.removeQueuedOperation(QStringLiteral("nope")));
         QVERIFY(env.bytes() != before);
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
 
-        runTask(env.store.removeQueuedOperation(QStringLiteral("z")));
-        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
+        awaitTask(env.store.removeQueuedOperation(QStringLiteral("z")));
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
     }
 
     void equalCreationTimesOrderByLocalId()
     {
         Env env;
         const QString t = QStringLiteral("2024-05-01T10:00:00.000");
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000200"), t)));
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000100"), t)));
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"), QStringLiteral("2024-05-01T09:59:59.999999"))));
-        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())),
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000200"), t)));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000100"), t)));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"), QStringLiteral("2024-05-01T09:59:59.999999"))));
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())),
                  (QStringList{QStringLiteral("0"), QStringLiteral("1714000000000000100"), QStringLiteral("1714000000000000200")}));
     }
 
@@ -342,15 +370,15 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QString, search);
         Env env;
-        runTask(env.store.saveProducts({product(1, "Blue Pen", "BP-01", "Main"),
+        awaitTask(env.store.saveProducts({product(1, "Blue Pen", "BP-01", "Main"),
                                         product(2, "Red pencil", "RP-02", "Blue Store"),
                                         product(3, "Eraser", "ER-BLUE", "Main"),
                                         product(4, "Ruler", "RU-04", "Side", "Blue tools"),
                                         product(5, "أقلام ملونة", "AR-05", "فرع")}));
-        runTask(env.store.saveClients({client(1, "Ahmed", "0100 555 1234", "a@x.org", "Cairo"),
+        awaitTask(env.store.saveClients({client(1, "Ahmed", "0100 555 1234", "a@x.org", "Cairo"),
                                        client(2, "Sara", "0122", "SARA@MAIL.com", "Giza")}));
-        const QString found = list == u"products" ? idText(runTask(env.store.readProducts(search)))
-                                                   : idText(runTask(env.store.readClients(search)));
+        const QString found = list == u"products" ? idText(awaitTask(env.store.readProducts(search)))
+                                                   : idText(awaitTask(env.store.readClients(search)));
         QTEST(found, "ids");
     }
 
@@ -370,18 +398,18 @@ private Q_SLOTS:
         auto clients = env.store.saveClients({client(2, "Sara", "0122", "", "")});
         auto accounts = env.store.saveCashAccounts({account});
         auto dash = env.store.saveDashboard(dashboard);
-        runTask(std::move(products));
-        runTask(std::move(queued));
-        runTask(std::move(clients));
-        runTask(std::move(accounts));
-        runTask(std::move(dash));
+        awaitTask(std::move(products));
+        awaitTask(std::move(queued));
+        awaitTask(std::move(clients));
+        awaitTask(std::move(accounts));
+        awaitTask(std::move(dash));
         QCOMPARE(env.secure.writeCount, 1);
 
-        QCOMPARE(idText(runTask(env.store.readProducts())), QStringLiteral("1"));
-        QCOMPARE(idText(runTask(env.store.readClients())), QStringLiteral("2"));
-        QCOMPARE(idText(runTask(env.store.readCashAccounts())), QStringLiteral("8"));
-        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("q1")});
-        const std::optional<DashboardData> cached = runTask(env.store.readDashboard());
+        QCOMPARE(idText(awaitTask(env.store.readProducts())), QStringLiteral("1"));
+        QCOMPARE(idText(awaitTask(env.store.readClients())), QStringLiteral("2"));
+        QCOMPARE(idText(awaitTask(env.store.readCashAccounts())), QStringLiteral("8"));
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("q1")});
+        const std::optional<DashboardData> cached = awaitTask(env.store.readDashboard());
         QVERIFY(cached);
         QCOMPARE(cached->companyName, dashboard.companyName);
         QCOMPARE(cached->cards.dump(), dashboard.cards.dump());
@@ -409,13 +437,13 @@ private Q_SLOTS:
 
         // A later save replaces its own list in place and stamps a later time.
         QTest::qWait(2);
-        runTask(env.store.saveProducts({product(7, "Ink", "I7", "Main"), product(6, "Pad", "P6", "Main")}));
-        QCOMPARE(idText(runTask(env.store.readProducts())), QStringLiteral("7,6"));
+        awaitTask(env.store.saveProducts({product(7, "Ink", "I7", "Main"), product(6, "Pad", "P6", "Main")}));
+        QCOMPARE(idText(awaitTask(env.store.readProducts())), QStringLiteral("7,6"));
         auto again = openEnvelopeFile(env.file(), env.key());
         QVERIFY(again);
         QCOMPARE(again->content.begin().key(), std::string("products"));
         QVERIFY(again->content["products_synced_at"].get<std::string>() > firstStamp);
-        QCOMPARE(idText(runTask(env.store.readClients())), QStringLiteral("2"));
+        QCOMPARE(idText(awaitTask(env.store.readClients())), QStringLiteral("2"));
     }
 
     void dashboardAbsentOrNotAnObject_data()
@@ -431,10 +459,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         Env env;
-        QVERIFY(!runTask(env.store.readDashboard()));
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        QVERIFY(!awaitTask(env.store.readDashboard()));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'd')));
-        QVERIFY(!runTask(env.store.readDashboard()));
+        QVERIFY(!awaitTask(env.store.readDashboard()));
     }
 
     void malformedCacheFailsItsRead_data()
@@ -449,15 +477,15 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         Env env;
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'm')));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readProducts()));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readClients()));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readCashAccounts()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readProducts()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readClients()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readCashAccounts()));
         // Saving a list replaces the bad one; the others are kept as they were.
-        runTask(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
-        QCOMPARE(idText(runTask(env.store.readProducts())), QStringLiteral("1"));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readClients()));
+        awaitTask(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
+        QCOMPARE(idText(awaitTask(env.store.readProducts())), QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readClients()));
     }
 
     void unreadableFileReadsEmptyAndIsKeptAside_data()
@@ -485,7 +513,7 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QFETCH(bool, keptAside);
         Env env;
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("old"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("old"))));
         const QByteArray good = env.bytes();
         Json envelope = Json::parse(good.toStdString());
         auto setMember = [&](const char* k, const QByteArray& raw) { envelope[k] = raw.toBase64().toStdString(); };
@@ -531,10 +559,10 @@ private Q_SLOTS:
         }
         env.writeBytes(damaged);
 
-        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("new"))));
+        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("new"))));
         QCOMPARE(env.storedIds(), QStringList{QStringLiteral("new")});
-        QCOMPARE(idsOf(runTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("new")});
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("new")});
 
         const QStringList aside = env.asideCopies();
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
@@ -543,7 +571,7 @@ private Q_SLOTS:
             QVERIFY(copy.open(QIODevice::ReadOnly));
             QCOMPARE(copy.readAll(), damaged);
             // A later save of a readable file keeps no further copy.
-            runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("newer"))));
+            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("newer"))));
             QCOMPARE(env.asideCopies().size(), 1);
         }
     }
@@ -553,7 +581,7 @@ private Q_SLOTS:
         Env env;
         for (int i = 0; i < 3; ++i) {
             env.writeBytes("broken " + QByteArray::number(i));
-            runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("n"))));
+            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("n"))));
         }
         QCOMPARE(env.asideCopies().size(), 3);
     }
@@ -570,13 +598,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, storedKey);
         Env env;
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
         const QByteArray before = env.bytes();
         env.secure.values.insert(env.keyEntry(), storedKey);
 
-        QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, runTask(env.store.removeQueuedOperation(QStringLiteral("kept"))));
+        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.removeQueuedOperation(QStringLiteral("kept"))));
         QCOMPARE(env.bytes(), before);
         QCOMPARE(env.secure.values.value(env.keyEntry()), storedKey);
         QVERIFY(env.asideCopies().isEmpty());
@@ -596,11 +624,11 @@ private Q_SLOTS:
         QFETCH(bool, withFile);
         QFETCH(bool, failReads);
         Env env(QStringLiteral("default"));
-        runTask(env.auth.readLoginHints()); // remembered before the secure store starts failing
+        awaitTask(env.auth.readLoginHints()); // remembered before the secure store starts failing
         QByteArray before;
         QString keyBefore;
         if (withFile) {
-            runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
+            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
             before = env.bytes();
             keyBefore = env.secure.values.value(env.keyEntry());
         }
@@ -609,10 +637,10 @@ private Q_SLOTS:
         env.secure.failWrites = !failReads;
 
         if (withFile)
-            QVERIFY_THROWS_EXCEPTION(SecureStoreError, runTask(env.store.readQueuedOperations()));
+            QVERIFY_THROWS_EXCEPTION(SecureStoreError, awaitTask(env.store.readQueuedOperations()));
         else
-            QVERIFY(runTask(env.store.readQueuedOperations()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(SecureStoreError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+            QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
         QCOMPARE(env.secure.values.value(env.keyEntry()), keyBefore);
         if (failReads)
             QCOMPARE(env.secure.writeCount, writesBefore);
@@ -621,7 +649,7 @@ private Q_SLOTS:
 
         // Once the store answers again, the old file is read under its old key.
         env.secure.failReads = env.secure.failWrites = false;
-        QCOMPARE(runTask(env.store.readQueuedOperations()).size(), withFile ? 1 : 0);
+        QCOMPARE(awaitTask(env.store.readQueuedOperations()).size(), withFile ? 1 : 0);
     }
 
     void malformedQueueFailsQueueCalls_data()
@@ -636,15 +664,15 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         Env env;
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'q')));
         const QByteArray before = env.bytes();
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readQueuedOperations()));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y")))));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.removeQueuedOperation(QStringLiteral("x"))));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readQueuedOperations()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y")))));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.removeQueuedOperation(QStringLiteral("x"))));
         QCOMPARE(env.bytes(), before);
         // The store is not left locked by the failures.
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, runTask(env.store.readQueuedOperations()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readQueuedOperations()));
     }
 
     void unusableDocumentsFolderFailsSave()
@@ -653,7 +681,7 @@ private Q_SLOTS:
         QFile blocker(env.docs.path());
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a plain file where the folder should be
         blocker.close();
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
     }
 
     void fileOpensWithPlainOpenSsl()
@@ -662,8 +690,8 @@ private Q_SLOTS:
         QueuedSyncOperation op = QueuedSyncOperation::sale(
             QStringLiteral("2024-05-01T13:45:12.123456"), QStringLiteral("171457111212345612345678"),
             Json::parse(R"({"client_name":"عميل","items":[{"line_total":10},{"line_total":20.5},{}],"client_generated_id":"9"})"));
-        runTask(env.store.saveQueuedOperation(op));
-        runTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("2"))));
+        awaitTask(env.store.saveQueuedOperation(op));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("2"))));
 
         const QString keyText = env.secure.values.value(env.keyEntry());
         QCOMPARE(keyText.size(), 44);
@@ -686,7 +714,7 @@ private Q_SLOTS:
         QVERIFY(opened->plain.contains(R"("attempts":0,"last_error":null})"));
 
         // Every write draws a new nonce.
-        runTask(env.store.removeQueuedOperation(QStringLiteral("2")));
+        awaitTask(env.store.removeQueuedOperation(QStringLiteral("2")));
         auto again = openEnvelopeFile(env.file(), env.key());
         QVERIFY(again);
         QVERIFY(again->nonce != opened->nonce);
