@@ -2,7 +2,9 @@
 
 #include "features/app_update/presentation/force_update_page.h"
 #include "features/auth/presentation/login_page.h"
+#include "features/auth/presentation/profile_page.h"
 #include "features/auth/presentation/splash_page.h"
+#include "features/sync/presentation/sync_center_page.h"
 #include "shared/navigation/placeholder_page.h"
 
 namespace kavo::nav {
@@ -24,9 +26,9 @@ std::vector<RouteDef> makeTable()
     };
     // One line per route. A ":id" is a record id (a whole number), a ":key" is text.
     return {
-        r(u"/force-update", u"", window, [](const RouteArgs& a) -> QWidget* { return new ForceUpdatePage(a.page.container); }),
+        r(u"/force-update", u"", window, [](const RouteArgs& a) -> QWidget* { return new ForceUpdatePage(a.page); }),
         r(u"/splash", u"", window, [](const RouteArgs&) -> QWidget* { return new SplashPage; }),
-        r(u"/login", u"", window, [](const RouteArgs& a) -> QWidget* { return new LoginPage(a.page.container); }),
+        r(u"/login", u"", window, [](const RouteArgs& a) -> QWidget* { return new LoginPage(a.page); }),
 
         r(u"/dashboard", u"", shell, placeholder),
         r(u"/clients", u"", shell, placeholder),
@@ -69,8 +71,8 @@ std::vector<RouteDef> makeTable()
         r(u"/expenses/:id/edit", u"/expenses/:id", shell, placeholder),
         r(u"/reports", u"", shell, placeholder),
         r(u"/reports/:key", u"/reports", shell, placeholder),
-        r(u"/sync", u"", shell, placeholder),
-        r(u"/profile", u"", shell, placeholder),
+        r(u"/sync", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SyncCenterPage(a.page); }),
+        r(u"/profile", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ProfilePage(a.page); }),
     };
 }
 

@@ -4,6 +4,7 @@
 #include "shared/update/app_update_controller.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/fake_http_server.h"
+#include "support/screen_rig.h"
 #include "support/snack_text.h"
 #include "support/test_services.h"
 
@@ -45,7 +46,7 @@ struct Fixture {
     }
     std::unique_ptr<ForceUpdatePage> page()
     {
-        auto p = std::make_unique<ForceUpdatePage>(container);
+        auto p = std::make_unique<ForceUpdatePage>(context);
         p->resize(600, 800);
         p->show();
         return p;
@@ -53,6 +54,8 @@ struct Fixture {
 
     FakeHttpServer server;
     ProviderContainer container;
+    RecordingNavigator navigator;
+    PageContext context{container, navigator};
     RecordingUrlOpener* browser = nullptr;
     Json answer;
 };

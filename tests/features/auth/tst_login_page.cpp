@@ -5,6 +5,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/spinner.h"
 #include "support/fake_http_server.h"
+#include "support/screen_rig.h"
 #include "support/snack_text.h"
 #include "support/test_services.h"
 
@@ -41,7 +42,7 @@ struct Fixture {
     }
     std::unique_ptr<LoginPage> page()
     {
-        auto p = std::make_unique<LoginPage>(container);
+        auto p = std::make_unique<LoginPage>(context);
         p->resize(480, 800);
         p->show();
         return p;
@@ -49,6 +50,8 @@ struct Fixture {
 
     FakeHttpServer server;
     ProviderContainer container;
+    RecordingNavigator navigator;
+    PageContext context{container, navigator};
     MemorySecureStore& store;
     RecordingUrlOpener* browser = nullptr;
 };

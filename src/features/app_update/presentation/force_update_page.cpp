@@ -8,7 +8,6 @@
 #include "shared/theme/screen_icons.h"
 #include "shared/update/app_update_controller.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/states/section_card.h"
 
 #include <QHBoxLayout>
@@ -18,8 +17,8 @@
 
 using namespace kavo;
 
-ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_controller(container.read(appUpdateControllerProvider))
+ForceUpdatePage::ForceUpdatePage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), m_controller(context.container.read(appUpdateControllerProvider))
 {
     setObjectName(QStringLiteral("forceUpdatePage"));
     auto* content = new QWidget;
@@ -60,10 +59,15 @@ ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
     m_recheck->setObjectName(QStringLiteral("recheckButton"));
     column->addWidget(m_recheck);
 
+    // Full-width buttons keep their icon beside the text.
+    for (QPushButton* b : {m_download, m_recheck})
+        b->setStyleSheet(QStringLiteral("QPushButton#%1 { text-align: center; }").arg(b->objectName()));
+
     auto* card = new SectionCard(content);
     card->setMaximumWidth(520);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* page = new QVBoxLayout(this);
+    auto* holder = new QWidget;
+    auto* page = new QVBoxLayout(holder);
     page->setContentsMargins(20, 20, 20, 20);
     page->addStretch(1);
     auto* row = new QHBoxLayout;
@@ -72,14 +76,15 @@ ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
     row->addStretch(1);
     page->addLayout(row);
     page->addStretch(1);
+    setBody(holder);
 
     connect(m_download, &QPushButton::clicked, this, &ForceUpdatePage::startUpdateFlow);
     connect(m_recheck, &QPushButton::clicked, this, [this] { fireAndForget(m_controller.checkNow(true)); });
-    connect(&m_controller, &StateNotifier::changed, this, &ForceUpdatePage::showState);
-    showState();
+    watch(m_controller);
+    render();
 }
 
-void ForceUpdatePage::showState()
+void ForceUpdatePage::render()
 {
     const auto& info = m_controller.state().info;
     m_message->setText(update::forceUpdateMessage(info));
@@ -94,9 +99,9 @@ void ForceUpdatePage::startUpdateFlow()
     const QString address = update::downloadAddressText(m_controller.state().info, build::defaultDownloadUrl());
     const std::optional<QUrl> url = update::parseWebAddress(address);
     if (!url) {
-        showSnackBar(this, QStringLiteral("رابط التحديث غير صالح."));
+        showSnackBar(QStringLiteral("رابط التحديث غير صالح."));
         return;
     }
-    if (!m_container.read(urlOpenerProvider).openExternal(*url))
-        showSnackBar(this, QStringLiteral("تعذر فتح رابط التحديث."));
+    if (!container().read(urlOpenerProvider).openExternal(*url))
+        showSnackBar(QStringLiteral("تعذر فتح رابط التحديث."));
 }

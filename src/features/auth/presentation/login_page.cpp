@@ -9,7 +9,6 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/screen_icons.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/spinner.h"
 
 #include <QHBoxLayout>
@@ -73,7 +72,7 @@ void setMessage(QLabel* label, const std::optional<QString>& message)
 QLineEdit* addField(QVBoxLayout* column, const QString& caption, ScreenIcon icon, QLabel* message, QWidget* parent)
 {
     auto* label = makeLabel(caption, theme::TextRole::labelLarge, 700, QColor::fromRgba(theme::colors::ink), parent);
-    auto* field = new QLineEdit(parent);
+    auto* field = makeLineEdit(QString(), parent);
     field->addAction(makeScreenIcon(icon, QColor::fromRgba(theme::colors::muted)), QLineEdit::LeadingPosition);
     field->setMinimumHeight(48);
     labelField(label, field);
@@ -86,8 +85,8 @@ QLineEdit* addField(QVBoxLayout* column, const QString& caption, ScreenIcon icon
 
 } // namespace
 
-LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_auth(container.read(authControllerProvider))
+LoginPage::LoginPage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), m_auth(context.container.read(authControllerProvider))
 {
     setObjectName(QStringLiteral("loginPage"));
     auto* body = new QWidget;
@@ -143,17 +142,15 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
     column->addWidget(m_signUp);
     column->addStretch(1);
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(makeScrollPage(body, this));
+    setBody(makeScrollPage(body));
 
     connect(m_code, &QLineEdit::textChanged, this, &LoginPage::onCodeChanged);
     connect(m_signIn, &QPushButton::clicked, this, &LoginPage::signIn);
     connect(m_signUp, &QPushButton::clicked, this, &LoginPage::openRegister);
     for (QLineEdit* field : {m_code, m_username, m_password})
         connect(field, &QLineEdit::returnPressed, this, &LoginPage::signIn);
-    connect(&m_auth, &StateNotifier::changed, this, &LoginPage::showSession);
-    showSession();
+    watch(m_auth);
+    render();
 
     scheduleAfterCurrentEvent(this, [this] { restoreLoginHints(); });
 }
@@ -168,7 +165,7 @@ void LoginPage::restoreLoginHints()
                 co_return;
             page->m_code->setText(login::normalizeCode(hints.code.value_or(QString())));
             page->m_username->setText(hints.username.value_or(QString()));
-        }(self, m_container.read(authStorageProvider)),
+        }(self, container().read(authStorageProvider)),
         // Unreadable hints leave the fields as they are; the user types them again.
         [](std::exception_ptr) {});
 }
@@ -206,11 +203,11 @@ void LoginPage::signIn()
 
 void LoginPage::openRegister()
 {
-    if (!m_container.read(urlOpenerProvider).openExternal(build::signupPageUrl()))
-        showSnackBar(this, QStringLiteral("تعذر فتح صفحة إنشاء الحساب."));
+    if (!container().read(urlOpenerProvider).openExternal(build::signupPageUrl()))
+        showSnackBar(QStringLiteral("تعذر فتح صفحة إنشاء الحساب."));
 }
 
-void LoginPage::showSession()
+void LoginPage::render()
 {
     const AuthState& s = m_auth.state();
     const QString message = s.errorMessage.value_or(QString());

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "shared/widgets/page.h"
 
 class AuthController;
-class ProviderContainer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,10 +10,10 @@ class Spinner;
 
 // Sign-in with the three-digit login code, the user name and the password. It never navigates:
 // the route table follows the session state.
-class LoginPage : public QWidget {
+class LoginPage : public Page {
     Q_OBJECT
 public:
-    explicit LoginPage(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit LoginPage(const PageContext& context, QWidget* parent = nullptr);
 
     QLineEdit* codeField() const { return m_code; }
     QLineEdit* usernameField() const { return m_username; }
@@ -27,15 +26,17 @@ public:
     QLabel* usernameMessage() const { return m_usernameMessage; }
     QLabel* passwordMessage() const { return m_passwordMessage; }
 
+protected:
+    // Follows the session: the last failure's message and the submitting state.
+    void render() override;
+
 private:
     void restoreLoginHints();
     void onCodeChanged(const QString& text);
     bool validate();
     void signIn();
     void openRegister();
-    void showSession();
 
-    ProviderContainer& m_container;
     AuthController& m_auth;
     QLineEdit* m_code;
     QLineEdit* m_username;

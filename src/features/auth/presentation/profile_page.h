@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shared/widgets/page.h"
+
+class QScrollArea;
+
+// The signed-in user's account: who they are, how broad their access is, what waits in the offline
+// queue, their first permissions, quick links to the modules they may open here, and sign-out.
+class ProfilePage : public Page {
+    Q_OBJECT
+public:
+    explicit ProfilePage(const PageContext& context, QWidget* parent = nullptr);
+
+protected:
+    void render() override;
+
+private:
+    void signOut();
+
+    QScrollArea* m_scroll = nullptr;
+};

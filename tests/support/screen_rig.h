@@ -1,0 +1,80 @@
+#pragma once
+
+// One client process for screen tests: a container over a fake server, a memory keychain, a
+// temporary documents folder (the offline store), a connectivity switch, a recording browser and a
+// navigator that records where screens asked to go.
+//
+//   ScreenRig rig;
+//   rig.signIn(ScreenRig::user("admin", {}));     // restores a stored session through GET /auth/me
+//   rig.seed(op);                                 // puts an operation in the offline queue
+//   SyncCenterPage page(rig.context);
+
+#include "platform/connectivity.h"
+#include "platform/secure_store.h"
+#include "platform/ui/url_opener.h"
+#include "shared/di/provider_container.h"
+#include "shared/navigation/navigator.h"
+#include "shared/navigation/page_context.h"
+#include "shared/offline/offline_models.h"
+#include "support/fake_http_server.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+class AuthController;
+class OfflineStore;
+class SyncController;
+
+class RecordingNavigator : public Navigator {
+public:
+    void go(const QString& location, std::any) override { gone << location; }
+    QCoro::Task<std::any> push(const QString& location, std::any) override
+    {
+        pushed << location;
+        co_return std::any();
+    }
+    QCoro::Task<std::any> pushPage(QWidget* page) override;
+    void close(QWidget*, std::any) override {}
+    QString currentLocation() const override { return {}; }
+
+    QStringList gone;
+    QStringList pushed;
+};
+
+struct ScreenRig {
+    ScreenRig();
+    ~ScreenRig();
+
+    static Json user(const char* role, const QStringList& permissions, const char* fullName = "سارة محمود");
+
+    // Stores a session and builds the session controller, which restores it as `user`; waits until
+    // the synchronisation controller has finished its first run.
+    void signIn(const Json& user);
+    // Only stores the session (to seed the queue of its login code before anything starts).
+    void storeSession(const Json& user);
+    // Builds the session controller with nothing stored: nobody signed in.
+    void signedOut();
+    void seed(const QueuedSyncOperation& operation);
+    // Reloads the queue into the synchronisation state.
+    void refreshQueue();
+    QList<QueuedSyncOperation> queue();
+    // Waits for the end of a run in progress.
+    bool idle();
+
+    AuthController& auth();
+    SyncController& sync();
+    OfflineStore& store();
+
+    QTemporaryDir documents;
+    FakeHttpServer server;
+    ProviderContainer container;
+    RecordingNavigator navigator;
+    PageContext context{container, navigator};
+    MemorySecureStore* secure = nullptr;
+    ManualConnectivity* connectivity = nullptr;
+    RecordingUrlOpener* browser = nullptr;
+};
+
+QueuedSyncOperation makeOperation(const QString& kind, const QString& localId, const QString& status,
+                                  const QString& updatedAt, std::int64_t attempts = 0,
+                                  std::optional<QString> lastError = std::nullopt);

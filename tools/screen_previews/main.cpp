@@ -1,0 +1,219 @@
+// Usage: kavo_screen_previews OUTPUT_DIR [NAME...]
+// Renders sample states of the sign-in, forced-update, account and sync screens to OUTPUT_DIR/NAME.png.
+#include "features/app_update/presentation/force_update_page.h"
+#include "features/auth/auth_controller.h"
+#include "features/auth/presentation/login_page.h"
+#include "features/auth/presentation/profile_page.h"
+#include "features/auth/presentation/splash_page.h"
+#include "features/sync/presentation/sync_center_page.h"
+#include "platform/secure_store_provider.h"
+#include "shared/server/server_capabilities.h"
+#include "shared/sync/sync_controller.h"
+#include "shared/theme/app_theme.h"
+#include "shared/update/app_update_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMap>
+#include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StillNavigator : public Navigator {
+public:
+    void go(const QString&, std::any) override {}
+    QCoro::Task<std::any> push(const QString&, std::any) override { co_return std::any(); }
+    QCoro::Task<std::any> pushPage(QWidget* page) override
+    {
+        delete page;
+        co_return std::any();
+    }
+    void close(QWidget*, std::any) override {}
+    QString currentLocation() const override { return {}; }
+};
+
+// State holders whose state the previews set directly.
+template <class Base, class State>
+struct Settable : Base {
+    using Base::Base;
+    void set(State s) { this->setState(std::move(s)); }
+};
+using PreviewSession = Settable<AuthController, AuthState>;
+using PreviewSync = Settable<SyncController, OfflineSyncState>;
+
+struct Scene {
+    ProviderContainer container;
+    StillNavigator navigator;
+    PageContext context{container, navigator};
+
+    Scene()
+    {
+        container.overrideWith(secureStoreProvider, [](ProviderContainer&) -> std::unique_ptr<SecureStore> {
+            return std::make_unique<MemorySecureStore>();
+        });
+        container.overrideWith(authControllerProvider, [](ProviderContainer& c) -> std::unique_ptr<AuthController> {
+            return std::make_unique<PreviewSession>(c);
+        });
+        container.overrideWith(syncControllerProvider, [](ProviderContainer& c) -> std::unique_ptr<SyncController> {
+            return std::make_unique<PreviewSync>(c);
+        });
+    }
+    // Lets the start-up jobs (the session restore) finish before a preview sets its own states.
+    void settle()
+    {
+        session();
+        sync();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    PreviewSession& session() { return static_cast<PreviewSession&>(container.read(authControllerProvider)); }
+    PreviewSync& sync() { return static_cast<PreviewSync&>(container.read(syncControllerProvider)); }
+};
+
+AppUser sampleUser()
+{
+    AppUser u;
+    u.id = 4;
+    u.username = u"sara"_s;
+    u.fullName = u"سارة محمود"_s;
+    u.role = u"admin"_s;
+    u.permissions = {u"sales.view"_s, u"sales.create"_s, u"cash.view"_s, u"reports.view"_s, u"clients.manage"_s,
+                     u"inventory.manage"_s, u"suppliers.manage"_s, u"expenses.create"_s};
+    return u;
+}
+
+QueuedSyncOperation operation(const QString& id, const QString& kind, const QString& title, const QString& status,
+                              double total, int items, int attempts, const QString& error, const QString& updated)
+{
+    QueuedSyncOperation o;
+    o.localId = id;
+    o.kind = kind;
+    o.title = title;
+    o.operationDate = u"2026-12-15"_s;
+    o.totalAmount = total;
+    o.itemCount = items;
+    o.status = status;
+    o.attempts = attempts;
+    if (!error.isEmpty())
+        o.lastError = error;
+    o.updatedAt = updated;
+    return o;
+}
+
+OfflineSyncState sampleQueue()
+{
+    OfflineSyncState s;
+    s.lastSyncAt = u"2026-12-16T09:41:07.120"_s;
+    s.lastMessage = u"تمت مزامنة 3 عمليات، وبقيت عملية واحدة تحتاج مراجعة."_s;
+    s.operations = {
+        operation(u"a"_s, u"sale"_s, u"فاتورة بيع - محمد علي"_s, u"queued"_s, 1250.5, 3, 0, {}, u"2026-12-16T09:30:00"_s),
+        operation(u"b"_s, u"expense"_s, u"إيجار المخزن"_s, u"conflict"_s, 4000, 1, 2,
+                  u"الصندوق المحدد لا يملك رصيدًا كافيًا."_s, u"2026-12-16T09:35:00"_s),
+        operation(u"c"_s, u"cash_transfer"_s, u"تحويل إلى صندوق الفرع"_s, u"syncing"_s, 900, 1, 1, {},
+                  u"2026-12-16T09:20:00"_s),
+        operation(u"d"_s, u"purchase"_s, u"فاتورة شراء - مورد الشرق"_s, u"queued"_s, 18340.75, 12, 0, {},
+                  u"2026-12-16T09:10:00"_s),
+    };
+    return s;
+}
+
+QWidget* login(Scene& s, bool withError)
+{
+    AuthState state = AuthState::signedOut();
+    if (withError)
+        state.errorMessage = u"اسم المستخدم أو كلمة المرور غير صحيحة."_s;
+    s.session().set(state);
+    auto* page = new LoginPage(s.context);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    page->codeField()->setText(u"100"_s);
+    page->usernameField()->setText(u"admin"_s);
+    page->passwordField()->setText(u"secret"_s);
+    return page;
+}
+
+QWidget* forceUpdate(Scene& s)
+{
+    auto& update = s.container.read(appUpdateControllerProvider);
+    Q_UNUSED(update);
+    return new ForceUpdatePage(s.context);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    kavo::theme::applyAppTheme(app);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        QTextStream(stderr) << "usage: kavo_screen_previews OUTPUT_DIR [NAME...]\n";
+        return 2;
+    }
+    struct Shot {
+        std::function<QWidget*(Scene&)> make;
+        QSize size;
+    };
+    const QMap<QString, Shot> shots{
+        {u"splash"_s, {[](Scene&) { return new SplashPage; }, {480, 720}}},
+        {u"login"_s, {[](Scene& s) { return login(s, false); }, {480, 820}}},
+        {u"login-error"_s, {[](Scene& s) { return login(s, true); }, {480, 900}}},
+        {u"force-update"_s, {forceUpdate, {480, 720}}},
+        {u"profile"_s, {[](Scene& s) {
+             AuthState a = AuthState::signedOut();
+             a.status = SessionStatus::authenticated;
+             a.user = sampleUser();
+             s.session().set(a);
+             s.sync().set(sampleQueue());
+             return new ProfilePage(s.context);
+         }, {900, 1900}}},
+        {u"sync"_s, {[](Scene& s) {
+             AuthState a = AuthState::signedOut();
+             a.status = SessionStatus::authenticated;
+             a.user = sampleUser();
+             s.session().set(a);
+             s.sync().set(sampleQueue());
+             return new SyncCenterPage(s.context);
+         }, {900, 2000}}},
+        {u"sync-narrow"_s, {[](Scene& s) {
+             OfflineSyncState empty;
+             s.sync().set(empty);
+             return new SyncCenterPage(s.context);
+         }, {480, 1100}}},
+    };
+    QDir out(args.first());
+    out.mkpath(u"."_s);
+    const QStringList names = args.size() > 1 ? args.mid(1) : shots.keys();
+    for (const QString& name : names) {
+        if (!shots.contains(name)) {
+            QTextStream(stderr) << "unknown screen: " << name << "\n";
+            return 2;
+        }
+        Scene scene;
+        scene.settle();
+        QWidget* w = shots.value(name).make(scene);
+        w->setAttribute(Qt::WA_StyledBackground);
+        w->setAutoFillBackground(true);
+        w->resize(shots.value(name).size);
+        w->show();
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents();
+        }
+        w->grab().save(out.filePath(name + u".png"_s));
+        delete w;
+    }
+    return 0;
+}
