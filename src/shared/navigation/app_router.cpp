@@ -66,7 +66,7 @@ QCoro::Task<std::any> AppRouter::push(const QString& location, std::any extra)
 {
     auto pending = std::make_shared<PendingResult>();
     runOrDefer([this, location, extra = std::move(extra), pending] {
-        const RedirectResult target = resolveRedirects(location, m_session.status, m_update.status);
+        const RedirectResult target = resolveRedirects(location, m_session.status, gateStatus(m_update));
         const auto found = target.tooMany ? std::nullopt : findRoute(m_table, target.location);
         Entry entry;
         if (found) {
@@ -138,7 +138,7 @@ void AppRouter::close(QWidget* page, std::any result)
 
 void AppRouter::goNow(const QString& location, const std::any& extra)
 {
-    const RedirectResult target = resolveRedirects(location, m_session.status, m_update.status);
+    const RedirectResult target = resolveRedirects(location, m_session.status, gateStatus(m_update));
     const std::vector<DeclaredEntry> declared =
         target.tooMany ? std::vector<DeclaredEntry>{} : declaredStack(m_table, target.location);
 

@@ -27,6 +27,14 @@ std::optional<QString> redirectFor(const QString& location, SessionStatus sessio
     return std::nullopt;
 }
 
+AppUpdateStatus gateStatus(const AppUpdateState& update)
+{
+    if (update.status != AppUpdateStatus::required && update.info && update.info->hasRelease
+        && update.info->updateRequired)
+        return AppUpdateStatus::required;
+    return update.status;
+}
+
 RedirectResult resolveRedirects(const QString& location, SessionStatus session, AppUpdateStatus update)
 {
     QString current = location;

@@ -14,6 +14,12 @@ namespace kavo::nav {
 // dashboard for a signed-in user on the sign-in or splash screen.
 std::optional<QString> redirectFor(const QString& location, SessionStatus session, AppUpdateStatus update);
 
+// The release-check status the rule reads. The last record is kept while a check runs and when it
+// fails, so a record that required a release keeps the gate closed until an answer that no longer
+// requires one replaces it: a re-check in progress, or one that could not reach the server, never
+// opens the client.
+AppUpdateStatus gateStatus(const AppUpdateState& update);
+
 struct RedirectResult {
     QString location;
     bool tooMany = false; // the chain went past the limit
