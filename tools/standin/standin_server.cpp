@@ -77,6 +77,17 @@ bool StandinServer::listen(quint16 port)
     return true;
 }
 
+void StandinServer::close()
+{
+    m_server.close();
+    // Copied first: each socket's disconnect handler works on the map.
+    QList<QTcpSocket*> open;
+    for (const auto& [socket, c] : m_connections)
+        open.append(socket);
+    for (QTcpSocket* socket : open)
+        socket->abort();
+}
+
 QString StandinServer::origin() const
 {
     return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort());

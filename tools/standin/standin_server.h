@@ -39,6 +39,9 @@ public:
 
     // Binds to 127.0.0.1; port 0 picks a free one.
     bool listen(quint16 port = 0);
+    // Stops listening and cuts every open connection, as a server that went down. Data, sessions
+    // and faults stay: listen() on the same port brings the same server back.
+    void close();
     QString errorString() const { return m_server.errorString(); }
     quint16 port() const { return m_server.serverPort(); }
     QString origin() const;  // "http://127.0.0.1:PORT"
