@@ -1,0 +1,186 @@
+// A sale entered while the server is down, replayed once the server is back, through the real client.
+
+#include "e2e/e2e_client.h"
+
+#include "features/auth/presentation/login_page.h"
+#include "shared/offline/offline_store.h"
+#include "standin_server.h"
+#include "support/task_runner.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using kavo::standin::DemoLogins;
+using kavo::standin::FaultKind;
+using kavo::standin::RouteFault;
+using kavo::standin::StandinServer;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+const QString companyCode = u"100"_s;
+
+DemoLogins demoLogins()
+{
+    DemoLogins logins;
+    logins.companyCode = companyCode;
+    return logins;
+}
+
+// What the sale form sends for one line paid in full: a product in stock without serial numbers
+// and the first cash account.
+Json salePayload(StandinServer& server)
+{
+    const auto& d = server.data();
+    const kavo::standin::Product* product = nullptr;
+    for (const auto& [id, p] : d.products) {
+        const bool hasSerials = std::any_of(d.serials.begin(), d.serials.end(),
+                                            [&](const auto& s) { return s.second.productId == id; });
+        if (p.quantity >= 1 && p.unitPrice > 0 && !hasSerials) {
+            product = &p;
+            break;
+        }
+    }
+    if (!product || d.cashAccounts.empty())
+        return Json();
+    const double price = product->unitPrice;
+    Json line = Json::object();
+    line["product_id"] = product->id;
+    line["quantity"] = 1;
+    line["unit_price"] = price;
+    line["line_total"] = price;
+    Json payload = Json::object();
+    payload["client_id"] = 0;
+    payload["client_name"] = "عميل نقدي";
+    payload["amount_paid"] = price;
+    payload["sale_date"] = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    payload["cash_account_id"] = d.cashAccounts.begin()->first;
+    payload["notes"] = "بيع أثناء انقطاع الاتصال";
+    payload["items"] = Json::array({line});
+    return payload;
+}
+
+int storedSalesWith(StandinServer& server, const std::string& clientGeneratedId)
+{
+    int n = 0;
+    for (const auto& [id, s] : server.data().sales)
+        n += s.clientGeneratedId == clientGeneratedId ? 1 : 0;
+    return n;
+}
+
+int salePosts(const StandinServer& server)
+{
+    int n = 0;
+    for (const auto& r : server.requests())
+        n += r.method == u"POST" && r.path.endsWith(u"/sales") ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class E2eOfflineSyncTest : public QObject {
+    Q_OBJECT
+
+private:
+    void waitUntilQuiet(E2eClient& client)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(client.sync().state().lastSyncAt.has_value() && !client.sync().state().syncing, kWaitMs);
+    }
+
+    void signInAsAdmin(E2eClient& client)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(client.page<LoginPage>() != nullptr, kWaitMs);
+        E2eClient::settle();
+        LoginPage* page = client.page<LoginPage>();
+        QVERIFY(page);
+        typeInto(page->codeField(), companyCode);
+        typeInto(page->usernameField(), u"admin"_s);
+        typeInto(page->passwordField(), u"admin123"_s);
+        QTest::mouseClick(page->signInButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
+        waitUntilQuiet(client);
+    }
+
+private Q_SLOTS:
+    void lostAnswerIsReplayedOnce()
+    {
+        StandinServer server(demoLogins());
+        QVERIFY(server.listen(0));
+        const quint16 port = server.port();
+        E2eClient client(server.baseUrl());
+        client.start();
+        signInAsAdmin(client);
+        if (QTest::currentTestFailed())
+            return;
+        const Json payload = salePayload(server);
+        QVERIFY(payload.is_object());
+        const size_t salesBefore = server.data().sales.size();
+
+        // The server goes down; the next start is an offline session from the stored user.
+        server.close();
+        client.restart();
+        QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
+        QCOMPARE(client.status(), SessionStatus::authenticated);
+        waitUntilQuiet(client);
+
+        auto queued = runTask(client.sync().queueSale(payload));
+        QVERIFY(queued.finished);
+        QVERIFY(queued.succeeded());
+        QCOMPARE(client.sync().state().operations.size(), 1);
+        const QueuedSyncOperation op = client.sync().state().operations.first();
+        QCOMPARE(op.kind, u"sale"_s);
+        QCOMPARE(op.status, u"queued"_s);
+        const std::string clientGeneratedId = op.payload.value("client_generated_id", std::string());
+        QVERIFY(!clientGeneratedId.empty());
+        QCOMPARE(op.payload.value("items", Json::array()).size(), size_t(1));
+
+        // Back, but the first post's answer never arrives although the server stores the sale.
+        QVERIFY2(server.listen(port), qPrintable(server.errorString()));
+        RouteFault lost;
+        lost.method = u"POST"_s;
+        lost.path = u"/sales"_s;
+        lost.kind = FaultKind::LostAnswer;
+        lost.times = 1;
+        server.addFault(lost);
+
+        auto first = runTask(client.sync().syncNow());
+        QVERIFY(first.finished);
+        QVERIFY(first.succeeded());
+        QCOMPARE(storedSalesWith(server, clientGeneratedId), 1);
+        // Sent once: nothing below the controller posted the body again after the dropped answer.
+        QCOMPARE(salePosts(server), 1);
+        QCOMPARE(client.sync().state().operations.size(), 1);
+        const QueuedSyncOperation afterLost = client.sync().state().operations.first();
+        QCOMPARE(afterLost.localId, op.localId);
+        QCOMPARE(afterLost.status, u"queued"_s);
+        QCOMPARE(afterLost.attempts, std::int64_t(1));
+        QVERIFY(afterLost.lastError.has_value() && !afterLost.lastError->isEmpty());
+        QCOMPARE(afterLost.payload.value("client_generated_id", std::string()), clientGeneratedId);
+
+        // The replay carries the same id; the server recognises it and records nothing new.
+        auto second = runTask(client.sync().syncNow());
+        QVERIFY(second.finished);
+        QVERIFY(second.succeeded());
+        QCOMPARE(salePosts(server), 2);
+        QCOMPARE(storedSalesWith(server, clientGeneratedId), 1);
+        QCOMPARE(server.data().sales.size(), salesBefore + 1);
+        QVERIFY(client.sync().state().operations.isEmpty());
+        QVERIFY(!client.sync().state().syncing);
+
+        // The empty queue is what the encrypted file holds too: the next start finds nothing to send.
+        client.restart();
+        QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
+        waitUntilQuiet(client);
+        auto stored = runTask(client.container().read(offlineStoreProvider).readQueuedOperations());
+        QVERIFY(stored.succeeded());
+        QVERIFY(stored.value->isEmpty());
+        QCOMPARE(storedSalesWith(server, clientGeneratedId), 1);
+        QCOMPARE(salePosts(server), 2);
+    }
+};
+
+QTEST_MAIN(E2eOfflineSyncTest)
+#include "tst_e2e_offline_sync.moc"
