@@ -84,7 +84,10 @@ QCoro::Task<std::any> AppRouter::push(const QString& location, std::any extra)
         Q_EMIT stackChanged();
     });
     // Nothing of the router is touched after the wait: it may be gone by then.
-    co_return co_await PendingResultAwaiter{pending};
+    // A named awaiter: GCC 12 may destroy a temporary in a co_await expression twice.
+    PendingResultAwaiter awaiter{pending};
+    std::any result = co_await awaiter;
+    co_return result;
 }
 
 QCoro::Task<std::any> AppRouter::pushPage(QWidget* page)
@@ -105,7 +108,10 @@ QCoro::Task<std::any> AppRouter::pushPage(QWidget* page)
         m_entries.push_back(std::move(entry));
         Q_EMIT stackChanged();
     });
-    co_return co_await PendingResultAwaiter{pending};
+    // A named awaiter: GCC 12 may destroy a temporary in a co_await expression twice.
+    PendingResultAwaiter awaiter{pending};
+    std::any result = co_await awaiter;
+    co_return result;
 }
 
 void AppRouter::pop(std::any result)

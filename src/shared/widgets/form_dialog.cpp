@@ -76,6 +76,7 @@ QCoro::Task<int> kavo::showDialog(QDialog* dialog)
     QObject::connect(dialog, &QDialog::finished, dialog, [pending](int result) { pending->complete(result); });
     QObject::connect(dialog, &QObject::destroyed, [pending] { pending->complete(int(QDialog::Rejected)); });
     dialog->open();
-    const std::any result = co_await nav::PendingResultAwaiter{pending};
+    nav::PendingResultAwaiter awaiter{pending}; // named: see AppRouter::push
+    const std::any result = co_await awaiter;
     co_return std::any_cast<int>(result);
 }

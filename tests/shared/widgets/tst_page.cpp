@@ -31,7 +31,8 @@ public:
     {
         auto gate = std::make_shared<nav::PendingResult>();
         gates.push_back({id, gate});
-        const std::any answer = co_await nav::PendingResultAwaiter{gate};
+        nav::PendingResultAwaiter awaiter{gate};
+        const std::any answer = co_await awaiter;
         if (const QString* failure = std::any_cast<QString>(&answer); failure && failure->startsWith(u"!"_s))
             throw UserFacingError(failure->mid(1));
         co_return std::any_cast<QString>(answer);
