@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 // Money and count texts of the whole client. Written by hand: QLocale's Arabic locale would give
 // Arabic-Indic digits, and the marks below must be exact.
@@ -19,12 +20,14 @@ QString formatCurrency(std::int64_t value);
 QString formatCompactNumber(double value);
 QString formatCompactNumber(std::int64_t value);
 
-// Whole numbers of any width go the exact way (no detour through double).
-template <std::integral I>
-    requires(!std::same_as<I, std::int64_t> && !std::same_as<I, bool>)
+// Whole numbers go the exact way (no detour through double). Unsigned 64-bit values are left out:
+// they may not fit an int64, so callers convert them on purpose.
+template <class I>
+concept NarrowInteger = std::integral<I> && !std::same_as<I, std::int64_t> && !std::same_as<I, bool>
+                        && (std::is_signed_v<I> || sizeof(I) < sizeof(std::int64_t));
+template <NarrowInteger I>
 QString formatCurrency(I value) { return formatCurrency(static_cast<std::int64_t>(value)); }
-template <std::integral I>
-    requires(!std::same_as<I, std::int64_t> && !std::same_as<I, bool>)
+template <NarrowInteger I>
 QString formatCompactNumber(I value) { return formatCompactNumber(static_cast<std::int64_t>(value)); }
 
 } // namespace kavo
