@@ -4,6 +4,7 @@
 #include "platform/connectivity.h"
 #include "shared/navigation/app_router_provider.h"
 #include "shared/navigation/router_view.h"
+#include "shared/update/app_update_controller.h"
 #include "support/test_services.h"
 
 #include <QApplication>
@@ -44,6 +45,12 @@ private Q_SLOTS:
         // The restore ends (no token) and the failed release check does not hold the client.
         QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(), u"/login"_s, 10000);
         QTRY_VERIFY(qobject_cast<LoginPage*>(root.routerView()->currentPage()));
+        // Let the failed release check end too, so no request outlives the container.
+        auto& update = container.read(appUpdateControllerProvider);
+        QTRY_VERIFY_WITH_TIMEOUT(update.state().status == AppUpdateStatus::failed
+                                     || update.state().status == AppUpdateStatus::ready,
+                                 10000);
+        QCOMPARE(router.currentLocation(), u"/login"_s);
     }
 
     void toolkitTextsAreArabic()

@@ -195,6 +195,8 @@ private Q_SLOTS:
         QTest::mouseClick(static_cast<ErrorView*>(page.body())->retryButton(), Qt::LeftButton);
         QVERIFY(shows<LoadingView>(page));
         QTRY_VERIFY(!errorView); // deleted after the click, not under it
+        repo.answer(1, u"تم"_s);
+        QTRY_COMPARE(shownText(page), u"تم"_s);
     }
 
     void twoCards_data()
