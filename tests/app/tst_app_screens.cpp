@@ -5,6 +5,7 @@
 #include "features/auth/presentation/splash_page.h"
 #include "shared/navigation/app_router_provider.h"
 #include "shared/update/app_update_controller.h"
+#include "shared/widgets/busy_button.h"
 #include "support/screen_rig.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "platform/ui/url_opener.h"
 #include "shared/config/build_config.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/spinner.h"
 #include "support/fake_http_server.h"
 #include "support/screen_rig.h"
@@ -187,6 +188,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->signInButton(), Qt::LeftButton);
         QCOMPARE(f.auth().state().status, SessionStatus::submitting);
         QVERIFY(!page->signInButton()->isEnabled());
+        QVERIFY(page->signInButton()->isBusy());
         QVERIFY(page->signInButton()->findChild<Spinner*>()->isVisible());
         QVERIFY(page->signInButton()->text().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return f.auth().state().status == SessionStatus::authenticated; }, 5000));

@@ -8,8 +8,8 @@
 #include "shared/storage/auth_storage.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/screen_icons.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,13 +128,8 @@ LoginPage::LoginPage(const PageContext& context, QWidget* parent)
     column->addWidget(m_errorBox);
     column->addSpacing(6);
 
-    m_signIn = makeFilledButton(QStringLiteral("تسجيل الدخول"), content);
+    m_signIn = new BusyButton(QStringLiteral("تسجيل الدخول"), true, content);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
-    auto* spinnerRow = new QHBoxLayout(m_signIn);
-    spinnerRow->setContentsMargins(0, 0, 0, 0);
-    m_signInSpinner = new Spinner(22, Qt::white, m_signIn);
-    spinnerRow->addWidget(m_signInSpinner, 0, Qt::AlignCenter);
-    m_signInSpinner->hide();
     column->addWidget(m_signIn);
 
     m_signUp = makeOutlinedButton(QStringLiteral("إنشاء حساب"), content);
@@ -213,9 +208,5 @@ void LoginPage::render()
     const QString message = s.errorMessage.value_or(QString());
     m_errorBox->setText(message);
     m_errorBox->setVisible(!message.isEmpty());
-    const bool submitting = s.status == SessionStatus::submitting;
-    m_signIn->setEnabled(!submitting);
-    m_signIn->setText(submitting ? QString() : QStringLiteral("تسجيل الدخول"));
-    m_signIn->setAccessibleName(QStringLiteral("تسجيل الدخول"));
-    m_signInSpinner->setVisible(submitting);
+    m_signIn->setBusy(s.status == SessionStatus::submitting);
 }

@@ -6,7 +6,7 @@ class AuthController;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Spinner;
+class BusyButton;
 
 // Sign-in with the three-digit login code, the user name and the password. It never navigates:
 // the route table follows the session state.
@@ -18,7 +18,7 @@ public:
     QLineEdit* codeField() const { return m_code; }
     QLineEdit* usernameField() const { return m_username; }
     QLineEdit* passwordField() const { return m_password; }
-    QPushButton* signInButton() const { return m_signIn; }
+    BusyButton* signInButton() const { return m_signIn; }
     QPushButton* signUpButton() const { return m_signUp; }
     // The message box of the last failed sign-in, and each field's message (hidden when none).
     QLabel* errorBox() const { return m_errorBox; }
@@ -45,7 +45,6 @@ private:
     QLabel* m_usernameMessage;
     QLabel* m_passwordMessage;
     QLabel* m_errorBox;
-    QPushButton* m_signIn;
-    Spinner* m_signInSpinner;
+    BusyButton* m_signIn;
     QPushButton* m_signUp;
 };
