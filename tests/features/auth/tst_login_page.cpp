@@ -188,7 +188,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->signInButton(), Qt::LeftButton);
         QCOMPARE(f.auth().state().status, SessionStatus::submitting);
         QVERIFY(!page->signInButton()->isEnabled());
-        QVERIFY(page->signInButton()->isBusy());
+        QVERIFY(qobject_cast<BusyButton*>(page->signInButton())->isBusy());
         QVERIFY(page->signInButton()->findChild<Spinner*>()->isVisible());
         QVERIFY(page->signInButton()->text().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return f.auth().state().status == SessionStatus::authenticated; }, 5000));

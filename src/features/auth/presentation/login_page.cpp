@@ -150,6 +150,8 @@ LoginPage::LoginPage(const PageContext& context, QWidget* parent)
     scheduleAfterCurrentEvent(this, [this] { restoreLoginHints(); });
 }
 
+QPushButton* LoginPage::signInButton() const { return m_signIn; }
+
 void LoginPage::restoreLoginHints()
 {
     QPointer<LoginPage> self(this);

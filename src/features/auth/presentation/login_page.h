@@ -18,7 +18,7 @@ public:
     QLineEdit* codeField() const { return m_code; }
     QLineEdit* usernameField() const { return m_username; }
     QLineEdit* passwordField() const { return m_password; }
-    BusyButton* signInButton() const { return m_signIn; }
+    QPushButton* signInButton() const;
     QPushButton* signUpButton() const { return m_signUp; }
     // The message box of the last failed sign-in, and each field's message (hidden when none).
     QLabel* errorBox() const { return m_errorBox; }
