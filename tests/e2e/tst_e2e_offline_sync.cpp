@@ -104,6 +104,32 @@ private:
         waitUntilQuiet(client);
     }
 
+    // The server goes down, the next start is an offline session from the stored user, and a sale
+    // is queued in it.
+    void queueSaleOffline(E2eClient& client, StandinServer& server, QueuedSyncOperation* queuedOp)
+    {
+        const Json payload = salePayload(server);
+        QVERIFY2(payload.is_object(), "the demo company has no product to sell");
+        server.close();
+        client.restart();
+        QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
+        QCOMPARE(client.status(), SessionStatus::authenticated);
+        waitUntilQuiet(client);
+        if (QTest::currentTestFailed())
+            return;
+
+        auto queued = runTask(client.sync().queueSale(payload));
+        QVERIFY(queued.finished);
+        QVERIFY(queued.succeeded());
+        QCOMPARE(client.sync().state().operations.size(), 1);
+        const QueuedSyncOperation op = client.sync().state().operations.first();
+        QCOMPARE(op.kind, u"sale"_s);
+        QCOMPARE(op.status, u"queued"_s);
+        QVERIFY(!op.payload.value("client_generated_id", std::string()).empty());
+        QCOMPARE(op.payload.value("items", Json::array()).size(), size_t(1));
+        *queuedOp = op;
+    }
+
 private Q_SLOTS:
     void lostAnswerIsReplayedOnce()
     {
@@ -115,27 +141,12 @@ private Q_SLOTS:
         signInAsAdmin(client);
         if (QTest::currentTestFailed())
             return;
-        const Json payload = salePayload(server);
-        QVERIFY(payload.is_object());
         const size_t salesBefore = server.data().sales.size();
-
-        // The server goes down; the next start is an offline session from the stored user.
-        server.close();
-        client.restart();
-        QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
-        QCOMPARE(client.status(), SessionStatus::authenticated);
-        waitUntilQuiet(client);
-
-        auto queued = runTask(client.sync().queueSale(payload));
-        QVERIFY(queued.finished);
-        QVERIFY(queued.succeeded());
-        QCOMPARE(client.sync().state().operations.size(), 1);
-        const QueuedSyncOperation op = client.sync().state().operations.first();
-        QCOMPARE(op.kind, u"sale"_s);
-        QCOMPARE(op.status, u"queued"_s);
+        QueuedSyncOperation op;
+        queueSaleOffline(client, server, &op);
+        if (QTest::currentTestFailed())
+            return;
         const std::string clientGeneratedId = op.payload.value("client_generated_id", std::string());
-        QVERIFY(!clientGeneratedId.empty());
-        QCOMPARE(op.payload.value("items", Json::array()).size(), size_t(1));
 
         // Back, but the first post's answer never arrives although the server stores the sale.
         QVERIFY2(server.listen(port), qPrintable(server.errorString()));
@@ -179,6 +190,47 @@ private Q_SLOTS:
         QVERIFY(stored.value->isEmpty());
         QCOMPARE(storedSalesWith(server, clientGeneratedId), 1);
         QCOMPARE(salePosts(server), 2);
+    }
+
+    // Nobody presses anything: the queue goes out when the connection changes or at the next start.
+    void queuedSaleGoesOutByItself_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("connection change") << false;
+        QTest::newRow("next start") << true;
+    }
+
+    void queuedSaleGoesOutByItself()
+    {
+        QFETCH(bool, restart);
+        StandinServer server(demoLogins());
+        QVERIFY(server.listen(0));
+        const quint16 port = server.port();
+        E2eClient client(server.baseUrl());
+        client.start();
+        signInAsAdmin(client);
+        if (QTest::currentTestFailed())
+            return;
+        QueuedSyncOperation op;
+        queueSaleOffline(client, server, &op);
+        if (QTest::currentTestFailed())
+            return;
+        const std::string clientGeneratedId = op.payload.value("client_generated_id", std::string());
+
+        QVERIFY2(server.listen(port), qPrintable(server.errorString()));
+        if (restart)
+            client.restart();
+        else
+            client.connectivity().notify();
+
+        QTRY_VERIFY_WITH_TIMEOUT(storedSalesWith(server, clientGeneratedId) == 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(client.sync().state().lastSyncAt && !client.sync().state().syncing, kWaitMs);
+        QVERIFY(client.sync().state().operations.isEmpty());
+        QCOMPARE(client.sync().state().lastMessage.value_or(QString()), u"تمت المزامنة بنجاح."_s);
+        QCOMPARE(salePosts(server), 1);
+        auto stored = runTask(client.container().read(offlineStoreProvider).readQueuedOperations());
+        QVERIFY(stored.succeeded());
+        QVERIFY(stored.value->isEmpty());
     }
 };
 
