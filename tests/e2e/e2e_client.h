@@ -21,6 +21,7 @@
 #include "shared/network/http_client.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
+#include "shared/update/app_update_controller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -71,9 +72,13 @@ public:
         m_app->show();
     }
 
-    // Ends the "process": the window first, then every page it dropped, then the container.
+    // Ends the "process": the window first, then every page it dropped, then the container. The
+    // start-up jobs are let finish first: a request cut off by the container's end is never resumed
+    // and would only leave its coroutine behind.
     void stop()
     {
+        if (m_container && !QTest::qWaitFor([this] { return startupJobsEnded(); }, 15000))
+            qWarning("the client's start-up jobs did not end");
         m_app.reset();
         flushDeletes();
         m_container.reset();
@@ -112,6 +117,14 @@ public:
     QTemporaryDir documents;
 
 private:
+    bool startupJobsEnded()
+    {
+        const SessionStatus session = status();
+        const AppUpdateStatus update = m_container->read(appUpdateControllerProvider).state().status;
+        return session != SessionStatus::initializing && session != SessionStatus::submitting
+            && update != AppUpdateStatus::idle && update != AppUpdateStatus::checking && !sync().state().syncing;
+    }
+
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QString m_baseAddress;
