@@ -4,7 +4,7 @@
 // platform is replaced: the server address, the secure store (kept across restarts), the documents
 // folder (a temporary one, kept across restarts) and a connectivity watcher the test drives.
 //
-//   kavo::standin::StandinServer server({.companyCode = "100"});
+//   kavo::standin::StandinServer server(logins);   // a three-digit company code, as the form takes
 //   E2eClient client(server.baseUrl());
 //   client.start();                       // KavoApp in a fresh container
 //   client.restart();                     // a new process: new container, same secrets and files
