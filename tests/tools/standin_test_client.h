@@ -80,7 +80,7 @@ public:
         return send(method, QStringLiteral("/mobile-api/index.php") + route, body, token, transferTimeoutMs);
     }
 
-    QString login(const QString& username, const QString& password, const QString& code = QStringLiteral("demo"))
+    QString login(const QString& username, const QString& password, const QString& code = QStringLiteral("100"))
     {
         const HttpResult r = api("POST", QStringLiteral("/auth/login"),
                                  Json{{"code", code.toStdString()},

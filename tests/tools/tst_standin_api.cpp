@@ -99,14 +99,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("role");
-        QTest::newRow("admin") << "demo" << "admin" << "admin123" << 200 << "admin";
-        QTest::newRow("sales") << "demo" << "sales" << "sales123" << 200 << "sales";
-        QTest::newRow("code in other case and blanks") << " DEMO " << "admin" << "admin123" << 200 << "admin";
-        QTest::newRow("wrong password") << "demo" << "admin" << "admin124" << 401 << "";
-        QTest::newRow("password of the other user") << "demo" << "admin" << "sales123" << 401 << "";
+        QTest::newRow("admin") << "100" << "admin" << "admin123" << 200 << "admin";
+        QTest::newRow("sales") << "100" << "sales" << "sales123" << 200 << "sales";
+        QTest::newRow("code with blanks") << " 100 " << "admin" << "admin123" << 200 << "admin";
+        QTest::newRow("wrong password") << "100" << "admin" << "admin124" << 401 << "";
+        QTest::newRow("password of the other user") << "100" << "admin" << "sales123" << 401 << "";
         QTest::newRow("wrong code") << "other" << "admin" << "admin123" << 401 << "";
-        QTest::newRow("unknown user") << "demo" << "nobody" << "admin123" << 401 << "";
-        QTest::newRow("empty password") << "demo" << "admin" << "" << 422 << "";
+        QTest::newRow("unknown user") << "100" << "nobody" << "admin123" << 401 << "";
+        QTest::newRow("empty password") << "100" << "admin" << "" << 422 << "";
     }
 
     void login()

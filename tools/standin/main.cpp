@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
                                   QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption code(QStringLiteral("company-code"), QStringLiteral("Login code of the demo company."),
-                                  QStringLiteral("code"), QStringLiteral("demo"));
+                                  QStringLiteral("code"), QStringLiteral("100"));
     const QCommandLineOption adminUser(QStringLiteral("admin-user"), QStringLiteral("User name of the administrator."),
                                        QStringLiteral("name"), QStringLiteral("admin"));
     const QCommandLineOption adminPassword(QStringLiteral("admin-password"),

@@ -18,7 +18,7 @@ namespace kavo::standin {
 using Id = std::int64_t;
 
 struct DemoLogins {
-    QString companyCode = QStringLiteral("demo");
+    QString companyCode = QStringLiteral("100");
     QString adminUser = QStringLiteral("admin");
     QString adminPassword = QStringLiteral("admin123");
     QString salesUser = QStringLiteral("sales");
