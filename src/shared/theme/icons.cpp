@@ -190,15 +190,16 @@ void drawGlyph(QPainter& p, IconKind kind, const QColor& color)
     }
 }
 
+// Paints one glyph in one colour at any size, dimmed when disabled.
 class GlyphEngine : public QIconEngine {
 public:
-    GlyphEngine(IconKind kind, QColor color) : m_kind(kind), m_color(color) {}
+    GlyphEngine(GlyphPainter paint, QColor color) : m_paint(std::move(paint)), m_color(color) {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
         QColor c = m_color;
         if (mode == QIcon::Disabled)
             c.setAlphaF(c.alphaF() * 0.38f);
-        paintIcon(*painter, rect, m_kind, c);
+        m_paint(*painter, rect, c);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
@@ -214,29 +215,36 @@ public:
         pm.setDevicePixelRatio(scale);
         return pm;
     }
-    QIconEngine* clone() const override { return new GlyphEngine(m_kind, m_color); }
+    QIconEngine* clone() const override { return new GlyphEngine(m_paint, m_color); }
 
 private:
-    IconKind m_kind;
+    GlyphPainter m_paint;
     QColor m_color;
 };
 
 } // namespace
 
-void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColor& color)
+void paintOnGlyphGrid(QPainter& painter, const QRectF& rect, const std::function<void(QPainter&)>& draw)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(rect.width(), rect.height());
     painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
     painter.scale(side / 24.0, side / 24.0);
-    drawGlyph(painter, kind, color);
+    draw(painter);
     painter.restore();
+}
+
+QIcon makeGlyphIcon(GlyphPainter paint, const QColor& color) { return QIcon(new GlyphEngine(std::move(paint), color)); }
+
+void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColor& color)
+{
+    paintOnGlyphGrid(painter, rect, [&](QPainter& p) { drawGlyph(p, kind, color); });
 }
 
 QIcon makeIcon(IconKind kind, const QColor& color)
 {
-    return QIcon(new GlyphEngine(kind, color));
+    return makeGlyphIcon([kind](QPainter& p, const QRectF& r, const QColor& c) { paintIcon(p, r, kind, c); }, color);
 }
 
 } // namespace kavo

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QIcon>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 
@@ -19,5 +21,11 @@ QIcon makeIcon(IconKind kind, const QColor& color);
 
 // Paints the glyph into `rect` (square, 24 units scaled to fit).
 void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColor& color);
+
+// For other glyph sets in the same style: `draw` paints on a 24 x 24 grid fitted into `rect`, and
+// an icon is made from any painter of a rect in a colour.
+using GlyphPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+void paintOnGlyphGrid(QPainter& painter, const QRectF& rect, const std::function<void(QPainter&)>& draw);
+QIcon makeGlyphIcon(GlyphPainter paint, const QColor& color);
 
 } // namespace kavo

@@ -1,6 +1,7 @@
 #include "shared/theme/screen_icons.h"
 
-#include <QIconEngine>
+#include "shared/theme/icons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -183,49 +184,15 @@ void drawGlyph(QPainter& p, ScreenIcon kind, const QColor& color)
 
 void paintGlyph(QPainter& painter, const QRectF& rect, ScreenIcon kind, const QColor& color)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(rect.width(), rect.height());
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side / 24.0, side / 24.0);
-    drawGlyph(painter, kind, color);
-    painter.restore();
+    paintOnGlyphGrid(painter, rect, [&](QPainter& p) { drawGlyph(p, kind, color); });
 }
-
-class Engine : public QIconEngine {
-public:
-    Engine(ScreenIcon kind, QColor color) : m_kind(kind), m_color(color) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
-    {
-        QColor c = m_color;
-        if (mode == QIcon::Disabled)
-            c.setAlphaF(c.alphaF() * 0.38f);
-        paintGlyph(*painter, rect, m_kind, c);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter painter(&pm);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        QPixmap pm = pixmap(size * scale, mode, state);
-        pm.setDevicePixelRatio(scale);
-        return pm;
-    }
-    QIconEngine* clone() const override { return new Engine(m_kind, m_color); }
-
-private:
-    ScreenIcon m_kind;
-    QColor m_color;
-};
 
 } // namespace
 
-QIcon makeScreenIcon(ScreenIcon kind, const QColor& color) { return QIcon(new Engine(kind, color)); }
+QIcon makeScreenIcon(ScreenIcon kind, const QColor& color)
+{
+    return makeGlyphIcon([kind](QPainter& p, const QRectF& r, const QColor& c) { paintGlyph(p, r, kind, c); }, color);
+}
 
 QPixmap screenIconPixmap(ScreenIcon kind, const QColor& color, int side, qreal devicePixelRatio)
 {
