@@ -123,8 +123,8 @@ private:
         QVERIFY(queued.succeeded());
         QCOMPARE(client.sync().state().operations.size(), 1);
         const QueuedSyncOperation op = client.sync().state().operations.first();
-        QCOMPARE(op.kind, u"sale"_s);
-        QCOMPARE(op.status, u"queued"_s);
+        QCOMPARE(op.kind, QueueKind::sale);
+        QCOMPARE(op.status, QueueStatus::queued);
         QVERIFY(!op.payload.value("client_generated_id", std::string()).empty());
         QCOMPARE(op.payload.value("items", Json::array()).size(), size_t(1));
         *queuedOp = op;
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(client.sync().state().operations.size(), 1);
         const QueuedSyncOperation afterLost = client.sync().state().operations.first();
         QCOMPARE(afterLost.localId, op.localId);
-        QCOMPARE(afterLost.status, u"queued"_s);
+        QCOMPARE(afterLost.status, QueueStatus::queued);
         QCOMPARE(afterLost.attempts, std::int64_t(1));
         QVERIFY(afterLost.lastError.has_value() && !afterLost.lastError->isEmpty());
         QCOMPARE(afterLost.payload.value("client_generated_id", std::string()), clientGeneratedId);

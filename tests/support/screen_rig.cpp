@@ -110,8 +110,8 @@ QueuedSyncOperation makeOperation(const QString& kind, const QString& localId, c
     const Json payload = Json{{"client_name", "عميل"}, {"sale_date", "2024-05-01"},
                               {"items", Json::array({Json{{"product_id", 1}, {"quantity", 2}, {"price", 75.25}}})}};
     QueuedSyncOperation op = QueuedSyncOperation::sale(updatedAt, localId, payload);
-    op.kind = kind;
+    op.setKindText(kind);
     op.title = u"عملية "_s + localId;
     op.totalAmount = 150.5;
-    return op.copyWith(status, updatedAt, {.attempts = attempts, .lastError = lastError});
+    return op.copyWith(*kavo::queueStatusFromStored(status), updatedAt, {.attempts = attempts, .lastError = lastError});
 }

@@ -96,12 +96,12 @@ QueuedSyncOperation operation(const QString& id, const QString& kind, const QStr
 {
     QueuedSyncOperation o;
     o.localId = id;
-    o.kind = kind;
+    o.setKindText(kind);
     o.title = title;
     o.operationDate = u"2026-12-15"_s;
     o.totalAmount = total;
     o.itemCount = items;
-    o.status = status;
+    o.status = *kavo::queueStatusFromStored(status);
     o.attempts = attempts;
     if (!error.isEmpty())
         o.lastError = error;

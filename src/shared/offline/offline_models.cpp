@@ -8,8 +8,6 @@ namespace json = kavo::json;
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
-
 // Sum of the line totals of "items"; elements that are not objects add nothing.
 double itemsTotal(const Json& payload)
 {
@@ -39,12 +37,12 @@ const Json& requirePayload(const Json& payload)
     return json::requireObject(payload, "payload");
 }
 
-QueuedSyncOperation newOperation(const char* kind, const QString& createdAt, const QString& localId,
+QueuedSyncOperation newOperation(QueueKind kind, const QString& createdAt, const QString& localId,
                                  const Json& payload)
 {
     QueuedSyncOperation op;
     op.localId = localId;
-    op.kind = text(kind);
+    op.kind = kind;
     op.payload = payload;
     op.createdAt = createdAt;
     op.updatedAt = createdAt;
@@ -58,7 +56,7 @@ QueuedSyncOperation QueuedSyncOperation::fromJson(const Json& j)
     const Json& o = json::requireObject(j, "queued_operation");
     QueuedSyncOperation op;
     op.localId = json::readText(o, "local_id");
-    op.kind = json::readText(o, "kind", QStringLiteral("sale"));
+    op.setKindText(json::readText(o, "kind", kavo::storedText(QueueKind::sale)));
     op.payload = json::readObject(o, "payload");
     op.title = json::readText(o, "title");
     op.operationDate = json::readText(o, "operation_date");
@@ -66,7 +64,8 @@ QueuedSyncOperation QueuedSyncOperation::fromJson(const Json& j)
     op.itemCount = json::readInt(o, "item_count");
     op.createdAt = json::readText(o, "created_at");
     op.updatedAt = json::readText(o, "updated_at");
-    op.status = json::readText(o, "status", QStringLiteral("queued"));
+    // A status this build does not know waits to be sent, as a queued one does.
+    op.status = kavo::queueStatusFromStored(json::readText(o, "status")).value_or(QueueStatus::queued);
     op.attempts = json::readInt(o, "attempts");
     if (const Json* e = json::find(o, "last_error"))
         op.lastError = json::textForm(*e);
@@ -77,7 +76,7 @@ Json QueuedSyncOperation::toJson() const
 {
     Json j = Json::object();
     j["local_id"] = localId.toStdString();
-    j["kind"] = kind.toStdString();
+    j["kind"] = kindText().toStdString();
     j["payload"] = payload.is_object() ? payload : Json::object();
     j["title"] = title.toStdString();
     j["operation_date"] = operationDate.toStdString();
@@ -85,13 +84,13 @@ Json QueuedSyncOperation::toJson() const
     j["item_count"] = itemCount;
     j["created_at"] = createdAt.toStdString();
     j["updated_at"] = updatedAt.toStdString();
-    j["status"] = status.toStdString();
+    j["status"] = kavo::storedText(status).toStdString();
     j["attempts"] = attempts;
     j["last_error"] = lastError ? Json(lastError->toStdString()) : Json(nullptr);
     return j;
 }
 
-QueuedSyncOperation QueuedSyncOperation::copyWith(const QString& newStatus, const QString& newUpdatedAt,
+QueuedSyncOperation QueuedSyncOperation::copyWith(QueueStatus newStatus, const QString& newUpdatedAt,
                                                   const Changes& changes) const
 {
     QueuedSyncOperation op = *this;
@@ -109,7 +108,7 @@ QueuedSyncOperation QueuedSyncOperation::copyWith(const QString& newStatus, cons
 QueuedSyncOperation QueuedSyncOperation::sale(const QString& createdAt, const QString& localId, const Json& payload)
 {
     const Json& p = requirePayload(payload);
-    QueuedSyncOperation op = newOperation("sale", createdAt, localId, p);
+    QueuedSyncOperation op = newOperation(QueueKind::sale, createdAt, localId, p);
     op.title = nonBlankText(p, "client_name", QStringLiteral("عميل محلي"));
     op.operationDate = json::readText(p, "sale_date");
     op.totalAmount = itemsTotal(p);
@@ -121,7 +120,7 @@ QueuedSyncOperation QueuedSyncOperation::purchase(const QString& createdAt, cons
                                                   const Json& payload)
 {
     const Json& p = requirePayload(payload);
-    QueuedSyncOperation op = newOperation("purchase", createdAt, localId, p);
+    QueuedSyncOperation op = newOperation(QueueKind::purchase, createdAt, localId, p);
     op.title = nonBlankText(p, "supplier_name", QStringLiteral("مورد محلي"));
     op.operationDate = json::readText(p, "order_date");
     op.totalAmount = itemsTotal(p);
@@ -133,7 +132,7 @@ QueuedSyncOperation QueuedSyncOperation::expense(const QString& createdAt, const
                                                  const Json& payload)
 {
     const Json& p = requirePayload(payload);
-    QueuedSyncOperation op = newOperation("expense", createdAt, localId, p);
+    QueuedSyncOperation op = newOperation(QueueKind::expense, createdAt, localId, p);
     op.title = json::readText(p, "title", QStringLiteral("مصروف محلي"));
     op.operationDate = json::readText(p, "expense_date");
     op.totalAmount = json::readDouble(p, "amount");
@@ -145,7 +144,7 @@ QueuedSyncOperation QueuedSyncOperation::cashTransaction(const QString& createdA
                                                          const Json& payload)
 {
     const Json& p = requirePayload(payload);
-    QueuedSyncOperation op = newOperation("cash_transaction", createdAt, localId, p);
+    QueuedSyncOperation op = newOperation(QueueKind::cashTransaction, createdAt, localId, p);
     op.title = json::readText(p, "type") == u"withdraw" ? QStringLiteral("سحب نقدي") : QStringLiteral("إيداع نقدي");
     op.operationDate = datePart(createdAt);
     op.totalAmount = json::readDouble(p, "amount");
@@ -157,7 +156,7 @@ QueuedSyncOperation QueuedSyncOperation::cashTransfer(const QString& createdAt, 
                                                       const Json& payload)
 {
     const Json& p = requirePayload(payload);
-    QueuedSyncOperation op = newOperation("cash_transfer", createdAt, localId, p);
+    QueuedSyncOperation op = newOperation(QueueKind::cashTransfer, createdAt, localId, p);
     op.title = QStringLiteral("تحويل بين الصناديق");
     op.operationDate = datePart(createdAt);
     op.totalAmount = json::readDouble(p, "amount");
@@ -165,31 +164,40 @@ QueuedSyncOperation QueuedSyncOperation::cashTransfer(const QString& createdAt, 
     return op;
 }
 
+QString QueuedSyncOperation::kindText() const
+{
+    return kind == QueueKind::unknown ? unknownKind : kavo::storedText(kind);
+}
+
+void QueuedSyncOperation::setKindText(const QString& text)
+{
+    kind = kavo::queueKindFromStored(text);
+    unknownKind = kind == QueueKind::unknown ? text : QString();
+}
+
 QString QueuedSyncOperation::kindLabel() const
 {
-    if (kind == u"sale")
-        return QStringLiteral("بيع");
-    if (kind == u"purchase")
-        return QStringLiteral("شراء");
-    if (kind == u"expense")
-        return QStringLiteral("مصروف");
-    if (kind == u"cash_transaction")
-        return QStringLiteral("حركة نقدية");
-    if (kind == u"cash_transfer")
-        return QStringLiteral("تحويل نقدي");
+    switch (kind) {
+    case QueueKind::sale: return QStringLiteral("بيع");
+    case QueueKind::purchase: return QStringLiteral("شراء");
+    case QueueKind::expense: return QStringLiteral("مصروف");
+    case QueueKind::cashTransaction: return QStringLiteral("حركة نقدية");
+    case QueueKind::cashTransfer: return QStringLiteral("تحويل نقدي");
+    case QueueKind::unknown: break;
+    }
     return QStringLiteral("عملية");
 }
 
 QString QueuedSyncOperation::routePath() const
 {
-    if (kind == u"sale")
-        return QStringLiteral("/sales");
-    if (kind == u"purchase")
-        return QStringLiteral("/purchases");
-    if (kind == u"expense")
-        return QStringLiteral("/expenses");
-    if (kind == u"cash_transaction" || kind == u"cash_transfer")
-        return QStringLiteral("/cash");
+    switch (kind) {
+    case QueueKind::sale: return QStringLiteral("/sales");
+    case QueueKind::purchase: return QStringLiteral("/purchases");
+    case QueueKind::expense: return QStringLiteral("/expenses");
+    case QueueKind::cashTransaction:
+    case QueueKind::cashTransfer: return QStringLiteral("/cash");
+    case QueueKind::unknown: break;
+    }
     return QStringLiteral("/dashboard");
 }
 
@@ -213,7 +221,7 @@ QList<QueuedSyncOperation> OfflineSyncState::pendingOperations() const
 {
     QList<QueuedSyncOperation> out;
     for (const QueuedSyncOperation& op : operations) {
-        if (op.status == u"queued")
+        if (op.status == QueueStatus::queued)
             out.push_back(op);
     }
     return out;
@@ -223,7 +231,7 @@ int OfflineSyncState::pendingCount() const
 {
     int n = 0;
     for (const QueuedSyncOperation& op : operations)
-        n += op.status == u"queued" ? 1 : 0;
+        n += op.status == QueueStatus::queued ? 1 : 0;
     return n;
 }
 
@@ -231,7 +239,7 @@ QList<QueuedSyncOperation> OfflineSyncState::conflictOperations() const
 {
     QList<QueuedSyncOperation> out;
     for (const QueuedSyncOperation& op : operations) {
-        if (op.status == u"conflict")
+        if (op.status == QueueStatus::conflict)
             out.push_back(op);
     }
     return out;
@@ -241,15 +249,15 @@ int OfflineSyncState::conflictCount() const
 {
     int n = 0;
     for (const QueuedSyncOperation& op : operations)
-        n += op.status == u"conflict" ? 1 : 0;
+        n += op.status == QueueStatus::conflict ? 1 : 0;
     return n;
 }
 
-QList<QueuedSyncOperation> OfflineSyncState::queuedSales() const { return ofKind(u"sale"); }
-QList<QueuedSyncOperation> OfflineSyncState::queuedPurchases() const { return ofKind(u"purchase"); }
-QList<QueuedSyncOperation> OfflineSyncState::queuedExpenses() const { return ofKind(u"expense"); }
+QList<QueuedSyncOperation> OfflineSyncState::queuedSales() const { return ofKind(QueueKind::sale); }
+QList<QueuedSyncOperation> OfflineSyncState::queuedPurchases() const { return ofKind(QueueKind::purchase); }
+QList<QueuedSyncOperation> OfflineSyncState::queuedExpenses() const { return ofKind(QueueKind::expense); }
 
-QList<QueuedSyncOperation> OfflineSyncState::ofKind(QStringView kind) const
+QList<QueuedSyncOperation> OfflineSyncState::ofKind(QueueKind kind) const
 {
     QList<QueuedSyncOperation> out;
     for (const QueuedSyncOperation& op : operations) {
@@ -259,7 +267,7 @@ QList<QueuedSyncOperation> OfflineSyncState::ofKind(QStringView kind) const
     return out;
 }
 
-int OfflineSyncState::count(QStringView kind, QStringView status) const
+int OfflineSyncState::count(QueueKind kind, QueueStatus status) const
 {
     int n = 0;
     for (const QueuedSyncOperation& op : operations)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/models/json_read.h"
+#include "shared/offline/queue_kind.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,9 @@ struct QueuedSyncOperationChanges {
 // posted. Immutable: every change is a new record (copyWith).
 struct QueuedSyncOperation {
     QString localId;
-    QString kind = QStringLiteral("sale");
+    QueueKind kind = QueueKind::sale;
+    // The stored kind text of an `unknown` kind, written back as it was read.
+    QString unknownKind;
     Json payload = Json::object();
     QString title;
     QString operationDate;
@@ -27,7 +30,7 @@ struct QueuedSyncOperation {
     std::int64_t itemCount = 0;
     QString createdAt;
     QString updatedAt;
-    QString status = QStringLiteral("queued");
+    QueueStatus status = QueueStatus::queued;
     std::int64_t attempts = 0;
     std::optional<QString> lastError;
 
@@ -36,7 +39,7 @@ struct QueuedSyncOperation {
 
     using Changes = QueuedSyncOperationChanges;
     // A copy with a new status and update time; attempts and last error change only as asked.
-    QueuedSyncOperation copyWith(const QString& status, const QString& updatedAt, const Changes& changes = {}) const;
+    QueuedSyncOperation copyWith(QueueStatus status, const QString& updatedAt, const Changes& changes = {}) const;
 
     // New operations of each kind, built from the payload the screen made. `createdAt` is a local
     // time text. A payload of the wrong shape (items not a list, amounts not numbers) throws.
@@ -46,8 +49,11 @@ struct QueuedSyncOperation {
     static QueuedSyncOperation cashTransaction(const QString& createdAt, const QString& localId, const Json& payload);
     static QueuedSyncOperation cashTransfer(const QString& createdAt, const QString& localId, const Json& payload);
 
-    bool isConflict() const { return status == u"conflict"; }
-    bool isSyncing() const { return status == u"syncing"; }
+    // The kind as the store file holds it, and from that text (an unknown one is kept as it is).
+    QString kindText() const;
+    void setKindText(const QString& text);
+    bool isConflict() const { return status == QueueStatus::conflict; }
+    bool isSyncing() const { return status == QueueStatus::syncing; }
     QString kindLabel() const;
     QString routePath() const;
 };
@@ -82,20 +88,20 @@ struct OfflineSyncState {
     QList<QueuedSyncOperation> queuedPurchases() const;
     QList<QueuedSyncOperation> queuedExpenses() const;
 
-    int pendingSalesCount() const { return count(u"sale", u"queued"); }
-    int conflictSalesCount() const { return count(u"sale", u"conflict"); }
-    int pendingPurchasesCount() const { return count(u"purchase", u"queued"); }
-    int conflictPurchasesCount() const { return count(u"purchase", u"conflict"); }
-    int pendingExpensesCount() const { return count(u"expense", u"queued"); }
-    int conflictExpensesCount() const { return count(u"expense", u"conflict"); }
-    int pendingCashTransactionsCount() const { return count(u"cash_transaction", u"queued"); }
-    int conflictCashTransactionsCount() const { return count(u"cash_transaction", u"conflict"); }
-    int pendingCashTransfersCount() const { return count(u"cash_transfer", u"queued"); }
-    int conflictCashTransfersCount() const { return count(u"cash_transfer", u"conflict"); }
+    int pendingSalesCount() const { return count(QueueKind::sale, QueueStatus::queued); }
+    int conflictSalesCount() const { return count(QueueKind::sale, QueueStatus::conflict); }
+    int pendingPurchasesCount() const { return count(QueueKind::purchase, QueueStatus::queued); }
+    int conflictPurchasesCount() const { return count(QueueKind::purchase, QueueStatus::conflict); }
+    int pendingExpensesCount() const { return count(QueueKind::expense, QueueStatus::queued); }
+    int conflictExpensesCount() const { return count(QueueKind::expense, QueueStatus::conflict); }
+    int pendingCashTransactionsCount() const { return count(QueueKind::cashTransaction, QueueStatus::queued); }
+    int conflictCashTransactionsCount() const { return count(QueueKind::cashTransaction, QueueStatus::conflict); }
+    int pendingCashTransfersCount() const { return count(QueueKind::cashTransfer, QueueStatus::queued); }
+    int conflictCashTransfersCount() const { return count(QueueKind::cashTransfer, QueueStatus::conflict); }
 
 private:
-    int count(QStringView kind, QStringView status) const;
-    QList<QueuedSyncOperation> ofKind(QStringView kind) const;
+    int count(QueueKind kind, QueueStatus status) const;
+    QList<QueuedSyncOperation> ofKind(QueueKind kind) const;
 };
 
 namespace kavo {

@@ -19,16 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kindSale = u"sale"_s;
-const QString kindPurchase = u"purchase"_s;
-const QString kindExpense = u"expense"_s;
-const QString kindCashTransaction = u"cash_transaction"_s;
-const QString kindCashTransfer = u"cash_transfer"_s;
-
-const QString statusQueued = u"queued"_s;
-const QString statusSyncing = u"syncing"_s;
-const QString statusConflict = u"conflict"_s;
-
 const QString networkFailureText = u"تعذر رفع الفاتورة الآن. سيعاد المحاولة تلقائيًا."_s;
 const QString unexpectedFailureText = u"حدث خطأ غير متوقع أثناء المزامنة."_s;
 const QString conflictSummaryText = u"هناك عمليات تحتاج مراجعة بسبب تعارض أثناء المزامنة."_s;
@@ -230,7 +220,7 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
 
     bool stopped = false;
     for (const QueuedSyncOperation& op : queue) {
-        if (op.status == statusConflict)
+        if (op.status == QueueStatus::conflict)
             continue;
         if (!co_await maySend(runCode)) {
             stopped = true;
@@ -239,7 +229,7 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
         // Discarded since the queue was read: neither sent nor brought back.
         if (!co_await stillStored(op.localId))
             continue;
-        QueuedSyncOperation syncing = op.copyWith(statusSyncing, nowText(), {.attempts = op.attempts + 1});
+        QueuedSyncOperation syncing = op.copyWith(QueueStatus::syncing, nowText(), {.attempts = op.attempts + 1});
         co_await offline.saveQueuedOperation(syncing);
         if (!co_await maySend(runCode)) {
             stopped = true;
@@ -288,17 +278,17 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const ApiException& e) {
         if (e.isNetworkError())
-            return Attempt{Outcome::failedStop, statusQueued, networkFailureText};
+            return Attempt{Outcome::failedStop, QueueStatus::queued, networkFailureText};
         const auto status = e.statusCode();
         if (status && (*status == 409 || *status == 422))
-            return Attempt{Outcome::failedGoOn, statusConflict, e.message()};
-        return Attempt{Outcome::failedGoOn, statusQueued, e.message()};
+            return Attempt{Outcome::failedGoOn, QueueStatus::conflict, e.message()};
+        return Attempt{Outcome::failedGoOn, QueueStatus::queued, e.message()};
     } catch (const kavo::JsonReadError&) {
         // The repositories read the record only after the server answered with success: the
         // operation is stored there, and posting it again would record it twice.
         return Attempt{Outcome::sent, {}, {}};
     } catch (...) {
-        return Attempt{Outcome::failedStop, statusQueued, unexpectedFailureText};
+        return Attempt{Outcome::failedStop, QueueStatus::queued, unexpectedFailureText};
     }
 }
 
@@ -309,16 +299,25 @@ QCoro::Task<SyncController::Attempt> SyncController::replay(QueuedSyncOperation 
     // from inside a catch block.
     std::exception_ptr failure;
     try {
-        if (operation.kind == kindSale)
+        switch (operation.kind) {
+        case QueueKind::sale:
             co_await m_container.read(salesRepositoryProvider).createSale(payload);
-        else if (operation.kind == kindPurchase)
+            break;
+        case QueueKind::purchase:
             co_await m_container.read(purchasesRepositoryProvider).createPurchase(payload);
-        else if (operation.kind == kindExpense)
+            break;
+        case QueueKind::expense:
             co_await m_container.read(expensesRepositoryProvider).createExpense(payload);
-        else if (operation.kind == kindCashTransaction)
+            break;
+        case QueueKind::cashTransaction:
             co_await m_container.read(cashRepositoryProvider).createTransactionFromPayload(payload);
-        else if (operation.kind == kindCashTransfer)
+            break;
+        case QueueKind::cashTransfer:
             co_await m_container.read(cashRepositoryProvider).transferFundsFromPayload(payload);
+            break;
+        case QueueKind::unknown:
+            break;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -332,9 +331,9 @@ QCoro::Task<void> SyncController::retryConflicts()
     auto& offline = store();
     const auto queue = co_await offline.readQueuedOperations();
     for (const auto& op : queue) {
-        if (op.status != statusConflict)
+        if (op.status != QueueStatus::conflict)
             continue;
-        const QueuedSyncOperation requeued = op.copyWith(statusQueued, nowText(), {.clearLastError = true});
+        const QueuedSyncOperation requeued = op.copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
         co_await offline.saveQueuedOperation(requeued);
     }
     co_await refreshQueue();
@@ -355,7 +354,7 @@ QCoro::Task<void> SyncController::retryOperation(QString localId)
     }
     if (!found)
         co_return;
-    const QueuedSyncOperation requeued = found->copyWith(statusQueued, nowText(), {.clearLastError = true});
+    const QueuedSyncOperation requeued = found->copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
     co_await offline.saveQueuedOperation(requeued);
     co_await refreshQueue();
     setMessage(operationRequeuedText);

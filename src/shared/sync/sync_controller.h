@@ -46,7 +46,7 @@ private:
     enum class Outcome { sent, failedGoOn, failedStop };
     struct Attempt {
         Outcome outcome = Outcome::sent;
-        QString status;
+        QueueStatus status = QueueStatus::queued;
         QString lastError;
     };
 

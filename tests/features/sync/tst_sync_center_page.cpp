@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         const auto left = rig.queue();
         QCOMPARE(ids(left), QStringList{u"s1"_s});
-        QCOMPARE(left.first().status, u"conflict"_s);
+        QCOMPARE(left.first().status, QueueStatus::conflict);
     }
 };
 

@@ -11,8 +11,8 @@ QueuedSyncOperation op(const QString& id, const QString& status, const QString& 
 {
     QueuedSyncOperation o;
     o.localId = id;
-    o.kind = kind;
-    o.status = status;
+    o.setKindText(kind);
+    o.status = kavo::queueStatusFromStored(status).value_or(QueueStatus::queued);
     o.updatedAt = updatedAt;
     o.title = u"فاتورة "_s + id;
     return o;
@@ -80,19 +80,18 @@ private Q_SLOTS:
         QFETCH(QString, route);
         const QueuedSyncOperation o = op(u"1"_s, u"queued"_s, QString(), kind);
         QCOMPARE(o.kindLabel(), label);
-        QCOMPARE(moduleColor(kind).rgba(), color);
+        QCOMPARE(moduleColor(o.kind).rgba(), color);
         QCOMPARE(o.routePath(), route);
     }
 
     void statusBadges()
     {
-        QCOMPARE(statusBadgeText(u"conflict"_s), u"تحتاج مراجعة"_s);
-        QCOMPARE(statusBadgeText(u"syncing"_s), u"جاري الرفع"_s);
-        QCOMPARE(statusBadgeText(u"queued"_s), u"بانتظار المزامنة"_s);
-        QCOMPARE(statusBadgeText(u"odd"_s), u"بانتظار المزامنة"_s);
-        QCOMPARE(statusColor(u"conflict"_s).rgba(), QRgb(0xFFB55D4C));
-        QCOMPARE(statusColor(u"syncing"_s).rgba(), QRgb(0xFF355070));
-        QCOMPARE(statusColor(u"queued"_s).rgba(), QRgb(0xFF5A6F8C));
+        QCOMPARE(statusBadgeText(QueueStatus::conflict), u"تحتاج مراجعة"_s);
+        QCOMPARE(statusBadgeText(QueueStatus::syncing), u"جاري الرفع"_s);
+        QCOMPARE(statusBadgeText(QueueStatus::queued), u"بانتظار المزامنة"_s);
+        QCOMPARE(statusColor(QueueStatus::conflict).rgba(), QRgb(0xFFB55D4C));
+        QCOMPARE(statusColor(QueueStatus::syncing).rgba(), QRgb(0xFF355070));
+        QCOMPARE(statusColor(QueueStatus::queued).rgba(), QRgb(0xFF5A6F8C));
     }
 
     void sortsConflictsThenSyncingThenLatest()
@@ -139,7 +138,7 @@ private Q_SLOTS:
         o.operationDate = u"2024-05-01"_s;
         QCOMPARE(operationSubtitle(o), u"مصروف • 2024-05-01"_s);
         QCOMPARE(sendButtonText(o), u"إعادة المحاولة"_s);
-        o.status = u"queued"_s;
+        o.status = QueueStatus::queued;
         QCOMPARE(sendButtonText(o), u"رفع الآن"_s);
         QCOMPARE(discardQuestion(o),
                  u"سيتم حذف \"إيجار المحل\" من قائمة المزامنة ولن تُرفع إلى السيرفر. هل تريد المتابعة؟"_s);

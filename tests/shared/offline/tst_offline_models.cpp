@@ -8,12 +8,10 @@ namespace {
 
 Json parsed(const char* text) { return Json::parse(text); }
 
-QueuedSyncOperation sample(const QString& kind, const QString& status)
+// An operation as the store file would hold it, with these kind and status texts.
+QueuedSyncOperation sample(const char* kind, const char* status)
 {
-    QueuedSyncOperation op;
-    op.kind = kind;
-    op.status = status;
-    return op;
+    return QueuedSyncOperation::fromJson(Json{{"kind", kind}, {"status", status}});
 }
 
 } // namespace
@@ -26,9 +24,9 @@ private Q_SLOTS:
     {
         const QueuedSyncOperation op = QueuedSyncOperation::fromJson(Json::object());
         QCOMPARE(op.localId, QString());
-        QCOMPARE(op.kind, QStringLiteral("sale"));
+        QCOMPARE(op.kind, QueueKind::sale);
         QVERIFY(op.payload.is_object() && op.payload.empty());
-        QCOMPARE(op.status, QStringLiteral("queued"));
+        QCOMPARE(op.status, QueueStatus::queued);
         QCOMPARE(op.attempts, 0);
         QCOMPARE(op.itemCount, 0);
         QCOMPARE(op.totalAmount, 0.0);
@@ -72,7 +70,7 @@ private Q_SLOTS:
     {
         QueuedSyncOperation op;
         op.localId = QStringLiteral("171457111212345612345678");
-        op.kind = QStringLiteral("purchase");
+        op.kind = QueueKind::purchase;
         op.payload = parsed(R"({"supplier_name":"س","items":[{"line_total":4}]})");
         op.title = QStringLiteral("مورد");
         op.operationDate = QStringLiteral("2024-05-01");
@@ -80,7 +78,7 @@ private Q_SLOTS:
         op.itemCount = 3;
         op.createdAt = QStringLiteral("2024-05-01T13:45:12.123");
         op.updatedAt = QStringLiteral("2024-05-01T13:45:12.123456");
-        op.status = QStringLiteral("conflict");
+        op.status = QueueStatus::conflict;
         op.attempts = 2;
         op.lastError = QStringLiteral("رفض");
 
@@ -161,7 +159,7 @@ private Q_SLOTS:
         const QString createdAt = QStringLiteral("2024-05-01T13:45:12.123");
         const Json p = Json::parse(payload.toStdString());
         const QueuedSyncOperation op = build(factory, createdAt, p);
-        QTEST(op.kind, "kind");
+        QTEST(op.kindText(), "kind");
         QTEST(op.title, "title");
         QTEST(op.operationDate, "date");
         QTEST(op.totalAmount, "total");
@@ -170,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(op.payload == p);
         QCOMPARE(op.createdAt, createdAt);
         QCOMPARE(op.updatedAt, createdAt);
-        QCOMPARE(op.status, QStringLiteral("queued"));
+        QCOMPARE(op.status, QueueStatus::queued);
         QCOMPARE(op.attempts, 0);
         QVERIFY(!op.lastError);
     }
@@ -222,8 +220,8 @@ private Q_SLOTS:
         if (giveError)
             changes.lastError = QStringLiteral("new");
         changes.clearLastError = clear;
-        const QueuedSyncOperation copy = op.copyWith(QStringLiteral("syncing"), QStringLiteral("2024-05-02T00:00:00.000"), changes);
-        QCOMPARE(copy.status, QStringLiteral("syncing"));
+        const QueuedSyncOperation copy = op.copyWith(QueueStatus::syncing, QStringLiteral("2024-05-02T00:00:00.000"), changes);
+        QCOMPARE(copy.status, QueueStatus::syncing);
         QCOMPARE(copy.updatedAt, QStringLiteral("2024-05-02T00:00:00.000"));
         QTEST(qint64(copy.attempts), "attempts");
         QFETCH(QString, error);
@@ -235,7 +233,38 @@ private Q_SLOTS:
         QVERIFY(copy.payload == op.payload);
         QCOMPARE(copy.totalAmount, op.totalAmount);
         QCOMPARE(copy.itemCount, op.itemCount);
-        QCOMPARE(op.status, QStringLiteral("queued")); // the original stays as it was
+        QCOMPARE(op.status, QueueStatus::queued); // the original stays as it was
+    }
+
+    void storedTexts_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("kindText");
+        const auto row = [](const char* name, const char* json, QueueKind kind, QueueStatus status, const char* text) {
+            QTest::newRow(name) << QByteArray(json) << int(kind) << int(status) << QString::fromUtf8(text);
+        };
+        row("sale queued", R"({"kind":"sale","status":"queued"})", QueueKind::sale, QueueStatus::queued, "sale");
+        row("purchase syncing", R"({"kind":"purchase","status":"syncing"})", QueueKind::purchase, QueueStatus::syncing, "purchase");
+        row("expense conflict", R"({"kind":"expense","status":"conflict"})", QueueKind::expense, QueueStatus::conflict, "expense");
+        row("cash transaction", R"({"kind":"cash_transaction"})", QueueKind::cashTransaction, QueueStatus::queued, "cash_transaction");
+        row("cash transfer", R"({"kind":"cash_transfer"})", QueueKind::cashTransfer, QueueStatus::queued, "cash_transfer");
+        row("kind of a newer build kept as written", R"({"kind":"stock_count"})", QueueKind::unknown, QueueStatus::queued, "stock_count");
+        row("kinds are case-sensitive", R"({"kind":"Sale"})", QueueKind::unknown, QueueStatus::queued, "Sale");
+        row("empty kind kept empty", R"({"kind":""})", QueueKind::unknown, QueueStatus::queued, "");
+        row("unknown status waits", R"({"status":"Queued"})", QueueKind::sale, QueueStatus::queued, "sale");
+    }
+
+    void storedTexts()
+    {
+        QFETCH(QByteArray, json);
+        const QueuedSyncOperation op = QueuedSyncOperation::fromJson(Json::parse(json.toStdString()));
+        QTEST(int(op.kind), "kind");
+        QTEST(int(op.status), "status");
+        QTEST(op.kindText(), "kindText");
+        QCOMPARE(QString::fromStdString(op.toJson()["kind"].get<std::string>()), op.kindText());
+        QCOMPARE(QString::fromStdString(op.toJson()["status"].get<std::string>()), kavo::storedText(op.status));
     }
 
     void labelsAndRoutes_data()
@@ -254,7 +283,7 @@ private Q_SLOTS:
     void labelsAndRoutes()
     {
         QFETCH(QString, kind);
-        const QueuedSyncOperation op = sample(kind, QStringLiteral("queued"));
+        const QueuedSyncOperation op = sample(kind.toUtf8().constData(), "queued");
         QTEST(op.kindLabel(), "label");
         QTEST(op.routePath(), "route");
     }
@@ -268,8 +297,7 @@ private Q_SLOTS:
         QVERIFY(!cleared.lastMessage);
         QCOMPARE(cleared.lastSyncAt, s.lastSyncAt);
 
-        OfflineSyncState replaced = s.copyWith({.syncing = true, .operations = QList<QueuedSyncOperation>{sample(
-                                                    QStringLiteral("sale"), QStringLiteral("queued"))},
+        OfflineSyncState replaced = s.copyWith({.syncing = true, .operations = QList<QueuedSyncOperation>{sample("sale", "queued")},
                                                 .lastSyncAt = QStringLiteral("t2")});
         QVERIFY(replaced.syncing);
         QCOMPARE(replaced.operations.size(), 1);
@@ -286,17 +314,16 @@ private Q_SLOTS:
     {
         OfflineSyncState s;
         QVERIFY(!s.hasOperations());
-        s.operations = {sample(QStringLiteral("sale"), QStringLiteral("queued")),
-                        sample(QStringLiteral("sale"), QStringLiteral("syncing")),
-                        sample(QStringLiteral("sale"), QStringLiteral("conflict")),
-                        sample(QStringLiteral("purchase"), QStringLiteral("queued")),
-                        sample(QStringLiteral("purchase"), QStringLiteral("conflict")),
-                        sample(QStringLiteral("purchase"), QStringLiteral("conflict")),
-                        sample(QStringLiteral("expense"), QStringLiteral("queued")),
-                        sample(QStringLiteral("cash_transaction"), QStringLiteral("conflict")),
-                        sample(QStringLiteral("cash_transfer"), QStringLiteral("queued")),
-                        sample(QStringLiteral("cash_transfer"), QStringLiteral("Queued")),
-                        sample(QStringLiteral("other"), QStringLiteral("queued"))};
+        s.operations = {sample("sale", "queued"),
+                        sample("sale", "syncing"),
+                        sample("sale", "conflict"),
+                        sample("purchase", "queued"),
+                        sample("purchase", "conflict"),
+                        sample("purchase", "conflict"),
+                        sample("expense", "queued"),
+                        sample("cash_transaction", "conflict"),
+                        sample("cash_transfer", "queued"),
+                        sample("other", "queued")};
         s.operations[0].localId = QStringLiteral("first");
         QVERIFY(s.hasOperations());
         QCOMPARE(s.pendingCount(), 5);
@@ -316,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(s.conflictExpensesCount(), 0);
         QCOMPARE(s.pendingCashTransactionsCount(), 0);
         QCOMPARE(s.conflictCashTransactionsCount(), 1);
-        QCOMPARE(s.pendingCashTransfersCount(), 1); // "Queued" is not "queued"
+        QCOMPARE(s.pendingCashTransfersCount(), 1);
         QCOMPARE(s.conflictCashTransfersCount(), 0);
     }
 

@@ -26,6 +26,7 @@
 #include <iostream>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -308,6 +309,40 @@ private Q_SLOTS:
         QVERIFY(!lock.isHeld());
     }
 
+    // A store file written before the queue's kinds and statuses became enums: every record reads
+    // back as it was and a rewrite of the queue gives the same content, byte for byte.
+    void storeFileOfEarlierBuildReadsBackAndSavesUnchanged()
+    {
+        const QString fixture = qEnvironmentVariable("KAVO_SOURCE_DIR") + u"/tests/shared/offline/fixtures/queue_store.enc"_s;
+        const QByteArray key = QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+        const auto original = openEnvelopeFile(fixture, key);
+        QVERIFY(original);
+        Env env;
+        env.secure.values.insert(env.keyEntry(), QString::fromLatin1(key.toBase64()));
+        QFile source(fixture);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        env.writeBytes(source.readAll());
+
+        const auto queue = awaitTask(env.store.readQueuedOperations());
+        QStringList seen;
+        for (const auto& op : queue)
+            seen << op.kindText() + u'/' + kavo::storedText(op.status);
+        QCOMPARE(seen, (QStringList{u"sale/queued"_s, u"purchase/conflict"_s, u"expense/syncing"_s,
+                                    u"cash_transaction/queued"_s, u"cash_transfer/queued"_s, u"stock_count/queued"_s}));
+        QCOMPARE(queue[1].lastError, u"الكمية غير متاحة"_s);
+        QCOMPARE(queue[5].kind, QueueKind::unknown);
+
+        // Each rewrites the whole queue: an absent id removes nothing, the last one saved again stays last.
+        awaitTask(env.store.removeQueuedOperation(u"absent"_s));
+        auto rewritten = openEnvelopeFile(env.file(), key);
+        QVERIFY(rewritten);
+        QCOMPARE(rewritten->plain, original->plain);
+        awaitTask(env.store.saveQueuedOperation(queue[5]));
+        rewritten = openEnvelopeFile(env.file(), key);
+        QVERIFY(rewritten);
+        QCOMPARE(rewritten->plain, original->plain);
+    }
+
     void replaceAndRemoveQueuedOperations()
     {
         Env env;
@@ -316,13 +351,13 @@ private Q_SLOTS:
         awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("z"), QStringLiteral("2024-05-01T10:00:03.000"))));
         // Replacing moves the operation to the end of the stored list; reading still sorts.
         QueuedSyncOperation changed = saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))
-                                          .copyWith(QStringLiteral("conflict"), QStringLiteral("2024-05-02T00:00:00.000"),
+                                          .copyWith(QueueStatus::conflict, QStringLiteral("2024-05-02T00:00:00.000"),
                                                     {.attempts = 3, .lastError = QStringLiteral("مرفوض")});
         awaitTask(env.store.saveQueuedOperation(changed));
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
         const auto sorted = awaitTask(env.store.readQueuedOperations());
         QCOMPARE(idsOf(sorted), (QStringList{QStringLiteral("y"), QStringLiteral("x"), QStringLiteral("z")}));
-        QCOMPARE(sorted[1].status, QStringLiteral("conflict"));
+        QCOMPARE(sorted[1].status, QueueStatus::conflict);
         QCOMPARE(sorted[1].attempts, 3);
         QCOMPARE(sorted[1].lastError, QStringLiteral("مرفوض"));
 

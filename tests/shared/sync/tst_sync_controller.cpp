@@ -151,7 +151,7 @@ struct Rig {
                                                 {u"cash_transaction"_s, &QueuedSyncOperation::cashTransaction},
                                                 {u"cash_transfer"_s, &QueuedSyncOperation::cashTransfer}};
         QueuedSyncOperation op = factories.value(kind)(createdAt, localId, payload);
-        op = op.copyWith(status, createdAt, {.attempts = attempts, .lastError = lastError});
+        op = op.copyWith(*kavo::queueStatusFromStored(status), createdAt, {.attempts = attempts, .lastError = lastError});
         must(store().saveQueuedOperation(op));
     }
 
@@ -377,7 +377,7 @@ void TestSyncController::replayTable()
         QCOMPARE(op.has_value(), !e.removed);
         if (!op)
             continue;
-        QCOMPARE(op->status, e.status);
+        QCOMPARE(kavo::storedText(op->status), e.status);
         QCOMPARE(op->attempts, e.attempts);
         QCOMPARE(op->lastError, e.lastError);
     }
@@ -471,7 +471,7 @@ void TestSyncController::connectivityNotificationStartsARun()
     const auto op = rig.stored(localIdOf(1));
     QCOMPARE(op->attempts, 1);
     QCOMPARE(op->lastError, std::optional<QString>(networkText));
-    QCOMPARE(op->status, u"queued"_s);
+    QCOMPARE(op->status, QueueStatus::queued);
 }
 
 void TestSyncController::storeFailureEndsTheRun()
@@ -616,9 +616,9 @@ void TestSyncController::queueCalls()
     const auto queue = rig.queue();
     QCOMPARE(queue.size(), 1);
     const auto& op = queue[0];
-    QCOMPARE(op.kind, kind);
+    QCOMPARE(op.kindText(), kind);
     QCOMPARE(op.title, title);
-    QCOMPARE(op.status, u"queued"_s);
+    QCOMPARE(op.status, QueueStatus::queued);
     QCOMPARE(op.attempts, 0);
     QCOMPARE(op.createdAt, op.updatedAt);
     const QString clientId = QString::fromStdString(op.payload.at("client_generated_id").get<std::string>());
@@ -722,7 +722,7 @@ void TestSyncController::retryConflictsRequeuesAndSendsInOrder()
         const QString id = localIdOf(r.json()->at("client_id").get<int>());
         for (const auto& op : rig.sync().state().operations) {
             if (op.localId == id)
-                seen.push_back({op.lastError ? u"error"_s : op.status, op.attempts});
+                seen.push_back({op.lastError ? u"error"_s : kavo::storedText(op.status), op.attempts});
         }
         return FakeResponse::envelope(Json{{"id", 1}});
     });
@@ -750,7 +750,7 @@ void TestSyncController::retryAndDiscardOfUnknownIds()
     must(rig.sync().retryOperation(u"missing"_s));
     QCOMPARE(changes.count(), 0);
     QCOMPARE(rig.server.requests().size(), before);
-    QCOMPARE(rig.stored(localIdOf(1))->status, u"conflict"_s);
+    QCOMPARE(rig.stored(localIdOf(1))->status, QueueStatus::conflict);
 
     must(rig.sync().discardOperation(u"missing"_s));
     QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(u"تم حذف العملية المحلية من قائمة المزامنة."_s));
@@ -777,10 +777,10 @@ void TestSyncController::retryOperationRequeuesOne()
     QVERIFY(messages.contains(std::optional<QString>(u"تمت إعادة جدولة العملية للمزامنة."_s)));
     QCOMPARE(rig.posts().size(), 1);
     const auto first = rig.stored(localIdOf(1));
-    QCOMPARE(first->status, u"queued"_s);
+    QCOMPARE(first->status, QueueStatus::queued);
     QCOMPARE(first->attempts, 3);
     QCOMPARE(first->lastError, std::optional<QString>(u"خطأ في الخادم"_s));
-    QCOMPARE(rig.stored(localIdOf(2))->status, u"conflict"_s);
+    QCOMPARE(rig.stored(localIdOf(2))->status, QueueStatus::conflict);
     QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(conflictSummary));
 }
 
@@ -857,7 +857,7 @@ void TestSyncController::signInWithAnotherCodeStopsTheRun()
     QCOMPARE(queueOfA[0].localId, localIdOf(1));
     QCOMPARE(queueOfA[0].attempts, 1);
     QCOMPARE(queueOfA[1].attempts, 0);
-    QCOMPARE(queueOfA[1].status, u"queued"_s);
+    QCOMPARE(queueOfA[1].status, QueueStatus::queued);
 }
 
 void TestSyncController::signOutStopsTheRun()

@@ -14,29 +14,30 @@ QueueFigures queueFigures(const OfflineSyncState& state)
     return f;
 }
 
-QColor moduleColor(const QString& kind)
+QColor moduleColor(QueueKind kind)
 {
-    if (kind == u"sale")
-        return QColor::fromRgba(0xFFD58B28);
-    if (kind == u"purchase")
-        return QColor::fromRgba(0xFF8C6BB1);
-    if (kind == u"expense")
-        return QColor::fromRgba(0xFFC07A52);
-    if (kind == u"cash_transaction" || kind == u"cash_transfer")
-        return QColor::fromRgba(0xFF2F7D8C);
+    switch (kind) {
+    case QueueKind::sale: return QColor::fromRgba(0xFFD58B28);
+    case QueueKind::purchase: return QColor::fromRgba(0xFF8C6BB1);
+    case QueueKind::expense: return QColor::fromRgba(0xFFC07A52);
+    case QueueKind::cashTransaction:
+    case QueueKind::cashTransfer: return QColor::fromRgba(0xFF2F7D8C);
+    case QueueKind::unknown: break;
+    }
     return QColor::fromRgba(0xFF486581);
 }
 
-int statusRank(const QString& status)
+int statusRank(QueueStatus status)
 {
-    if (status == u"conflict")
-        return 0;
-    if (status == u"syncing")
-        return 1;
+    switch (status) {
+    case QueueStatus::conflict: return 0;
+    case QueueStatus::syncing: return 1;
+    case QueueStatus::queued: break;
+    }
     return 2;
 }
 
-QColor statusColor(const QString& status)
+QColor statusColor(QueueStatus status)
 {
     switch (statusRank(status)) {
     case 0: return QColor::fromRgba(0xFFB55D4C);
@@ -45,7 +46,7 @@ QColor statusColor(const QString& status)
     }
 }
 
-QString statusBadgeText(const QString& status)
+QString statusBadgeText(QueueStatus status)
 {
     switch (statusRank(status)) {
     case 0: return QStringLiteral("تحتاج مراجعة");

@@ -13,17 +13,17 @@ namespace kavo::syncview {
 
 struct QueueFigures {
     int total = 0;
-    int pending = 0;   // status "queued" only
-    int conflicts = 0; // status "conflict"
+    int pending = 0;   // queued only
+    int conflicts = 0; // in conflict
     double readiness = 0.0; // pending over total, 0 for an empty queue
 };
 QueueFigures queueFigures(const OfflineSyncState& state);
 
-QColor moduleColor(const QString& kind);
+QColor moduleColor(QueueKind kind);
 // 0 for a conflict, 1 while marked as being sent, 2 otherwise.
-int statusRank(const QString& status);
-QColor statusColor(const QString& status);
-QString statusBadgeText(const QString& status);
+int statusRank(QueueStatus status);
+QColor statusColor(QueueStatus status);
+QString statusBadgeText(QueueStatus status);
 
 // Conflicts first, then operations being sent, then the rest; latest change first within each.
 QList<QueuedSyncOperation> sortedOperations(const QList<QueuedSyncOperation>& operations);
