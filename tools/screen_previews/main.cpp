@@ -11,6 +11,7 @@
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/update/app_update_controller.h"
+#include "party_previews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,7 +167,7 @@ int main(int argc, char** argv)
         std::function<QWidget*(Scene&)> make;
         QSize size;
     };
-    const QMap<QString, Shot> shots{
+    QMap<QString, Shot> shots{
         {u"splash"_s, {[](Scene&) { return new SplashPage; }, {480, 720}}},
         {u"login"_s, {[](Scene& s) { return login(s, false); }, {480, 820}}},
         {u"login-error"_s, {[](Scene& s) { return login(s, true); }, {480, 900}}},
@@ -193,6 +194,16 @@ int main(int argc, char** argv)
              return new SyncCenterPage(s.context);
          }, {480, 1100}}},
     };
+    for (const QString& party : partyPreviewNames()) {
+        shots.insert(party, {[party](Scene& s) {
+                                 AuthState a = AuthState::signedOut();
+                                 a.status = SessionStatus::authenticated;
+                                 a.user = sampleUser();
+                                 s.session().set(a);
+                                 return partyPreview(party, s.container, s.context);
+                             },
+                             {900, party.endsWith(u"details"_s) ? 1700 : 1300}});
+    }
     QDir out(args.first());
     out.mkpath(u"."_s);
     const QStringList names = args.size() > 1 ? args.mid(1) : shots.keys();

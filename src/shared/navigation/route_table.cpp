@@ -4,6 +4,12 @@
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/profile_page.h"
 #include "features/auth/presentation/splash_page.h"
+#include "features/clients/presentation/client_details_page.h"
+#include "features/clients/presentation/client_form_page.h"
+#include "features/clients/presentation/clients_page.h"
+#include "features/suppliers/presentation/supplier_details_page.h"
+#include "features/suppliers/presentation/supplier_form_page.h"
+#include "features/suppliers/presentation/suppliers_page.h"
 #include "features/sync/presentation/sync_center_page.h"
 #include "shared/navigation/placeholder_page.h"
 
@@ -31,10 +37,10 @@ std::vector<RouteDef> makeTable()
         r(u"/login", u"", window, [](const RouteArgs& a) -> QWidget* { return new LoginPage(a.page); }),
 
         r(u"/dashboard", u"", shell, placeholder),
-        r(u"/clients", u"", shell, placeholder),
-        r(u"/clients/new", u"/clients", shell, placeholder),
-        r(u"/clients/:id", u"/clients", shell, placeholder),
-        r(u"/clients/:id/edit", u"/clients/:id", shell, placeholder),
+        r(u"/clients", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ClientsPage(a.page); }),
+        r(u"/clients/new", u"/clients", shell, [](const RouteArgs& a) -> QWidget* { return new ClientFormPage(a.page, std::nullopt); }),
+        r(u"/clients/:id", u"/clients", shell, [](const RouteArgs& a) -> QWidget* { return new ClientDetailsPage(a.page, a.id()); }),
+        r(u"/clients/:id/edit", u"/clients/:id", shell, [](const RouteArgs& a) -> QWidget* { return new ClientFormPage(a.page, a.id()); }),
         r(u"/products", u"", shell, placeholder),
         r(u"/products/:id", u"/products", shell, placeholder),
         r(u"/products/:id/serials", u"/products/:id", shell, placeholder),
@@ -50,10 +56,10 @@ std::vector<RouteDef> makeTable()
         r(u"/purchases/:id/print", u"/purchases/:id", shell, placeholder),
         r(u"/cash", u"", shell, placeholder),
         r(u"/cash/:id", u"/cash", shell, placeholder),
-        r(u"/suppliers", u"", shell, placeholder),
-        r(u"/suppliers/new", u"/suppliers", shell, placeholder),
-        r(u"/suppliers/:id", u"/suppliers", shell, placeholder),
-        r(u"/suppliers/:id/edit", u"/suppliers/:id", shell, placeholder),
+        r(u"/suppliers", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SuppliersPage(a.page); }),
+        r(u"/suppliers/new", u"/suppliers", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierFormPage(a.page, std::nullopt); }),
+        r(u"/suppliers/:id", u"/suppliers", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierDetailsPage(a.page, a.id()); }),
+        r(u"/suppliers/:id/edit", u"/suppliers/:id", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierFormPage(a.page, a.id()); }),
         r(u"/employees", u"", shell, placeholder),
         r(u"/employees/new", u"/employees", shell, placeholder),
         r(u"/employees/:id", u"/employees", shell, placeholder),

@@ -1,0 +1,193 @@
+#include "features/clients/presentation/client_details_page.h"
+
+#include "features/auth/auth_controller.h"
+#include "features/clients/clients_repository.h"
+#include "features/clients/presentation/clients_logic.h"
+#include "shared/auth/permissions.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/states/info_row.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/progress_insight_card.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/states/state_views.h"
+#include "shared/widgets/tap_card.h"
+#include "shared/widgets/two_card_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using namespace kavo::clients;
+
+namespace {
+
+constexpr QRgb kGreen = 0xFF1B6D60;
+constexpr QRgb kAmber = 0xFFB7791F;
+
+QWidget* badgeRow(std::initializer_list<SoftBadge*> badges)
+{
+    auto* holder = new QWidget;
+    auto* flow = new FlowLayout(holder, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (SoftBadge* b : badges)
+        flow->addWidget(b);
+    return holder;
+}
+
+QWidget* cardColumn(std::initializer_list<QWidget*> parts)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (QWidget* w : parts)
+        column->addWidget(w);
+    return holder;
+}
+
+QString invoicesCount(const ClientEntity& c)
+{
+    return formatCompactNumber(static_cast<std::int64_t>(c.sales.size())) + QStringLiteral(" فاتورة");
+}
+
+TapCard* saleCard(const SaleEntity& s, bool opens)
+{
+    const ClientSaleFigures f = saleFigures(s);
+    const QColor state = QColor::fromRgba(f.owing ? kAmber : kGreen);
+    auto* card = new TapCard(QStringLiteral("فاتورة #") + QString::number(s.id));
+    card->setProperty("saleId", QVariant::fromValue<qlonglong>(s.id));
+    QVBoxLayout* column = card->column();
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeLabel(QStringLiteral("فاتورة #") + QString::number(s.id), theme::TextRole::titleMedium, 700), 1);
+    top->addWidget(new SoftBadge(saleStatusText(s.status), state));
+    column->addLayout(top);
+    column->addWidget(new ProgressBar(f.paidRatio, state));
+    column->addWidget(badgeRow({
+        new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(s.amount), QColor::fromRgba(theme::colors::brand)),
+        new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(s.amountPaid), QColor::fromRgba(kGreen)),
+        new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(f.remaining), state),
+        new SoftBadge(QStringLiteral("عدد البنود ") + formatCompactNumber(s.itemsCount), QColor::fromRgba(theme::colors::slate)),
+    }));
+    column->addWidget(new InfoRow(QStringLiteral("التاريخ"), s.saleDate));
+    column->addWidget(new InfoRow(QStringLiteral("المستخدم"), s.userName));
+    if (!s.notes.trimmed().isEmpty())
+        column->addWidget(new InfoRow(QStringLiteral("ملاحظات"), s.notes));
+    if (opens) {
+        auto* hint = makeLabel(QStringLiteral("اضغط لعرض التفاصيل"), theme::TextRole::bodySmall, 700,
+                               QColor::fromRgba(theme::colors::brand));
+        hint->setObjectName(QStringLiteral("openHint"));
+        // The left-hand side, whichever way the row runs.
+        column->addWidget(hint, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+    }
+    card->setTappable(opens);
+    card->finish();
+    return card;
+}
+
+} // namespace
+
+ClientDetailsPage::ClientDetailsPage(const PageContext& context, std::int64_t id, QWidget* parent)
+    : Page(context, parent), m_id(id)
+{
+    setObjectName(QStringLiteral("clientDetailsPage"));
+    watch(container().read(authControllerProvider));
+    if (canManageClients(currentUser()))
+        reload();
+    else
+        m_load.fail(QStringLiteral("ليس لديك صلاحية لعرض العميل."));
+    render();
+}
+
+void ClientDetailsPage::reload()
+{
+    m_load.start(this, container().read(clientsRepositoryProvider).fetchClient(m_id), [this] { render(); });
+    render();
+}
+
+void ClientDetailsPage::render()
+{
+    if (!canManageClients(currentUser()))
+        return showForbidden(QStringLiteral("صلاحياتك لا تسمح بعرض تفاصيل العميل."));
+    if (m_load.isRunning())
+        return showLoading(QStringLiteral("جاري تحميل بيانات العميل..."));
+    if (m_load.hasFailed() || !m_load.value())
+        return showError(m_load.error(), [this] { reload(); });
+    setBody(makeScrollPage(buildContent(*m_load.value())));
+}
+
+QWidget* ClientDetailsPage::buildContent(const ClientEntity& c)
+{
+    const ClientProfileFigures f = profileFigures(c);
+    const QColor state = QColor::fromRgba(f.inArrears ? kAmber : kGreen);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 24);
+    column->setSpacing(16);
+
+    auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل العميل"), Qt::white);
+    edit->setObjectName(QStringLiteral("editClientButton"));
+    connect(edit, &QToolButton::clicked, this,
+            [this] { navigator().push(QStringLiteral("/clients/") + QString::number(m_id) + QStringLiteral("/edit")); });
+    column->addWidget(new PageIntroCard(c.name, QStringLiteral("تفاصيل العميل، بيانات التواصل، والحالة المالية المرتبطة به."),
+                                        IconKind::account,
+                                        {{QStringLiteral("إجمالي المبيعات"), formatCurrency(c.totalSales)},
+                                         {QStringLiteral("المدفوع"), formatCurrency(c.totalPaidSales)},
+                                         {QStringLiteral("المتبقي"), formatCurrency(c.outstanding)}},
+                                        edit, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF1E7A68)));
+
+    auto* collection = new ProgressInsightCard(
+        QStringLiteral("نسبة التحصيل"), detailsPercentText(f.collectionRatio), f.collectionRatio,
+        QStringLiteral("تم تحصيل ") + formatCurrency(c.totalPaidSales) + QStringLiteral(" من أصل ") + formatCurrency(c.totalSales),
+        IconKind::receipt, state);
+    collection->setObjectName(QStringLiteral("collectionCard"));
+    auto* summary = cardColumn({
+        new SectionHeader(QStringLiteral("ملخص العلاقة"), QStringLiteral("نظرة سريعة على نشاط العميل وسرعة تحصيل الفواتير.")),
+        badgeRow({
+            new SoftBadge(invoicesCount(c), QColor::fromRgba(theme::colors::slate)),
+            new SoftBadge(QStringLiteral("متوسط الفاتورة ") + formatCurrency(f.averageInvoice), QColor::fromRgba(theme::colors::brand)),
+            new SoftBadge(f.inArrears ? QStringLiteral("يوجد متبقي مستحق") : QStringLiteral("الحساب متوازن"), state),
+        }),
+    });
+    column->addWidget(new TwoCardRow(collection, new SectionCard(summary)));
+
+    column->addWidget(new SectionCard(cardColumn({
+        new SectionHeader(QStringLiteral("بيانات التواصل"), QStringLiteral("معلومات العميل الأساسية للوصول السريع والمتابعة.")),
+        new InfoRow(QStringLiteral("الهاتف"), c.phone),
+        makeDivider(),
+        new InfoRow(QStringLiteral("البريد"), c.email),
+        makeDivider(),
+        new InfoRow(QStringLiteral("العنوان"), c.address),
+    })));
+
+    if (!c.notes.trimmed().isEmpty()) {
+        auto* notes = makeLabel(c.notes, theme::TextRole::bodyMedium, 500);
+        notes->setObjectName(QStringLiteral("clientNotes"));
+        notes->setStyleSheet(QStringLiteral("QLabel#clientNotes { background: #F3EFE6; border-radius: 14px; padding: 12px 14px; }"));
+        notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(new SectionCard(cardColumn({
+            new SectionHeader(QStringLiteral("ملاحظات العميل"), QStringLiteral("أي توضيحات أو تفاصيل محفوظة على الملف.")),
+            notes,
+        })));
+    }
+
+    column->addWidget(new SectionHeader(QStringLiteral("فواتير العميل"),
+                                        QStringLiteral("سجل المبيعات المرتبط بهذا العميل مع حالة كل فاتورة."),
+                                        new SoftBadge(invoicesCount(c), QColor::fromRgba(theme::colors::brand))));
+    if (c.sales.isEmpty())
+        column->addWidget(new SectionCard(new EmptyView(QStringLiteral("لا توجد فواتير مسجلة لهذا العميل حتى الآن."))));
+    const bool opens = canViewSales(currentUser());
+    for (const SaleEntity& s : c.sales) {
+        TapCard* card = saleCard(s, opens);
+        if (opens)
+            connect(card, &QPushButton::clicked, this,
+                    [this, id = s.id] { navigator().push(QStringLiteral("/sales/") + QString::number(id)); });
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    return body;
+}

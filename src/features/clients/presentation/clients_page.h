@@ -1,0 +1,26 @@
+#pragma once
+
+#include "features/clients/presentation/clients_logic.h"
+#include "shared/models/json_read.h"
+#include "shared/widgets/page.h"
+#include "shared/widgets/pending_load.h"
+
+// The clients: figures over the loaded page, a server search, the arrears filter, three orders,
+// the way to a new client and to each client's details. F5 reloads with the search trimmed.
+class ClientsPage : public Page {
+    Q_OBJECT
+public:
+    explicit ClientsPage(const PageContext& context, QWidget* parent = nullptr);
+
+protected:
+    void render() override;
+
+private:
+    void load(const QString& search = QString());
+    QWidget* buildContent(const kavo::PaginatedList<ClientEntity>& page);
+
+    PendingLoad<kavo::PaginatedList<ClientEntity>> m_load;
+    QString m_search;
+    bool m_arrearsOnly = false;
+    kavo::clients::ClientsSort m_sort = kavo::clients::ClientsSort::name;
+};

@@ -1,0 +1,115 @@
+#include "features/suppliers/presentation/supplier_details_page.h"
+
+#include "features/suppliers/presentation/suppliers_logic.h"
+#include "features/suppliers/suppliers_repository.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/states/info_row.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/states/state_views.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using namespace kavo::suppliers;
+
+namespace {
+
+constexpr QRgb kPurple = 0xFF6B4A7A;
+
+QWidget* orderCard(const SupplierOrderEntity& o)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeLabel(o.orderNumber, theme::TextRole::titleMedium, 700), 1);
+    top->addWidget(new SoftBadge(o.paymentStatus, QColor::fromRgba(kPurple)));
+    column->addLayout(top);
+    column->addWidget(makeLabel(orderPlaceLine(o), theme::TextRole::bodySmall, 0, QColor::fromRgba(theme::colors::muted)));
+    auto* badges = new QWidget;
+    auto* flow = new FlowLayout(badges, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(o.totalAmount), QColor::fromRgba(kPurple)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(o.amountPaid), QColor::fromRgba(0xFF5A6F8C)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(orderRemaining(o)), QColor::fromRgba(0xFFB55D4C)));
+    column->addWidget(badges);
+    auto* card = new SectionCard(holder);
+    card->setObjectName(QStringLiteral("orderCard"));
+    card->setAccessibleName(o.orderNumber);
+    return card;
+}
+
+} // namespace
+
+SupplierDetailsPage::SupplierDetailsPage(const PageContext& context, std::int64_t id, QWidget* parent)
+    : Page(context, parent), m_id(id)
+{
+    setObjectName(QStringLiteral("supplierDetailsPage"));
+    reload();
+}
+
+void SupplierDetailsPage::reload()
+{
+    m_load.start(this, container().read(suppliersRepositoryProvider).fetchSupplier(m_id), [this] { render(); });
+    render();
+}
+
+void SupplierDetailsPage::render()
+{
+    if (m_load.isRunning())
+        return showLoading(QStringLiteral("جاري تحميل بيانات المورد..."));
+    if (m_load.hasFailed() || !m_load.value())
+        return showError(m_load.error(), [this] { reload(); });
+    setBody(makeScrollPage(buildContent(*m_load.value())));
+}
+
+QWidget* SupplierDetailsPage::buildContent(const SupplierEntity& s)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 24);
+    column->setSpacing(16);
+
+    auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل المورد"), Qt::white);
+    edit->setObjectName(QStringLiteral("editSupplierButton"));
+    connect(edit, &QToolButton::clicked, this,
+            [this] { navigator().push(QStringLiteral("/suppliers/") + QString::number(m_id) + QStringLiteral("/edit")); });
+    column->addWidget(new PageIntroCard(s.name, QStringLiteral("ملف المورد، بيانات التواصل، وفواتير الشراء المرتبطة به."),
+                                        IconKind::cart,
+                                        {{QStringLiteral("إجمالي المشتريات"), formatCurrency(s.totalPurchases)},
+                                         {QStringLiteral("المدفوع"), formatCurrency(s.totalPaid)},
+                                         {QStringLiteral("المتبقي"), formatCurrency(s.outstanding)}},
+                                        edit, QColor::fromRgba(kPurple), QColor::fromRgba(0xFF8C6BB1)));
+
+    auto* contact = new QWidget;
+    auto* contactColumn = new QVBoxLayout(contact);
+    contactColumn->setContentsMargins(0, 0, 0, 0);
+    contactColumn->setSpacing(4);
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("المسؤول"), s.contactName}, {QStringLiteral("الهاتف"), s.phone},
+        {QStringLiteral("البريد"), s.email},        {QStringLiteral("العنوان"), s.address},
+        {QStringLiteral("ملاحظات"), s.notes},
+    };
+    for (const auto& [label, value] : rows) {
+        if (contactColumn->count() > 0)
+            contactColumn->addWidget(makeDivider());
+        contactColumn->addWidget(new InfoRow(label, value));
+    }
+    column->addWidget(new SectionCard(contact));
+
+    column->addWidget(makeLabel(QStringLiteral("فواتير الشراء"), theme::TextRole::titleLarge, 800));
+    if (s.orders.isEmpty())
+        column->addWidget(new SectionCard(new EmptyView(QStringLiteral("لا توجد فواتير شراء مرتبطة بهذا المورد."))));
+    for (const SupplierOrderEntity& o : s.orders)
+        column->addWidget(orderCard(o));
+    column->addStretch(1);
+    return body;
+}

@@ -1,0 +1,122 @@
+#include "features/suppliers/presentation/suppliers_page.h"
+
+#include "features/suppliers/presentation/suppliers_logic.h"
+#include "features/suppliers/suppliers_repository.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/screen_icons.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/search_field.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/states/state_views.h"
+#include "shared/widgets/tap_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using namespace kavo::suppliers;
+
+namespace {
+
+constexpr QRgb kPurple = 0xFF6B4A7A;
+
+TapCard* supplierCard(const SupplierEntity& s)
+{
+    auto* card = new TapCard(s.name);
+    card->setProperty("supplierId", QVariant::fromValue<qlonglong>(s.id));
+    QVBoxLayout* column = card->column();
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(makeLabel(s.name, theme::TextRole::titleMedium, 700), 1);
+    auto* arrow = new QLabel;
+    arrow->setPixmap(screenIconPixmap(ScreenIcon::forward, QColor::fromRgba(theme::colors::muted), 20));
+    top->addWidget(arrow);
+    column->addLayout(top);
+    column->addWidget(makeLabel(contactLine(s), theme::TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
+    auto* badges = new QWidget;
+    auto* flow = new FlowLayout(badges, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(new SoftBadge(QStringLiteral("إجمالي ") + formatCurrency(s.totalPurchases), QColor::fromRgba(kPurple)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(s.totalPaid), QColor::fromRgba(0xFF5A6F8C)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(s.outstanding), QColor::fromRgba(0xFFB55D4C)));
+    column->addWidget(badges);
+    card->finish();
+    return card;
+}
+
+} // namespace
+
+SuppliersPage::SuppliersPage(const PageContext& context, QWidget* parent) : Page(context, parent)
+{
+    setObjectName(QStringLiteral("suppliersPage"));
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (!m_load.isRunning())
+            load(m_search.trimmed());
+    });
+    load();
+}
+
+void SuppliersPage::load(const QString& search)
+{
+    m_load.start(this, container().read(suppliersRepositoryProvider).fetchSuppliers(search), [this] { render(); });
+    render();
+}
+
+void SuppliersPage::render()
+{
+    if (m_load.isRunning())
+        return showLoading(QStringLiteral("جاري تحميل الموردين..."));
+    if (m_load.hasFailed() || !m_load.value())
+        return showError(m_load.error(), [this] { load(); });
+    setBody(makeScrollPage(buildContent(*m_load.value())));
+}
+
+QWidget* SuppliersPage::buildContent(const PaginatedList<SupplierEntity>& page)
+{
+    const SuppliersFigures figures = suppliersFigures(page.items);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 24);
+    column->setSpacing(14);
+
+    column->addWidget(new PageIntroCard(QStringLiteral("الموردون"),
+                                        QStringLiteral("متابعة الموردين، إجمالي المشتريات، والمبالغ المستحقة لكل مورد."),
+                                        IconKind::cart,
+                                        {{QStringLiteral("عدد الموردين"), formatCompactNumber(page.total)},
+                                         {QStringLiteral("إجمالي المشتريات"), formatCurrency(figures.totalPurchases)},
+                                         {QStringLiteral("المستحقات"), formatCurrency(figures.outstanding)}},
+                                        nullptr, QColor::fromRgba(kPurple), QColor::fromRgba(0xFF8C6BB1)));
+
+    auto* search = new SearchField(QStringLiteral("ابحث باسم المورد أو الهاتف"), [this](const QString& text) { load(text); });
+    search->setObjectName(QStringLiteral("suppliersSearch"));
+    search->setText(m_search);
+    search->setMinimumHeight(44);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { m_search = text; });
+    column->addWidget(search);
+
+    auto* add = makeFilledButton(QStringLiteral("إضافة مورد جديد"));
+    add->setObjectName(QStringLiteral("addSupplierButton"));
+    add->setIcon(makeIcon(IconKind::add, Qt::white));
+    add->setMinimumHeight(46);
+    connect(add, &QPushButton::clicked, this, [this] { navigator().push(QStringLiteral("/suppliers/new")); });
+    column->addWidget(add);
+
+    if (page.items.isEmpty())
+        column->addWidget(new SectionCard(new EmptyView(QStringLiteral("لا يوجد موردون لعرضهم حاليًا."))));
+    for (const SupplierEntity& s : page.items) {
+        TapCard* card = supplierCard(s);
+        connect(card, &QPushButton::clicked, this,
+                [this, id = s.id] { navigator().push(QStringLiteral("/suppliers/") + QString::number(id)); });
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    return body;
+}
