@@ -45,8 +45,11 @@ PartyFormPage::PartyFormPage(const PageContext& context, std::optional<std::int6
             notes->setFixedHeight(4 * notes->fontMetrics().lineSpacing() + 28);
             input = notes;
         } else {
-            input = makeLineEdit(QString(), form);
-            input->setMinimumHeight(44);
+            auto* line = makeLineEdit(QString(), form);
+            line->setMinimumHeight(44);
+            // Enter in a one-line field saves, as the button does.
+            connect(line, &QLineEdit::returnPressed, this, &PartyFormPage::startSave);
+            input = line;
         }
         input->setObjectName(QString::fromLatin1(f.key) + QStringLiteral("Field"));
         labelField(label, input);

@@ -171,8 +171,10 @@ private Q_SLOTS:
         rig.server.on("POST", k.route, FakeResponse::envelope(storedRecord()).withDelay(400));
         auto page = openForm(rig, kind, std::nullopt);
         setField(page.get(), "name", u"النور"_s);
+        QTest::keyClick(page->field("phone"), Qt::Key_Enter);
         QTest::mouseDClick(page->saveButton(), Qt::LeftButton);
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTest::keyClick(page->field("name"), Qt::Key_Return);
         page->saveButton()->setFocus();
         QTest::keyClick(page->saveButton(), Qt::Key_Space);
         QTest::keyClick(page->saveButton(), Qt::Key_Return);
@@ -199,6 +201,7 @@ private Q_SLOTS:
         // Nothing can be sent while the record is on its way.
         QVERIFY(!page->saveButton()->isEnabled());
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTest::keyClick(page->field("name"), Qt::Key_Return);
         QTRY_COMPARE(fieldText(page.get(), "name"), u"شركة النور"_s);
         QCOMPARE(fieldText(page.get(), "notes"), u"سطر"_s);
         if (kind == u"supplier"_s)
