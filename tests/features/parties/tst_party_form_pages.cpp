@@ -1,7 +1,7 @@
 // The client and supplier forms: payloads, the name rule, failures, the edit load and double presses.
 #include "features/clients/presentation/client_form_page.h"
 #include "features/suppliers/presentation/supplier_form_page.h"
-#include "parties/party_rig.h"
+#include "features/parties/party_rig.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/states/state_views.h"
 

@@ -3,7 +3,7 @@
 #include "features/clients/presentation/clients_page.h"
 #include "features/suppliers/presentation/supplier_details_page.h"
 #include "features/suppliers/presentation/suppliers_page.h"
-#include "parties/party_rig.h"
+#include "features/parties/party_rig.h"
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/state_views.h"

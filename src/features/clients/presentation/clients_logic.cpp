@@ -104,7 +104,8 @@ ClientSaleFigures saleFigures(const SaleEntity& sale)
 {
     ClientSaleFigures f;
     f.remaining = sale.amount - sale.amountPaid;
-    f.owing = owes(f.remaining);
+    // Judged to the cent: 100 - 99.99 leaves 0.01 plus a binary remainder, which does not owe.
+    f.owing = owes(std::round(f.remaining * 100.0) / 100.0);
     f.paidRatio = paidRatio(sale.amountPaid, sale.amount);
     return f;
 }
