@@ -82,8 +82,12 @@ TapCard* saleCard(const SaleEntity& s, bool opens)
         auto* hint = makeLabel(QStringLiteral("اضغط لعرض التفاصيل"), theme::TextRole::bodySmall, 700,
                                QColor::fromRgba(theme::colors::brand));
         hint->setObjectName(QStringLiteral("openHint"));
-        // The left-hand side, whichever way the row runs.
-        column->addWidget(hint, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        hint->setWordWrap(false);
+        // At the row's end, the left-hand side in right-to-left reading.
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(hint);
+        column->addLayout(row);
     }
     card->setTappable(opens);
     card->finish();
