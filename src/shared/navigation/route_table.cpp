@@ -10,6 +10,9 @@
 #include "features/suppliers/presentation/supplier_details_page.h"
 #include "features/suppliers/presentation/supplier_form_page.h"
 #include "features/suppliers/presentation/suppliers_page.h"
+#include "features/logs/presentation/logs_page.h"
+#include "features/reports/presentation/report_details_page.h"
+#include "features/reports/presentation/reports_page.h"
 #include "features/sync/presentation/sync_center_page.h"
 #include "shared/navigation/placeholder_page.h"
 
@@ -69,14 +72,15 @@ std::vector<RouteDef> makeTable()
         r(u"/settings", u"", shell, placeholder),
         r(u"/settings/users/new", u"/settings", shell, placeholder),
         r(u"/settings/users/:id/edit", u"/settings", shell, placeholder),
-        r(u"/logs", u"", shell, placeholder),
+        r(u"/logs", u"", shell, [](const RouteArgs& a) -> QWidget* { return new LogsPage(a.page); }),
         r(u"/chat", u"", shell, placeholder),
         r(u"/expenses", u"", shell, placeholder),
         r(u"/expenses/new", u"/expenses", shell, placeholder),
         r(u"/expenses/:id", u"/expenses", shell, placeholder),
         r(u"/expenses/:id/edit", u"/expenses/:id", shell, placeholder),
-        r(u"/reports", u"", shell, placeholder),
-        r(u"/reports/:key", u"/reports", shell, placeholder),
+        r(u"/reports", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ReportsPage(a.page); }),
+        r(u"/reports/:key", u"/reports", shell,
+          [](const RouteArgs& a) -> QWidget* { return new ReportDetailsPage(a.page, a.param(QStringLiteral("key"))); }),
         r(u"/sync", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SyncCenterPage(a.page); }),
         r(u"/profile", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ProfilePage(a.page); }),
     };

@@ -1,0 +1,86 @@
+#include "features/reports/presentation/report_widgets.h"
+
+#include "shared/theme/app_theme.h"
+#include "shared/theme/screen_icons.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/icon_tile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kavo::reports {
+
+QVBoxLayout* cardColumn(QWidget* holder, int spacing)
+{
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QFrame* outlinedCard(const QColor& color, double borderOpacity)
+{
+    auto* card = new QFrame;
+    card->setObjectName(u"outlinedCard"_s);
+    card->setStyleSheet(u"QFrame#outlinedCard { background: %1; border: 1px solid %2; border-radius: 18px; }"_s.arg(
+        theme::cssColor(QColor::fromRgba(theme::colors::surface)), theme::cssColor(theme::withOpacity(color.rgba(), borderOpacity))));
+    return card;
+}
+
+QWidget* captionedField(const QString& caption, QLineEdit* field, const QString& hint)
+{
+    auto* holder = new QWidget;
+    auto* layout = cardColumn(holder, 6);
+    QLabel* label = makeLabel(caption, theme::TextRole::labelMedium, 600, QColor::fromRgba(theme::colors::muted));
+    if (!hint.isEmpty())
+        field->setPlaceholderText(hint);
+    labelField(label, field);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    return holder;
+}
+
+LinkCard::LinkCard(const QString& label, IconKind icon, const QColor& color, QWidget* parent)
+    : QPushButton(parent), m_color(color)
+{
+    setObjectName(u"reportLinkCard"_s);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFlat(true);
+    setStyleSheet(u"QPushButton#reportLinkCard { background: transparent; border: none; padding: 0; }"_s);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    row->addWidget(new IconTile(icon, color, theme::withOpacity(color.rgba(), 0.12), 38, this));
+    row->addWidget(makeLabel(label, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink), this), 1);
+    auto* arrow = new QLabel(this);
+    arrow->setPixmap(screenIconPixmap(ScreenIcon::forward, color, 20, devicePixelRatioF()));
+    row->addWidget(arrow);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize LinkCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void LinkCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = m_color;
+    fill.setAlphaF(underMouse() || hasFocus() ? 0.14f : 0.08f);
+    QColor border = m_color;
+    border.setAlphaF(0.12f);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+}
+
+} // namespace kavo::reports

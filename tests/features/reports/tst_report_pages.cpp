@@ -1,0 +1,318 @@
+#include "features/logs/presentation/logs_page.h"
+#include "features/reports/presentation/report_details_page.h"
+#include "features/reports/presentation/reports_page.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/states/state_views.h"
+#include "support/screen_rig.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class P, class... A>
+std::unique_ptr<P> openPage(ScreenRig& rig, A&&... args)
+{
+    auto page = std::make_unique<P>(rig.context, std::forward<A>(args)...);
+    page->resize(1000, 1400);
+    page->show();
+    return page;
+}
+
+template <class W>
+QList<W*> visible(const QWidget* root, const QString& name = QString())
+{
+    QList<W*> out;
+    for (W* w : root->findChildren<W*>(name))
+        if (w->isVisibleTo(root))
+            out << w;
+    return out;
+}
+
+QStringList badgeTexts(const QWidget* w)
+{
+    QStringList out;
+    for (const SoftBadge* b : visible<SoftBadge>(w))
+        out << b->text();
+    return out;
+}
+
+QStringList labelTexts(const QWidget* w)
+{
+    QStringList out;
+    for (const QLabel* l : visible<QLabel>(w))
+        out << l->text();
+    return out;
+}
+
+QComboBox* comboNamed(const QWidget* page, const QString& accessibleName)
+{
+    for (QComboBox* c : visible<QComboBox>(page))
+        if (c->accessibleName() == accessibleName)
+            return c;
+    return nullptr;
+}
+
+QPushButton* buttonText(const QWidget* page, const QString& text)
+{
+    for (QPushButton* b : visible<QPushButton>(page))
+        if (b->text() == text || b->accessibleName() == text)
+            return b;
+    return nullptr;
+}
+
+QList<RecordedRequest> requestsTo(const FakeHttpServer& server, const QByteArray& path)
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& r : server.requests())
+        if (r.path().endsWith(path))
+            out << r;
+    return out;
+}
+
+// The decoded query of a request as "key=value" pairs, in order.
+QStringList queryOf(const RecordedRequest& request)
+{
+    QStringList out;
+    const QUrlQuery q(QString::fromUtf8(request.query()).replace(u'+', u' '));
+    for (const auto& [k, v] : q.queryItems(QUrl::FullyDecoded))
+        out << k + u"="_s + v;
+    return out;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
+
+const Json kMeta = Json::parse(R"({
+  "users": [{"id": 3, "label": "سارة"}], "clients": [{"id": 4, "label": "أحمد"}],
+  "suppliers": [{"id": 5, "label": "النور"}], "warehouses": [{"id": 6, "label": "الرئيسي"}],
+  "accounts": [{"id": 7, "label": "الخزنة"}], "products": [{"id": 8, "label": "قلم"}],
+  "priorities": [{"key": "critical", "label": "مهم جدًا"}, {"key": "optional", "label": "غير مهم"}]})");
+
+const Json kReport = Json::parse(R"({
+  "title": "تقرير", "cards": [{"title": "الإجمالي", "value": "10", "trend": "+1"}],
+  "sections": [{"title": "الجدول", "columns": [{"key": "a", "label": "أ"}, {"key": "b", "label": "ب"}],
+                "rows": [{"a": 1, "b": "x"}, {"b": "y"}]}]})");
+
+void serveReports(ScreenRig& rig)
+{
+    rig.server.on("GET", "/reports/meta", FakeResponse::envelope(kMeta));
+    for (const char* key : {"sales", "purchases", "expenses", "products", "clients", "suppliers", "profit",
+                            "invoice-profit", "stock"})
+        rig.server.on("GET", QByteArray("/reports/") + key, FakeResponse::envelope(kReport));
+}
+
+bool reportShown(const QWidget* page)
+{
+    return !visible<QTableView>(page).isEmpty();
+}
+
+} // namespace
+
+class TstReportPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void expensesShowsOnlyItsFilters()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        serveReports(rig);
+        auto page = openPage<ReportDetailsPage>(rig, u"expenses"_s);
+        QVERIFY(waitFor([&] { return reportShown(page.get()); }));
+
+        QStringList shown;
+        for (QComboBox* c : visible<QComboBox>(page.get()))
+            shown << c->accessibleName();
+        QCOMPARE(shown, (QStringList{u"المستخدم"_s, u"الأولوية"_s}));
+        QComboBox* priority = comboNamed(page.get(), u"الأولوية"_s);
+        QCOMPARE(priority->count(), 3);
+        QCOMPARE(priority->itemText(0), u"كل الدرجات"_s);
+        QCOMPARE(priority->itemData(0).toString(), QString());
+        QCOMPARE(priority->currentIndex(), 0);
+
+        // Defaults: only the period is sent; the table draws the server's cells in its columns.
+        const QList<RecordedRequest> sent = requestsTo(rig.server, "/reports/expenses");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(queryOf(sent[0]).size(), 2);
+        QVERIFY(queryOf(sent[0])[0].startsWith(u"date_from="_s));
+        QTableView* table = visible<QTableView>(page.get()).first();
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(table->model()->data(table->model()->index(1, 0)).toString(), QString());
+        QCOMPARE(table->model()->data(table->model()->index(1, 1)).toString(), u"y"_s);
+    }
+
+    void choiceIsKeptAcrossReports()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        serveReports(rig);
+        auto page = openPage<ReportDetailsPage>(rig, u"sales"_s);
+        QVERIFY(waitFor([&] { return reportShown(page.get()); }));
+
+        QComboBox* client = comboNamed(page.get(), u"العميل"_s);
+        QVERIFY(client);
+        client->setCurrentIndex(1);
+        Q_EMIT client->activated(1);
+        // A choice redraws the summary at once and loads nothing.
+        QVERIFY(waitFor([&] { return badgeTexts(page.get()).contains(u"عميل محدد"_s); }));
+        QCOMPARE(requestsTo(rig.server, "/reports/sales").size(), 1);
+
+        // The router keeps the page and hands it the new key.
+        kavo::nav::RouteMatch match;
+        match.pattern = u"/reports/:key"_s;
+        match.params.insert(u"key"_s, u"expenses"_s);
+        QVERIFY(page->updateRoute(match));
+        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/expenses").size() == 1 && reportShown(page.get()); }));
+        QVERIFY(queryOf(requestsTo(rig.server, "/reports/expenses")[0]).contains(u"client_id=4"_s));
+        QVERIFY(!comboNamed(page.get(), u"العميل"_s));
+        QVERIFY(badgeTexts(page.get()).contains(u"عميل محدد"_s));
+
+        // The same key again starts nothing.
+        QVERIFY(page->updateRoute(match));
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(rig.server, "/reports/expenses").size(), 1);
+
+        // Reset: the month back, every choice to all, and a reload.
+        QTest::mouseClick(buttonText(page.get(), u"إعادة الضبط"_s), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/expenses").size() == 2 && reportShown(page.get()); }));
+        QCOMPARE(queryOf(requestsTo(rig.server, "/reports/expenses")[1]).size(), 2);
+    }
+
+    void chipNavigatesThroughItsAccessibleAction()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        serveReports(rig);
+        auto page = openPage<ReportDetailsPage>(rig, u"sales"_s);
+        QVERIFY(waitFor([&] { return reportShown(page.get()); }));
+        QPushButton* profit = buttonText(page.get(), u"الأرباح"_s);
+        QPushButton* sales = buttonText(page.get(), u"المبيعات"_s);
+        QVERIFY(profit && sales);
+        QVERIFY(sales->isChecked());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(profit);
+        QVERIFY(iface && iface->actionInterface());
+        const QStringList actions = iface->actionInterface()->actionNames();
+        iface->actionInterface()->doAction(actions.first());
+        QVERIFY(waitFor([&] { return rig.navigator.gone.contains(u"/reports/profit"_s); }));
+        // The current report's chip stays selected when pressed again.
+        QTest::mouseClick(sales, Qt::LeftButton);
+        QVERIFY(sales->isChecked());
+        QCOMPARE(rig.navigator.gone, QStringList{u"/reports/profit"_s});
+    }
+
+    void unknownKeyOffersThePeriodOnly()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        serveReports(rig);
+        auto page = openPage<ReportDetailsPage>(rig, u"stock"_s);
+        QVERIFY(waitFor([&] { return reportShown(page.get()); }));
+        QVERIFY(visible<QComboBox>(page.get()).isEmpty());
+        for (QPushButton* chip : visible<QPushButton>(page.get(), u"reportChip"_s))
+            QVERIFY(!chip->isChecked());
+        QVERIFY(labelTexts(page.get()).join(u'|').contains(u"تقرير stock يعتمد على 1 مؤشر رئيسي."_s));
+    }
+
+    void optionsFailureRetriesOnlyThem()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        int metaCalls = 0;
+        rig.server.on("GET", "/reports/meta", [&metaCalls](const RecordedRequest&) {
+            return ++metaCalls == 1 ? FakeResponse::failure(500, u"تعذر تحميل الفلاتر"_s) : FakeResponse::envelope(kMeta);
+        });
+        rig.server.on("GET", "/reports/sales", FakeResponse::envelope(kReport));
+        auto page = openPage<ReportDetailsPage>(rig, u"sales"_s);
+        QVERIFY(waitFor([&] { return labelTexts(page.get()).contains(u"تعذر تحميل الفلاتر"_s); }));
+        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/sales").size() == 1; }));
+        QTest::mouseClick(buttonText(page.get(), u"إعادة المحاولة"_s), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return reportShown(page.get()); }));
+        QCOMPARE(requestsTo(rig.server, "/reports/meta").size(), 2);
+        QCOMPARE(requestsTo(rig.server, "/reports/sales").size(), 1);
+    }
+
+    void overviewSendsTypedPeriodAndPushesReports()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        rig.server.on("GET", "/reports/overview", FakeResponse::envelope(Json::parse(
+            R"({"filters":{"date_from":"2025-01-01","date_to":"2025-01-31"},"sales":{"total_amount":1000}})")));
+        auto page = openPage<ReportsPage>(rig);
+        QVERIFY(waitFor([&] { return buttonText(page.get(), u"تحديث التقارير"_s); }));
+        QVERIFY(labelTexts(page.get()).contains(u"2025-01-31"_s)); // the server's period
+        QVERIFY(labelTexts(page.get()).contains(u"لا توجد بيانات كافية لهذه القائمة."_s));
+
+        QList<QLineEdit*> fields = visible<QLineEdit>(page.get());
+        QCOMPARE(fields.size(), 2);
+        fields[0]->setText(u" 2025-01-01 "_s);
+        Q_EMIT fields[0]->textEdited(fields[0]->text());
+        fields[1]->clear();
+        Q_EMIT fields[1]->textEdited(QString());
+        QTest::mouseClick(buttonText(page.get(), u"تحديث التقارير"_s), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/overview").size() == 2 && buttonText(page.get(), u"تحديث التقارير"_s); }));
+        QCOMPARE(queryOf(requestsTo(rig.server, "/reports/overview")[1]), QStringList{u"date_from=2025-01-01"_s});
+
+        QTest::mouseClick(buttonText(page.get(), u"ربحية الفواتير"_s), Qt::LeftButton);
+        QCOMPARE(rig.navigator.pushed, QStringList{u"/reports/invoice-profit"_s});
+    }
+
+    void logsFiltersReload()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        rig.server.on("GET", "/logs", FakeResponse::envelope(Json::parse(R"({
+            "summary": {"total_logs": 0, "create_count": 0, "update_count": 2, "delete_count": 0},
+            "filters": {"users": [{"id": 5, "full_name": "سارة"}],
+                        "actions": [{"key": "create", "label": "إنشاء"}, {"key": "delete", "label": "حذف"}],
+                        "entities": [{"key": "sale", "label": "فاتورة"}]},
+            "items": [{"action": "delete", "action_label": "حذف", "entity_label": "فاتورة", "entity_id": 9,
+                       "created_at": "2025-03-01", "user": {"name": "سارة"}, "details": {"b": 1, "a": 2}}]})")));
+        auto page = openPage<LogsPage>(rig);
+        QVERIFY(waitFor([&] { return comboNamed(page.get(), u"الإجراء"_s); }));
+        QVERIFY(!queryOf(requestsTo(rig.server, "/logs")[0]).join(u'|').contains(u"user_id"_s));
+        QVERIFY(queryOf(requestsTo(rig.server, "/logs")[0]).contains(u"action="_s));
+        QCOMPARE(comboNamed(page.get(), u"الإجراء"_s)->currentIndex(), -1); // no empty key offered
+        QCOMPARE(comboNamed(page.get(), u"المستخدم"_s)->currentIndex(), 0);
+        const QStringList labels = labelTexts(page.get());
+        QVERIFY(labels.contains(u"حذف • فاتورة"_s));
+        QVERIFY(labels.contains(u"2025-03-01 • #9"_s));
+        QCOMPARE(labels.indexOf(u"b: 1"_s) < labels.indexOf(u"a: 2"_s), true);
+
+        // A date typed and then an action chosen: one reload with both, the typed date kept.
+        QLineEdit* from = nullptr;
+        for (QLineEdit* e : visible<QLineEdit>(page.get()))
+            if (e->accessibleName() == u"من تاريخ"_s)
+                from = e;
+        QVERIFY(from);
+        from->setText(u"2025-03-01"_s);
+        Q_EMIT from->textEdited(from->text());
+        QComboBox* action = comboNamed(page.get(), u"الإجراء"_s);
+        action->setCurrentIndex(1);
+        Q_EMIT action->activated(1);
+        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/logs").size() == 2 && comboNamed(page.get(), u"الإجراء"_s); }));
+        const QStringList q = queryOf(requestsTo(rig.server, "/logs")[1]);
+        QVERIFY(q.contains(u"action=delete"_s));
+        QVERIFY(q.contains(u"date_from=2025-03-01"_s));
+        QCOMPARE(comboNamed(page.get(), u"الإجراء"_s)->currentIndex(), 1);
+
+        QComboBox* user = comboNamed(page.get(), u"المستخدم"_s);
+        user->setCurrentIndex(1);
+        Q_EMIT user->activated(1);
+        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/logs").size() == 3; }));
+        QVERIFY(queryOf(requestsTo(rig.server, "/logs")[2]).contains(u"user_id=5"_s));
+    }
+};
+
+QTEST_MAIN(TstReportPages)
+#include "tst_report_pages.moc"
