@@ -12,6 +12,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/update/app_update_controller.h"
 #include "party_previews.h"
+#include "report_previews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -204,6 +205,9 @@ int main(int argc, char** argv)
                              },
                              {900, party.endsWith(u"details"_s) ? 1700 : 1300}});
     }
+    for (const QString& report : reportPreviewNames())
+        shots.insert(report, {[report](Scene& s) { return reportPreview(report, s.container, s.context); },
+                              {report == u"logs"_s ? 900 : 1000, report == u"reports"_s ? 2300 : 1600}});
     QDir out(args.first());
     out.mkpath(u"."_s);
     const QStringList names = args.size() > 1 ? args.mid(1) : shots.keys();
