@@ -248,6 +248,16 @@ private Q_SLOTS:
         QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(waitForText(list.get(), u"لا يوجد موردون لعرضهم حاليًا."_s));
         QVERIFY(shownLabels(list.get()).contains(u"0"_s));
+
+        // The desktop's pull-down: F5 loads again with the search trimmed.
+        search = shownNamed<SearchField>(list.get(), u"suppliersSearch"_s);
+        search->setText(u"  النور "_s);
+        QTest::keyClick(search, Qt::Key_F5);
+        QTRY_COMPARE(rig.requests("GET", "/suppliers").size(), 3);
+        QVERIFY(waitForText(list.get(), u"لا يوجد موردون لعرضهم حاليًا."_s));
+        QCOMPARE(rig.requests("GET", "/suppliers").last().query(),
+                 QByteArray("search=%D8%A7%D9%84%D9%86%D9%88%D8%B1&page=1&per_page=100"));
+        QCOMPARE(shownNamed<SearchField>(list.get(), u"suppliersSearch"_s)->text(), u"  النور "_s);
     }
 
     void supplierDetails()
