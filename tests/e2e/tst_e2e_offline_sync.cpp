@@ -1,6 +1,7 @@
 // A sale entered while the server is down, replayed once the server is back, through the real client.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_payloads.h"
 
 #include "features/auth/presentation/login_page.h"
 #include "shared/offline/offline_store.h"
@@ -28,39 +29,6 @@ DemoLogins demoLogins()
     DemoLogins logins;
     logins.companyCode = companyCode;
     return logins;
-}
-
-// What the sale form sends for one line paid in full: a product in stock without serial numbers
-// and the first cash account.
-Json salePayload(StandinServer& server)
-{
-    const auto& d = server.data();
-    const kavo::standin::Product* product = nullptr;
-    for (const auto& [id, p] : d.products) {
-        const bool hasSerials = std::any_of(d.serials.begin(), d.serials.end(),
-                                            [&](const auto& s) { return s.second.productId == id; });
-        if (p.quantity >= 1 && p.unitPrice > 0 && !hasSerials) {
-            product = &p;
-            break;
-        }
-    }
-    if (!product || d.cashAccounts.empty())
-        return Json();
-    const double price = product->unitPrice;
-    Json line = Json::object();
-    line["product_id"] = product->id;
-    line["quantity"] = 1;
-    line["unit_price"] = price;
-    line["line_total"] = price;
-    Json payload = Json::object();
-    payload["client_id"] = 0;
-    payload["client_name"] = "عميل نقدي";
-    payload["amount_paid"] = price;
-    payload["sale_date"] = QDate::currentDate().toString(Qt::ISODate).toStdString();
-    payload["cash_account_id"] = d.cashAccounts.begin()->first;
-    payload["notes"] = "بيع أثناء انقطاع الاتصال";
-    payload["items"] = Json::array({line});
-    return payload;
 }
 
 int storedSalesWith(StandinServer& server, const std::string& clientGeneratedId)

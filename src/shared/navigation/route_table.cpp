@@ -7,12 +7,17 @@
 #include "features/clients/presentation/client_details_page.h"
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/clients_page.h"
+#include "features/invoices/presentation/invoice_print_page.h"
+#include "features/logs/presentation/logs_page.h"
+#include "features/purchases/presentation/purchase_details_page.h"
+#include "features/purchases/presentation/purchases_page.h"
+#include "features/reports/presentation/report_details_page.h"
+#include "features/reports/presentation/reports_page.h"
+#include "features/sales/presentation/sale_details_page.h"
+#include "features/sales/presentation/sales_page.h"
 #include "features/suppliers/presentation/supplier_details_page.h"
 #include "features/suppliers/presentation/supplier_form_page.h"
 #include "features/suppliers/presentation/suppliers_page.h"
-#include "features/logs/presentation/logs_page.h"
-#include "features/reports/presentation/report_details_page.h"
-#include "features/reports/presentation/reports_page.h"
 #include "features/sync/presentation/sync_center_page.h"
 #include "shared/navigation/placeholder_page.h"
 
@@ -47,16 +52,16 @@ std::vector<RouteDef> makeTable()
         r(u"/products", u"", shell, placeholder),
         r(u"/products/:id", u"/products", shell, placeholder),
         r(u"/products/:id/serials", u"/products/:id", shell, placeholder),
-        r(u"/sales", u"", shell, placeholder),
+        r(u"/sales", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SalesPage(a.page); }),
         r(u"/sales/new", u"/sales", shell, placeholder),
-        r(u"/sales/:id", u"/sales", shell, placeholder),
+        r(u"/sales/:id", u"/sales", shell, [](const RouteArgs& a) -> QWidget* { return new SaleDetailsPage(a.page, a.id()); }),
         r(u"/sales/:id/edit", u"/sales/:id", shell, placeholder),
-        r(u"/sales/:id/print", u"/sales/:id", shell, placeholder),
-        r(u"/purchases", u"", shell, placeholder),
+        r(u"/sales/:id/print", u"/sales/:id", shell, [](const RouteArgs& a) -> QWidget* { return new InvoicePrintPage(a.page, QStringLiteral("sale"), a.id()); }),
+        r(u"/purchases", u"", shell, [](const RouteArgs& a) -> QWidget* { return new PurchasesPage(a.page); }),
         r(u"/purchases/new", u"/purchases", shell, placeholder),
-        r(u"/purchases/:id", u"/purchases", shell, placeholder),
+        r(u"/purchases/:id", u"/purchases", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseDetailsPage(a.page, a.id()); }),
         r(u"/purchases/:id/edit", u"/purchases/:id", shell, placeholder),
-        r(u"/purchases/:id/print", u"/purchases/:id", shell, placeholder),
+        r(u"/purchases/:id/print", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new InvoicePrintPage(a.page, QStringLiteral("purchase"), a.id()); }),
         r(u"/cash", u"", shell, placeholder),
         r(u"/cash/:id", u"/cash", shell, placeholder),
         r(u"/suppliers", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SuppliersPage(a.page); }),

@@ -1,0 +1,228 @@
+#include "features/invoices/presentation/invoice_list_cards.h"
+
+#include "shared/theme/app_theme.h"
+#include "shared/theme/icons.h"
+#include "shared/theme/screen_icons.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/states/progress_insight_card.h"
+#include "shared/widgets/states/section_card.h"
+
+#include <QHBoxLayout>
+#include <QMultiHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace kavo;
+using namespace kavo::invoices;
+using theme::TextRole;
+
+namespace {
+
+constexpr QRgb kNeutral = 0xFF486581;
+constexpr QRgb kConflict = 0xFFB55D4C;
+constexpr QRgb kErrorBrown = 0xFF8A4B2A;
+
+QVBoxLayout* column(QWidget* owner, int margin, int spacing)
+{
+    auto* c = new QVBoxLayout(owner);
+    c->setContentsMargins(margin, margin, margin, margin);
+    c->setSpacing(spacing);
+    return c;
+}
+
+// Title at the reading start, the badge at the row's end.
+QHBoxLayout* headingRow(const QString& title, SoftBadge* badge)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(makeLabel(title, TextRole::titleMedium, 700), 1);
+    row->addWidget(badge, 0, Qt::AlignTop);
+    return row;
+}
+
+QLabel* smallGrey(const QString& text)
+{
+    return makeLabel(text, TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted));
+}
+
+} // namespace
+
+QWidget* kavo::makeBadgeFlow(const QList<SoftBadge*>& badges, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* flow = new FlowLayout(holder, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (SoftBadge* b : badges)
+        flow->addWidget(b);
+    return holder;
+}
+
+TappableCard::TappableCard(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize TappableCard::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(200, 100); }
+QSize TappableCard::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+
+void TappableCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(hasFocus() ? QColor::fromRgba(theme::colors::brand) : QColor::fromRgba(theme::colors::hairline),
+                  hasFocus() ? 2.0 : 1.0));
+    p.setBrush(isDown() ? QColor::fromRgba(0xFFF3F6F5) : QColor(Qt::white));
+    p.drawRoundedRect(r, 24, 24);
+}
+
+InvoiceSummaryCard::InvoiceSummaryCard(const InvoiceCardModel& model, bool editable, QWidget* parent)
+    : TappableCard(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("invoiceCard"));
+    setAccessibleName(model.title + QLatin1Char(' ') + model.subtitle);
+    auto* c = column(this, 18, 10);
+    c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.barColor)));
+    c->addWidget(smallGrey(model.subtitle));
+    c->addWidget(makeBadgeFlow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
+                                new SoftBadge(model.paidBadge, QColor::fromRgba(0xFF1B6D60)),
+                                new SoftBadge(model.remainingBadge, QColor::fromRgba(kConflict))}));
+    auto* ratio = new QHBoxLayout;
+    ratio->addWidget(makeLabel(model.ratioLabel, TextRole::bodyMedium, 600), 1);
+    auto* percent = makeLabel(model.ratioText, TextRole::bodyMedium, 800, model.barColor);
+    percent->setObjectName(QStringLiteral("ratioText"));
+    percent->setWordWrap(false);
+    ratio->addWidget(percent);
+    c->addLayout(ratio);
+    auto* bar = new ProgressBar(model.ratio, model.barColor);
+    bar->setFixedHeight(8);
+    c->addWidget(bar);
+    if (editable) {
+        m_edit = makeOutlinedButton(QStringLiteral("تعديل"));
+        m_edit->setObjectName(QStringLiteral("editButton"));
+        m_edit->setIcon(makeIcon(IconKind::edit, QColor::fromRgba(theme::colors::brand)));
+        connect(m_edit, &QPushButton::clicked, this, &InvoiceSummaryCard::editRequested);
+        c->addWidget(m_edit, 0, Qt::AlignLeading);
+    }
+}
+
+QueuedInvoiceCard::QueuedInvoiceCard(const QueuedCardModel& model, QWidget* parent) : QFrame(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("queuedInvoiceCard"));
+    setProperty("localId", model.localId);
+    setAccessibleName(model.title + QLatin1Char(' ') + model.subtitle);
+    auto* c = column(this, 18, 10);
+    c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.statusColor)));
+    c->addWidget(smallGrey(model.subtitle));
+    c->addWidget(makeBadgeFlow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
+                                new SoftBadge(model.countBadge, QColor::fromRgba(kNeutral))}));
+    if (!model.error.isEmpty()) {
+        auto* error = makeLabel(model.error, TextRole::bodySmall, 500, QColor::fromRgba(kErrorBrown));
+        error->setObjectName(QStringLiteral("queuedError"));
+        c->addWidget(error);
+    }
+}
+
+void QueuedInvoiceCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(theme::colors::hairline), 1.0));
+    p.setBrush(m_model.background);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+}
+
+InvoiceSyncPanel::InvoiceSyncPanel(const SyncPanelModel& model, QWidget* parent) : QFrame(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("syncPanel"));
+    setProperty("kavoRole", QStringLiteral("card"));
+    auto* c = column(this, 18, 12);
+    c->addWidget(makeLabel(model.title, TextRole::titleMedium, 700));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* sync = makeFilledButton(QStringLiteral("مزامنة الآن"));
+    sync->setObjectName(QStringLiteral("syncNowButton"));
+    sync->setProperty("kavoTonal", true);
+    sync->setIcon(makeScreenIcon(ScreenIcon::refresh, Qt::white));
+    sync->setEnabled(model.syncEnabled);
+    connect(sync, &QPushButton::clicked, this, &InvoiceSyncPanel::syncRequested);
+    auto* manage = makeOutlinedButton(QStringLiteral("إدارة المزامنة"));
+    manage->setObjectName(QStringLiteral("manageSyncButton"));
+    connect(manage, &QPushButton::clicked, this, &InvoiceSyncPanel::manageRequested);
+    buttons->addWidget(sync);
+    buttons->addWidget(manage);
+    buttons->addStretch(1);
+    c->addLayout(buttons);
+    QList<SoftBadge*> badges{new SoftBadge(model.pendingBadge, model.pendingColor)};
+    if (!model.conflictBadge.isEmpty())
+        badges << new SoftBadge(model.conflictBadge, QColor::fromRgba(kConflict));
+    c->addWidget(makeBadgeFlow(badges));
+    if (!model.message.isEmpty()) {
+        auto* message = smallGrey(model.message);
+        message->setObjectName(QStringLiteral("syncMessage"));
+        c->addWidget(message);
+    }
+}
+
+QueuedCardList::QueuedCardList(QWidget* parent) : QWidget(parent), m_column(column(this, 0, 12)) {}
+
+void QueuedCardList::setCards(const QList<QueuedCardModel>& models)
+{
+    m_lastBuilt = 0;
+    const auto retire = [](QueuedInvoiceCard* card) {
+        card->hide();
+        card->deleteLater();
+    };
+    const bool sameOrder = models.size() == m_cards.size()
+                           && std::equal(models.begin(), models.end(), m_cards.begin(),
+                                         [](const QueuedCardModel& m, const QueuedInvoiceCard* c) {
+                                             return m.localId == c->model().localId;
+                                         });
+    if (sameOrder) {
+        for (qsizetype i = 0; i < models.size(); ++i) {
+            if (m_cards.at(i)->model() == models.at(i))
+                continue;
+            auto* fresh = new QueuedInvoiceCard(models.at(i));
+            ++m_lastBuilt;
+            m_column->replaceWidget(m_cards.at(i), fresh);
+            retire(m_cards.at(i));
+            m_cards[i] = fresh;
+        }
+        return;
+    }
+    QMultiHash<QString, QueuedInvoiceCard*> old;
+    for (QueuedInvoiceCard* c : std::as_const(m_cards))
+        old.insert(c->model().localId, c);
+    QList<QueuedInvoiceCard*> next;
+    next.reserve(models.size());
+    for (const QueuedCardModel& m : models) {
+        QueuedInvoiceCard* kept = nullptr;
+        for (auto it = old.find(m.localId); it != old.end() && it.key() == m.localId; ++it) {
+            if (it.value()->model() == m) {
+                kept = it.value();
+                old.erase(it);
+                break;
+            }
+        }
+        if (!kept) {
+            kept = new QueuedInvoiceCard(m);
+            ++m_lastBuilt;
+        }
+        next << kept;
+    }
+    for (QueuedInvoiceCard* c : std::as_const(old))
+        retire(c);
+    while (QLayoutItem* item = m_column->takeAt(0))
+        delete item;
+    for (QueuedInvoiceCard* c : std::as_const(next))
+        m_column->addWidget(c);
+    m_cards = next;
+}

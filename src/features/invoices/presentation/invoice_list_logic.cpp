@@ -1,0 +1,256 @@
+#include "features/invoices/presentation/invoice_list_logic.h"
+
+#include "shared/widgets/formatters.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace kavo::invoices {
+
+namespace {
+
+constexpr QRgb kOwing = 0xFFB7791F;
+constexpr QRgb kSettled = 0xFF1B6D60;
+constexpr QRgb kConflict = 0xFFB55D4C;
+constexpr QRgb kWaiting = 0xFF5A6F8C;
+constexpr QRgb kConflictTint = 0xFFFFF4EF;
+constexpr QRgb kSaleTint = 0xFFF4F8FB;
+constexpr QRgb kPurchaseTint = 0xFFF6F2FB;
+
+bool owes(double remaining) { return remaining > owingThreshold; }
+bool settled(double remaining) { return remaining <= owingThreshold; }
+
+QString normalisedStatus(const QString& status) { return status.trimmed().toLower(); }
+
+bool containsAny(const QString& text, std::initializer_list<QStringView> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](QStringView w) { return text.contains(w); });
+}
+
+// "unpaid" holds the letters of "paid" but says the opposite: it never counts as a paid status.
+bool saysPaid(QString status, QStringView arabicWord)
+{
+    status.remove(u"unpaid"_s);
+    return status.contains(u"paid") || status.contains(arabicWord);
+}
+
+QString orUnset(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
+
+InvoiceCardModel card(std::int64_t id, double total, double paid, const QString& ratioLabel, const QString& base)
+{
+    InvoiceCardModel m;
+    m.id = id;
+    const double remaining = listRemaining(total, paid);
+    m.totalBadge = u"الإجمالي "_s + formatCurrency(total);
+    m.paidBadge = u"المدفوع "_s + formatCurrency(paid);
+    m.remainingBadge = u"المتبقي "_s + formatCurrency(remaining);
+    m.ratioLabel = ratioLabel;
+    m.ratio = paidRatio(total, paid);
+    m.ratioText = wholePercentText(m.ratio);
+    m.barColor = QColor::fromRgba(owes(remaining) ? kOwing : kSettled);
+    m.route = base + QString::number(id);
+    m.editRoute = m.route + u"/edit"_s;
+    return m;
+}
+
+QueuedCardModel queuedCard(const QueuedSyncOperation& op, const QString& title, const QString& subtitlePrefix,
+                           QRgb tint)
+{
+    QueuedCardModel m;
+    m.localId = op.localId;
+    m.title = title;
+    const bool conflict = op.isConflict();
+    m.statusBadge = conflict ? u"تحتاج مراجعة"_s : u"بانتظار المزامنة"_s;
+    m.statusColor = QColor::fromRgba(conflict ? kConflict : kWaiting);
+    m.background = QColor::fromRgba(conflict ? kConflictTint : tint);
+    m.subtitle = subtitlePrefix + op.operationDate;
+    m.totalBadge = u"الإجمالي "_s + formatCurrency(op.totalAmount);
+    m.countBadge = u"عدد البنود "_s + formatCompactNumber(op.itemCount);
+    m.error = op.lastError.value_or(QString());
+    return m;
+}
+
+template <class Row, class Filter, class Matches, class Total, class Paid>
+ListFigures figures(const kavo::PaginatedList<Row>& page, Filter filter, Matches matches, Total total, Paid paid)
+{
+    ListFigures f;
+    f.serverTotal = page.total;
+    for (const Row& row : page.items) {
+        f.invoiceTotal += total(row);
+        f.paidTotal += paid(row);
+        if (matches(row, filter)) {
+            ++f.shownCount;
+            f.shownRemaining += listRemaining(total(row), paid(row));
+        }
+    }
+    return f;
+}
+
+SyncPanelModel panel(bool syncing, const QString& idleTitle, int pending, int conflicts, QRgb pendingColor)
+{
+    SyncPanelModel m;
+    m.title = syncing ? u"جاري المزامنة..."_s : idleTitle;
+    m.syncEnabled = !syncing;
+    m.pendingBadge = u"بانتظار الرفع "_s + formatCompactNumber(pending);
+    m.pendingColor = QColor::fromRgba(pendingColor);
+    if (conflicts > 0)
+        m.conflictBadge = u"تعارضات "_s + formatCompactNumber(conflicts);
+    return m;
+}
+
+} // namespace
+
+double listRemaining(double total, double paid) { return total - paid; }
+
+double paidRatio(double total, double paid)
+{
+    if (!(total > 0.0))
+        return 0.0;
+    const double ratio = paid / total;
+    if (std::isnan(ratio))
+        return 0.0;
+    return std::clamp(ratio, 0.0, 1.0);
+}
+
+QString wholePercentText(double ratio)
+{
+    const double percent = std::round(std::isfinite(ratio) ? ratio * 100.0 : 0.0);
+    return QString::number(static_cast<std::int64_t>(std::clamp(percent, -1e15, 1e15))) + u'%';
+}
+
+bool matchesSaleFilter(const SaleEntity& sale, SalesFilter filter)
+{
+    const QString s = normalisedStatus(sale.status);
+    const double r = listRemaining(sale.amount, sale.amountPaid);
+    switch (filter) {
+    case SalesFilter::all:
+        return true;
+    case SalesFilter::pending:
+        return owes(r) && containsAny(s, {u"pending", u"غير"});
+    case SalesFilter::partial:
+        return owes(r) && containsAny(s, {u"partial", u"جزئي"});
+    case SalesFilter::paid:
+        return settled(r) || (saysPaid(s, u"مدفوع") && !containsAny(s, {u"pending", u"غير", u"partial", u"جزئي"}));
+    }
+    return false;
+}
+
+bool matchesPurchaseFilter(const PurchaseEntity& purchase, PurchasesFilter filter)
+{
+    const QString s = normalisedStatus(purchase.paymentStatus);
+    const double r = listRemaining(purchase.totalAmount, purchase.amountPaid);
+    switch (filter) {
+    case PurchasesFilter::all:
+        return true;
+    case PurchasesFilter::pending:
+        return owes(r) && containsAny(s, {u"pending", u"معلق"});
+    case PurchasesFilter::partial:
+        return owes(r) && containsAny(s, {u"partial", u"جزئي"});
+    case PurchasesFilter::paid:
+        return settled(r) || saysPaid(s, u"مدفوع");
+    }
+    return false;
+}
+
+const std::vector<FilterChip<SalesFilter>>& salesFilterChips()
+{
+    static const std::vector<FilterChip<SalesFilter>> chips{
+        {u"الكل"_s, SalesFilter::all},
+        {u"غير مدفوعة"_s, SalesFilter::pending},
+        {u"سداد جزئي"_s, SalesFilter::partial},
+        {u"مدفوعة"_s, SalesFilter::paid},
+    };
+    return chips;
+}
+
+const std::vector<FilterChip<PurchasesFilter>>& purchasesFilterChips()
+{
+    static const std::vector<FilterChip<PurchasesFilter>> chips{
+        {u"الكل"_s, PurchasesFilter::all},
+        {u"معلقة"_s, PurchasesFilter::pending},
+        {u"سداد جزئي"_s, PurchasesFilter::partial},
+        {u"مدفوعة"_s, PurchasesFilter::paid},
+    };
+    return chips;
+}
+
+ListFigures saleFigures(const kavo::PaginatedList<SaleEntity>& page, SalesFilter filter)
+{
+    return figures(page, filter, matchesSaleFilter, [](const SaleEntity& s) { return s.amount; },
+                   [](const SaleEntity& s) { return s.amountPaid; });
+}
+
+ListFigures purchaseFigures(const kavo::PaginatedList<PurchaseEntity>& page, PurchasesFilter filter)
+{
+    return figures(page, filter, matchesPurchaseFilter, [](const PurchaseEntity& p) { return p.totalAmount; },
+                   [](const PurchaseEntity& p) { return p.amountPaid; });
+}
+
+InvoiceCardModel saleCard(const SaleEntity& sale)
+{
+    InvoiceCardModel m = card(sale.id, sale.amount, sale.amountPaid, u"نسبة التحصيل"_s, u"/sales/"_s);
+    m.title = orUnset(sale.clientName, u"عميل غير محدد"_s);
+    m.statusBadge = orUnset(sale.status, u"غير محدد"_s);
+    m.subtitle = u"فاتورة #"_s + QString::number(sale.id) + u" • "_s + sale.saleDate;
+    return m;
+}
+
+InvoiceCardModel purchaseCard(const PurchaseEntity& purchase)
+{
+    InvoiceCardModel m
+        = card(purchase.id, purchase.totalAmount, purchase.amountPaid, u"نسبة السداد"_s, u"/purchases/"_s);
+    m.title = orUnset(purchase.supplierName, u"مورد غير محدد"_s);
+    m.statusBadge = orUnset(purchase.paymentStatus, u"غير محدد"_s);
+    m.subtitle = purchase.orderNumber + u" • "_s + purchase.orderDate;
+    return m;
+}
+
+QueuedCardModel queuedSaleCard(const QueuedSyncOperation& operation)
+{
+    return queuedCard(operation, orUnset(operation.title, u"عميل محلي"_s), u"فاتورة محلية • "_s, kSaleTint);
+}
+
+QueuedCardModel queuedPurchaseCard(const QueuedSyncOperation& operation)
+{
+    return queuedCard(operation, operation.title, u"شراء محلي • "_s, kPurchaseTint);
+}
+
+QList<QueuedCardModel> queuedSaleCards(const OfflineSyncState& state)
+{
+    QList<QueuedCardModel> out;
+    for (const QueuedSyncOperation& op : state.queuedSales())
+        out << queuedSaleCard(op);
+    return out;
+}
+
+QList<QueuedCardModel> queuedPurchaseCards(const OfflineSyncState& state)
+{
+    QList<QueuedCardModel> out;
+    for (const QueuedSyncOperation& op : state.queuedPurchases())
+        out << queuedPurchaseCard(op);
+    return out;
+}
+
+std::optional<SyncPanelModel> salesSyncPanel(const OfflineSyncState& state)
+{
+    const int pending = state.pendingSalesCount();
+    const int conflicts = state.conflictSalesCount();
+    if (pending + conflicts == 0)
+        return std::nullopt;
+    SyncPanelModel m = panel(state.syncing, u"حالة المزامنة"_s, pending, conflicts, kWaiting);
+    m.message = state.lastMessage.value_or(QString());
+    return m;
+}
+
+std::optional<SyncPanelModel> purchasesSyncPanel(const OfflineSyncState& state)
+{
+    const int pending = state.pendingPurchasesCount();
+    const int conflicts = state.conflictPurchasesCount();
+    if (pending + conflicts == 0)
+        return std::nullopt;
+    return panel(state.syncing, u"حالة مزامنة المشتريات"_s, pending, conflicts, kWaiting);
+}
+
+} // namespace kavo::invoices

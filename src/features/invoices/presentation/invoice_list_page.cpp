@@ -1,0 +1,322 @@
+#include "features/invoices/presentation/invoice_list_page.h"
+
+#include "features/invoices/presentation/invoice_list_cards.h"
+#include "features/auth/auth_controller.h"
+#include "shared/async/fire_and_forget.h"
+#include "shared/errors/error_text.h"
+#include "shared/sync/sync_controller.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/screen_icons.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/states/metric_tile.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/search_field.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/states/state_views.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using namespace kavo::invoices;
+using theme::TextRole;
+
+namespace {
+
+QVBoxLayout* slotColumn(QWidget* slot)
+{
+    auto* c = new QVBoxLayout(slot);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(12);
+    return c;
+}
+
+// Empties a slot; the children may be running the handler that led here, so they go later.
+void clearSlot(QWidget* slot)
+{
+    QLayout* layout = slot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+InvoiceListPage::InvoiceListPage(const PageContext& context, Setup setup, QWidget* parent)
+    : Page(context, parent), m_setup(std::move(setup)), m_sync(context.container.read(syncControllerProvider))
+{
+    m_search = new SearchField(m_setup.searchHint, [this](const QString& text) { load(text); }, this);
+    m_search->hide();
+    watch(container().read(authControllerProvider));
+    connect(&m_sync, &StateNotifier::changed, this, &InvoiceListPage::scheduleQueueUpdate);
+    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    // Only a shown list answers: a list under a pushed screen is hidden.
+    refreshKey->setContext(Qt::WindowShortcut);
+    connect(refreshKey, &QShortcut::activated, this, [this] {
+        if (m_load.isDone())
+            fireAndForget(refresh());
+    });
+
+    if (m_setup.canView(currentUser()))
+        load(QString());
+    else
+        m_load.fail(m_setup.deniedText);
+    render();
+}
+
+void InvoiceListPage::load(const QString& search)
+{
+    m_load.start(this, m_setup.fetch(container(), search), [this] { render(); });
+    render();
+}
+
+QCoro::Task<void> InvoiceListPage::refresh()
+{
+    if (m_refreshing)
+        co_return;
+    QPointer<InvoiceListPage> self(this);
+    m_refreshing = true;
+    if (m_refreshButton)
+        m_refreshButton->setEnabled(false);
+    QString failure;
+    try {
+        co_await m_sync.syncNow();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    if (!failure.isEmpty())
+        showSnackBar(failure);
+    load(m_search->text().trimmed());
+}
+
+QCoro::Task<void> InvoiceListPage::openEdit(QString route)
+{
+    QPointer<InvoiceListPage> self(this);
+    co_await navigator().push(route);
+    if (self)
+        self->load(self->m_search->text().trimmed());
+}
+
+void InvoiceListPage::render()
+{
+    // The search field outlives each drawing; take it out of the body that is about to go.
+    m_search->hide();
+    m_search->setParent(this);
+    m_panelSlot.clear();
+    m_queuedHeading.clear();
+    m_queuedList.clear();
+    m_serverSlot.clear();
+    m_metricSlot.clear();
+    m_emptyCard.clear();
+    m_refreshButton.clear();
+
+    if (!m_setup.canView(currentUser()))
+        return showForbidden(m_setup.forbiddenText);
+    if (m_load.isRunning())
+        return showLoading(m_setup.loadingText);
+    if (m_load.hasFailed() || !m_load.value()) {
+        return showError(m_load.error(), [this] {
+            load(m_setup.retryWithSearch ? m_search->text().trimmed() : QString());
+        });
+    }
+
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    auto* scroll = makeScrollPage(buildContent(*m_load.value()));
+    setBody(scroll);
+    m_scroll = scroll;
+    scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* InvoiceListPage::buildContent(const Content& content)
+{
+    const AppUser* user = currentUser();
+    const ListFigures& all = content.figures.at(0);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 24);
+    column->setSpacing(16);
+
+    // The desktop's stand-in for pulling the list down (also F5).
+    auto* refresh = makeIconButton(IconKind::sync, QStringLiteral("تحديث"), Qt::white);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setEnabled(!m_refreshing);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
+    m_refreshButton = refresh;
+    column->addWidget(new PageIntroCard(m_setup.introTitle, m_setup.introSubtitle, m_setup.icon,
+                                        {{QStringLiteral("عدد الفواتير"), formatCompactNumber(all.serverTotal)},
+                                         {m_setup.totalLabel, formatCurrency(all.invoiceTotal)},
+                                         {QStringLiteral("المدفوع"), formatCurrency(all.paidTotal)}},
+                                        refresh, QColor::fromRgba(m_setup.gradientStart),
+                                        QColor::fromRgba(m_setup.gradientEnd)));
+
+    column->addWidget(m_search);
+    m_search->show();
+
+    auto* chips = new QWidget;
+    auto* chipFlow = new FlowLayout(chips, 8);
+    chipFlow->setContentsMargins(0, 0, 0, 0);
+    auto* group = new QButtonGroup(chips);
+    group->setExclusive(true);
+    for (int i = 0; i < m_setup.chips.size(); ++i) {
+        auto* chip = makeChip(m_setup.chips.at(i));
+        chip->setObjectName(QStringLiteral("filterChip"));
+        chip->setChecked(i == m_filter);
+        group->addButton(chip, i);
+        chipFlow->addWidget(chip);
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        m_filter = id;
+        fillServerSection();
+    });
+    column->addWidget(chips);
+
+    if (m_setup.canCreate(user)) {
+        auto* add = makeFilledButton(m_setup.addText);
+        add->setObjectName(QStringLiteral("addButton"));
+        add->setIcon(makeIcon(IconKind::add, Qt::white));
+        const QString route = m_setup.addRoute;
+        connect(add, &QPushButton::clicked, this, [this, route] { (void)navigator().push(route); });
+        column->addWidget(add, 0, Qt::AlignLeading);
+    }
+
+    auto* panelSlot = new QWidget;
+    slotColumn(panelSlot);
+    column->addWidget(panelSlot);
+    m_panelSlot = panelSlot;
+    m_shownPanel.reset();
+    m_panelShown = false;
+
+    auto* serverSlot = new QWidget;
+    slotColumn(serverSlot);
+    m_serverSlot = serverSlot;
+
+    auto* heading = makeLabel(m_setup.queuedHeading, TextRole::titleMedium, 800);
+    heading->setObjectName(QStringLiteral("queuedHeading"));
+    auto* queued = new QueuedCardList;
+    queued->setObjectName(QStringLiteral("queuedCards"));
+    m_queuedHeading = heading;
+    m_queuedList = queued;
+
+    // The metric row sits above the queued cards, the server's cards below them.
+    auto* metricSlot = new QWidget;
+    metricSlot->setObjectName(QStringLiteral("metricSlot"));
+    slotColumn(metricSlot);
+    column->addWidget(metricSlot);
+    column->addWidget(heading);
+    column->addWidget(queued);
+    column->addWidget(serverSlot);
+    column->addStretch(1);
+    m_metricSlot = metricSlot;
+
+    updateQueue();
+    fillServerSection();
+    return body;
+}
+
+void InvoiceListPage::fillServerSection()
+{
+    if (!m_serverSlot || !m_metricSlot || !m_load.value())
+        return;
+    const Content& content = *m_load.value();
+    QWidget* metricSlot = m_metricSlot;
+    clearSlot(metricSlot);
+    clearSlot(m_serverSlot);
+    m_emptyCard.clear();
+    const ListFigures& shown = content.figures.at(m_filter);
+    if (shown.shownCount > 0) {
+        auto* metrics = new QWidget;
+        auto* row = new QHBoxLayout(metrics);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        row->addWidget(new MetricTile(QStringLiteral("الفواتير المعروضة"), formatCompactNumber(shown.shownCount),
+                                      QColor::fromRgba(m_setup.metricColor)), 1);
+        row->addWidget(new MetricTile(QStringLiteral("المتبقي"), formatCurrency(shown.shownRemaining),
+                                      QColor::fromRgba(theme::colors::danger)), 1);
+        QWidget* holder = m_setup.metricInCard ? static_cast<QWidget*>(new SectionCard(metrics)) : metrics;
+        holder->setObjectName(QStringLiteral("metricRow"));
+        metricSlot->layout()->addWidget(holder);
+    }
+
+    const bool editable = m_setup.canEdit(currentUser());
+    for (const Row& r : content.rows) {
+        if (!r.passes.at(m_filter))
+            continue;
+        auto* card = new InvoiceSummaryCard(r.card, editable);
+        const QString route = r.card.route;
+        const QString editRoute = r.card.editRoute;
+        connect(card, &QAbstractButton::clicked, this, [this, route] { (void)navigator().push(route); });
+        connect(card, &InvoiceSummaryCard::editRequested, this, [this, editRoute] { fireAndForget(openEdit(editRoute)); });
+        m_serverSlot->layout()->addWidget(card);
+    }
+    updateQueue();
+}
+
+void InvoiceListPage::scheduleQueueUpdate()
+{
+    // The run changes the state many times in a row: draw once, after the current event.
+    if (m_queueUpdateScheduled)
+        return;
+    m_queueUpdateScheduled = true;
+    scheduleAfterCurrentEvent(this, [this] {
+        m_queueUpdateScheduled = false;
+        ++m_queueRedraws;
+        updateQueue();
+    });
+}
+
+void InvoiceListPage::updateQueue()
+{
+    if (!m_panelSlot || !m_queuedList || !m_serverSlot || !m_load.value())
+        return;
+    const OfflineSyncState& state = m_sync.state();
+
+    const std::optional<SyncPanelModel> panel = m_setup.panel(state);
+    if (!m_panelShown || panel != m_shownPanel) {
+        clearSlot(m_panelSlot);
+        if (panel) {
+            auto* box = new InvoiceSyncPanel(*panel);
+            connect(box, &InvoiceSyncPanel::syncRequested, this, [this] { fireAndForget(m_sync.syncNow()); });
+            connect(box, &InvoiceSyncPanel::manageRequested, this,
+                    [this] { (void)navigator().push(QStringLiteral("/sync")); });
+            m_panelSlot->layout()->addWidget(box);
+        }
+        m_panelSlot->setVisible(panel.has_value());
+        m_shownPanel = panel;
+        m_panelShown = true;
+    }
+
+    const QList<QueuedCardModel> queued = m_setup.queued(state);
+    m_queuedList->setCards(queued);
+    m_queuedHeading->setVisible(!queued.isEmpty());
+    m_queuedList->setVisible(!queued.isEmpty());
+
+    // The empty card: nothing passes the filter and nothing waits in the queue.
+    const bool nothing = m_load.value()->figures.at(m_filter).shownCount == 0 && queued.isEmpty();
+    if (nothing && !m_emptyCard) {
+        auto* card = new SectionCard(new EmptyView(QStringLiteral("لا توجد فواتير مطابقة للفلاتر.")));
+        card->setObjectName(QStringLiteral("emptyCard"));
+        m_serverSlot->layout()->addWidget(card);
+        m_emptyCard = card;
+    } else if (!nothing && m_emptyCard) {
+        m_serverSlot->layout()->removeWidget(m_emptyCard);
+        m_emptyCard->hide();
+        m_emptyCard->deleteLater();
+        m_emptyCard.clear();
+    }
+}

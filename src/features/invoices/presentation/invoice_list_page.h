@@ -1,0 +1,104 @@
+#pragma once
+
+#include "features/invoices/presentation/invoice_list_logic.h"
+#include "shared/theme/icons.h"
+#include "shared/widgets/page.h"
+#include "shared/widgets/pending_load.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+class QScrollArea;
+class QToolButton;
+class QueuedCardList;
+class SearchField;
+class SyncController;
+
+// The body of the sales and purchases lists: intro figures, server search, payment chips, the add
+// button, the synchronisation panel, the metric row, the queued invoices and the server's invoices.
+// A change of the offline queue redraws only the panel and the queued cards, at most once per turn
+// of the event loop, so a long synchronisation never rebuilds the list once per operation.
+class InvoiceListPage : public Page {
+    Q_OBJECT
+public:
+    // One loaded invoice: its card and the filters (in chip order) it passes.
+    struct Row {
+        kavo::invoices::InvoiceCardModel card;
+        std::array<bool, 4> passes{};
+    };
+    struct Content {
+        std::array<kavo::invoices::ListFigures, 4> figures; // per filter, in chip order
+        QList<Row> rows;
+    };
+    using Right = bool (*)(const AppUser*);
+
+    // What tells the two lists apart.
+    struct Setup {
+        Right canView;
+        Right canCreate;
+        Right canEdit;
+        QString forbiddenText;
+        QString deniedText;
+        QString loadingText;
+        QString introTitle;
+        QString introSubtitle;
+        kavo::IconKind icon;
+        QRgb gradientStart;
+        QRgb gradientEnd;
+        QString totalLabel;
+        QString searchHint;
+        QStringList chips;
+        QString addText;
+        QString addRoute;
+        QString queuedHeading;
+        QRgb metricColor;
+        bool metricInCard;
+        // The error view's retry: with the trimmed search text, or with none.
+        bool retryWithSearch;
+        std::function<QCoro::Task<Content>(ProviderContainer&, QString)> fetch;
+        std::function<std::optional<kavo::invoices::SyncPanelModel>(const OfflineSyncState&)> panel;
+        std::function<QList<kavo::invoices::QueuedCardModel>(const OfflineSyncState&)> queued;
+    };
+
+    int filterIndex() const { return m_filter; }
+    SearchField* searchField() const { return m_search; }
+    // How often a change of the queue has been drawn.
+    int queueRedraws() const { return m_queueRedraws; }
+
+protected:
+    InvoiceListPage(const PageContext& context, Setup setup, QWidget* parent = nullptr);
+    void render() override;
+
+private:
+    void load(const QString& search);
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> openEdit(QString route);
+    void scheduleQueueUpdate();
+    void updateQueue();
+    void fillServerSection();
+    QWidget* buildContent(const Content& content);
+
+    Setup m_setup;
+    SyncController& m_sync;
+    PendingLoad<Content> m_load;
+    int m_filter = 0;
+    SearchField* m_search = nullptr;
+    bool m_refreshing = false;
+    bool m_queueUpdateScheduled = false;
+    int m_queueRedraws = 0;
+    // The parts of the shown content that change without a new load; null while none is shown.
+    QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_panelSlot;
+    QPointer<QWidget> m_queuedHeading;
+    QPointer<QueuedCardList> m_queuedList;
+    QPointer<QWidget> m_serverSlot;
+    QPointer<QWidget> m_metricSlot;
+    QPointer<QWidget> m_emptyCard;
+    QPointer<QToolButton> m_refreshButton;
+    std::optional<kavo::invoices::SyncPanelModel> m_shownPanel;
+    bool m_panelShown = false;
+};
