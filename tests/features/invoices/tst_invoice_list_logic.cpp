@@ -44,8 +44,8 @@ QueuedSyncOperation queued(const QString& kind, const QString& status, const QSt
 {
     QueuedSyncOperation op;
     op.localId = u"l1"_s;
-    op.kind = kind;
-    op.status = status;
+    op.kind = kavo::queueKindFromStored(kind);
+    op.status = kavo::queueStatusFromStored(status).value();
     op.title = title;
     op.operationDate = u"2024-05-01"_s;
     op.totalAmount = 1250.5;
