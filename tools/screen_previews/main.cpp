@@ -11,6 +11,7 @@
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/update/app_update_controller.h"
+#include "invoice_previews.h"
 #include "party_previews.h"
 #include "report_previews.h"
 
@@ -204,6 +205,18 @@ int main(int argc, char** argv)
                                  return partyPreview(party, s.container, s.context);
                              },
                              {900, party.endsWith(u"details"_s) ? 1700 : 1300}});
+    }
+    for (const QString& invoice : invoicePreviewNames()) {
+        shots.insert(invoice, {[invoice](Scene& s) {
+                                   AuthState a = AuthState::signedOut();
+                                   a.status = SessionStatus::authenticated;
+                                   a.user = sampleUser();
+                                   s.session().set(a);
+                                   if (invoice == u"sales"_s)
+                                       s.sync().set(sampleQueue());
+                                   return invoicePreview(invoice, s.container, s.context);
+                               },
+                               {900, invoice == u"invoice-print"_s ? 1700 : 2000}});
     }
     for (const QString& report : reportPreviewNames())
         shots.insert(report, {[report](Scene& s) { return reportPreview(report, s.container, s.context); },
