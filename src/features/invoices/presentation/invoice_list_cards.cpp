@@ -46,6 +46,16 @@ QHBoxLayout* headingRow(const QString& title, SoftBadge* badge)
     return row;
 }
 
+// The date after the last " • " is isolated as left to right, or a right-to-left line shows
+// 2024-05-01 as 01-05-2024.
+QString isolatedDate(const QString& line)
+{
+    const qsizetype at = line.lastIndexOf(QStringLiteral(" • "));
+    if (at < 0 || at + 3 >= line.size())
+        return line;
+    return line.left(at + 3) + QChar(0x2066) + line.mid(at + 3) + QChar(0x2069);
+}
+
 QLabel* smallGrey(const QString& text)
 {
     return makeLabel(text, TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted));
@@ -91,7 +101,7 @@ InvoiceSummaryCard::InvoiceSummaryCard(const InvoiceCardModel& model, bool edita
     setAccessibleName(model.title + QLatin1Char(' ') + model.subtitle);
     auto* c = column(this, 18, 10);
     c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.barColor)));
-    c->addWidget(smallGrey(model.subtitle));
+    c->addWidget(smallGrey(isolatedDate(model.subtitle)));
     c->addWidget(makeBadgeFlow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
                                 new SoftBadge(model.paidBadge, QColor::fromRgba(0xFF1B6D60)),
                                 new SoftBadge(model.remainingBadge, QColor::fromRgba(kConflict))}));
@@ -121,7 +131,7 @@ QueuedInvoiceCard::QueuedInvoiceCard(const QueuedCardModel& model, QWidget* pare
     setAccessibleName(model.title + QLatin1Char(' ') + model.subtitle);
     auto* c = column(this, 18, 10);
     c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.statusColor)));
-    c->addWidget(smallGrey(model.subtitle));
+    c->addWidget(smallGrey(isolatedDate(model.subtitle)));
     c->addWidget(makeBadgeFlow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
                                 new SoftBadge(model.countBadge, QColor::fromRgba(kNeutral))}));
     if (!model.error.isEmpty()) {
