@@ -101,17 +101,20 @@ ClientDetailsPage::ClientDetailsPage(const PageContext& context, std::int64_t id
 {
     setObjectName(QStringLiteral("clientDetailsPage"));
     watch(container().read(authControllerProvider));
-    if (canManageClients(currentUser()))
+    if (canManageClients(currentUser())) {
         reload();
-    else
+    } else {
         m_load.fail(QStringLiteral("ليس لديك صلاحية لعرض العميل."));
-    render();
+        render();
+    }
 }
 
 void ClientDetailsPage::reload()
 {
     m_load.start(this, container().read(clientsRepositoryProvider).fetchClient(m_id), [this] { render(); });
-    render();
+    // An answer that came at once has been drawn already.
+    if (m_load.isRunning())
+        render();
 }
 
 void ClientDetailsPage::render()

@@ -86,17 +86,20 @@ ClientsPage::ClientsPage(const PageContext& context, QWidget* parent) : Page(con
         if (canManageClients(currentUser()) && !m_load.isRunning())
             load(m_search.trimmed());
     });
-    if (canManageClients(currentUser()))
+    if (canManageClients(currentUser())) {
         load();
-    else
+    } else {
         m_load.fail(QStringLiteral("ليس لديك صلاحية لعرض العملاء."));
-    render();
+        render();
+    }
 }
 
 void ClientsPage::load(const QString& search)
 {
     m_load.start(this, container().read(clientsRepositoryProvider).fetchClients(search), [this] { render(); });
-    render();
+    // An answer that came at once has been drawn already.
+    if (m_load.isRunning())
+        render();
 }
 
 void ClientsPage::render()

@@ -60,7 +60,9 @@ SupplierDetailsPage::SupplierDetailsPage(const PageContext& context, std::int64_
 void SupplierDetailsPage::reload()
 {
     m_load.start(this, container().read(suppliersRepositoryProvider).fetchSupplier(m_id), [this] { render(); });
-    render();
+    // An answer that came at once has been drawn already.
+    if (m_load.isRunning())
+        render();
 }
 
 void SupplierDetailsPage::render()

@@ -68,7 +68,9 @@ SuppliersPage::SuppliersPage(const PageContext& context, QWidget* parent) : Page
 void SuppliersPage::load(const QString& search)
 {
     m_load.start(this, container().read(suppliersRepositoryProvider).fetchSuppliers(search), [this] { render(); });
-    render();
+    // An answer that came at once has been drawn already.
+    if (m_load.isRunning())
+        render();
 }
 
 void SuppliersPage::render()
