@@ -10,10 +10,12 @@
 #include "features/invoices/presentation/invoice_print_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/purchases/presentation/purchase_details_page.h"
+#include "features/purchases/presentation/purchase_form_page.h"
 #include "features/purchases/presentation/purchases_page.h"
 #include "features/reports/presentation/report_details_page.h"
 #include "features/reports/presentation/reports_page.h"
 #include "features/sales/presentation/sale_details_page.h"
+#include "features/sales/presentation/sale_form_page.h"
 #include "features/sales/presentation/sales_page.h"
 #include "features/suppliers/presentation/supplier_details_page.h"
 #include "features/suppliers/presentation/supplier_form_page.h"
@@ -53,14 +55,14 @@ std::vector<RouteDef> makeTable()
         r(u"/products/:id", u"/products", shell, placeholder),
         r(u"/products/:id/serials", u"/products/:id", shell, placeholder),
         r(u"/sales", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SalesPage(a.page); }),
-        r(u"/sales/new", u"/sales", shell, placeholder),
+        r(u"/sales/new", u"/sales", shell, [](const RouteArgs& a) -> QWidget* { return new SaleFormPage(a.page, std::nullopt); }),
         r(u"/sales/:id", u"/sales", shell, [](const RouteArgs& a) -> QWidget* { return new SaleDetailsPage(a.page, a.id()); }),
-        r(u"/sales/:id/edit", u"/sales/:id", shell, placeholder),
+        r(u"/sales/:id/edit", u"/sales/:id", shell, [](const RouteArgs& a) -> QWidget* { return new SaleFormPage(a.page, a.id()); }),
         r(u"/sales/:id/print", u"/sales/:id", shell, [](const RouteArgs& a) -> QWidget* { return new InvoicePrintPage(a.page, QStringLiteral("sale"), a.id()); }),
         r(u"/purchases", u"", shell, [](const RouteArgs& a) -> QWidget* { return new PurchasesPage(a.page); }),
-        r(u"/purchases/new", u"/purchases", shell, placeholder),
+        r(u"/purchases/new", u"/purchases", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseFormPage(a.page, std::nullopt); }),
         r(u"/purchases/:id", u"/purchases", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseDetailsPage(a.page, a.id()); }),
-        r(u"/purchases/:id/edit", u"/purchases/:id", shell, placeholder),
+        r(u"/purchases/:id/edit", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseFormPage(a.page, a.id()); }),
         r(u"/purchases/:id/print", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new InvoicePrintPage(a.page, QStringLiteral("purchase"), a.id()); }),
         r(u"/cash", u"", shell, placeholder),
         r(u"/cash/:id", u"/cash", shell, placeholder),

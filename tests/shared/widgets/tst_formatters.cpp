@@ -96,6 +96,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::newRow("whole") << QStringLiteral("12") << true << 12.0;
         QTest::newRow("trimmed") << QStringLiteral("  7.5 ") << true << 7.5;
+        QTest::newRow("blanks around a whole") << QStringLiteral(" 2 ") << true << 2.0;
+        QTest::newRow("exponent without point") << QStringLiteral("1e3") << true << 1000.0;
         QTest::newRow("sign") << QStringLiteral("-3") << true << -3.0;
         QTest::newRow("plus sign") << QStringLiteral("+3") << true << 3.0;
         QTest::newRow("no digits before the point") << QStringLiteral(".5") << true << 0.5;
@@ -106,10 +108,13 @@ private Q_SLOTS:
         QTest::newRow("point alone") << QStringLiteral(".") << false << 0.0;
         QTest::newRow("empty") << QString() << false << 0.0;
         QTest::newRow("thousands separator") << QStringLiteral("1,000") << false << 0.0;
+        QTest::newRow("decimal comma") << QStringLiteral("1,5") << false << 0.0;
         QTest::newRow("arabic-indic digits") << QStringLiteral("١٢") << false << 0.0;
         QTest::newRow("NaN") << QStringLiteral("NaN") << false << 0.0;
         QTest::newRow("Infinity") << QStringLiteral("Infinity") << false << 0.0;
         QTest::newRow("exponent too large") << QStringLiteral("1e999") << false << 0.0;
+        QTest::newRow("out of range") << QStringLiteral("1e400") << false << 0.0;
+        QTest::newRow("signed NaN") << QStringLiteral("-NaN") << false << 0.0;
         QTest::newRow("hex") << QStringLiteral("0x10") << false << 0.0;
         QTest::newRow("exponent without digits") << QStringLiteral("1e") << false << 0.0;
         QTest::newRow("inner space") << QStringLiteral("1 000") << false << 0.0;
@@ -160,6 +165,11 @@ private Q_SLOTS:
         QTest::newRow("fraction kept") << 2.5 << QStringLiteral("2.5");
         QTest::newRow("shortest form") << 0.1 << QStringLiteral("0.1");
         QTest::newRow("negative") << -12.25 << QStringLiteral("-12.25");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0.0");
+        QTest::newRow("large stays fixed") << 1e20 << QStringLiteral("100000000000000000000.0");
+        QTest::newRow("exponent from 1e21") << 1e21 << QStringLiteral("1e+21");
+        QTest::newRow("smallest fixed") << 0.000001 << QStringLiteral("0.000001");
+        QTest::newRow("exponent below 1e-6") << 1e-7 << QStringLiteral("1e-7");
     }
     void writeDecimal()
     {

@@ -28,6 +28,24 @@ SoftBadge::SoftBadge(const QString& text, const QColor& color, QWidget* parent)
     setAccessibleName(text);
 }
 
+void SoftBadge::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void SoftBadge::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
 QSize SoftBadge::sizeHint() const
 {
     const QFontMetrics fm(font());

@@ -23,6 +23,10 @@ class SoftBadge : public QWidget {
 public:
     SoftBadge(const QString& text, const QColor& color, QWidget* parent = nullptr);
     QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    // For figures that follow typing: changes the pill in place.
+    void setText(const QString& text);
+    void setColor(const QColor& color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -1,0 +1,387 @@
+#include "features/purchases/presentation/purchase_form_page.h"
+
+#include "features/auth/auth_controller.h"
+#include "features/products/products_repository.h"
+#include "features/purchases/purchases_repository.h"
+#include "features/sales/presentation/invoice_form_parts.h"
+#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/sales/presentation/invoice_load.h"
+#include "features/sales/presentation/invoice_save.h"
+#include "features/sales/presentation/sale_form_logic.h"
+#include "features/sales/sales_repository.h"
+#include "features/suppliers/suppliers_repository.h"
+#include "shared/async/fire_and_forget.h"
+#include "shared/auth/permissions.h"
+#include "shared/errors/error_text.h"
+#include "shared/scanner/barcode_scanner_page.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/record_choice.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/suggesting_text_field.h"
+#include "shared/widgets/two_card_row.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using namespace kavo::purchaseform;
+using kavo::invoice::InvoiceLine;
+
+namespace {
+
+QColor rgb(QRgb value) { return QColor::fromRgba(value); }
+
+// The supplier list only feeds suggestions: any failure (offline, a server without suppliers)
+// gives none and never fails the form's load.
+QCoro::Task<QList<SupplierEntity>> suppliersOrNone(SuppliersRepository& suppliers)
+{
+    QList<SupplierEntity> items;
+    try {
+        items = (co_await suppliers.fetchSuppliers()).items;
+    } catch (...) {
+        items.clear();
+    }
+    co_return items;
+}
+
+} // namespace
+
+PurchaseFormPage::PurchaseFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent)
+    : Page(context, parent), m_id(id)
+{
+    setObjectName(QStringLiteral("purchaseFormPage"));
+    m_fill.values.orderDate = saleform::todayText();
+    m_fill.lines.emplace_back();
+    watch(container().read(authControllerProvider));
+    if (canAccessForm()) {
+        QPointer<PurchaseFormPage> self(this);
+        scheduleAfterCurrentEvent(this, [self] {
+            if (self)
+                fireAndForget(self->loadInitialData());
+        });
+    } else {
+        m_loading = false;
+    }
+    render();
+}
+
+PurchaseFormPage::~PurchaseFormPage() = default;
+
+bool PurchaseFormPage::canAccessForm() const
+{
+    const AppUser* user = currentUser();
+    return isEditing() ? canEditPurchases(user) : canCreatePurchases(user);
+}
+
+void PurchaseFormPage::render()
+{
+    if (!canAccessForm())
+        return showForbidden(isEditing() ? QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير الشراء.")
+                                         : QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير الشراء."));
+    if (m_loading)
+        return showLoading(isEditing() ? QStringLiteral("جاري تحميل بيانات الفاتورة...")
+                                       : QStringLiteral("جاري تجهيز الفاتورة..."));
+    if (!m_form)
+        buildForm();
+    setBody(m_form);
+}
+
+QCoro::Task<QList<SupplierEntity>> PurchaseFormPage::loadSuppliersSafely()
+{
+    return suppliersOrNone(container().read(suppliersRepositoryProvider));
+}
+
+QCoro::Task<void> PurchaseFormPage::loadInitialData()
+{
+    QPointer<PurchaseFormPage> self(this);
+    ProviderContainer& c = container();
+    const std::optional<std::int64_t> id = m_id;
+    auto first = invoice::makeFirstFailure();
+    auto products = invoice::settle(c.read(productsRepositoryProvider).fetchProducts(), first);
+    auto suppliers = invoice::settle(loadSuppliersSafely(), first);
+    auto accounts = invoice::settle(c.read(salesRepositoryProvider).fetchCashAccounts(), first);
+    std::optional<QCoro::Task<std::optional<PurchaseEntity>>> purchase;
+    if (id)
+        purchase.emplace(invoice::settle(c.read(purchasesRepositoryProvider).fetchPurchase(*id), first));
+    auto productPage = co_await std::move(products);
+    auto supplierList = co_await std::move(suppliers);
+    auto accountList = co_await std::move(accounts);
+    std::optional<PurchaseEntity> edited;
+    if (purchase)
+        edited = co_await std::move(*purchase);
+    if (!self)
+        co_return;
+    if (*first) {
+        m_error = errorText(*first);
+        m_loadFailed = true;
+        m_loading = false;
+        render();
+        co_return;
+    }
+    m_products = productPage->items;
+    m_fill = fillFromPurchase(edited ? &*edited : nullptr, m_products, m_fill.values);
+    m_suppliers = *supplierList;
+    m_cashAccounts = *accountList;
+    m_cashAccountId = m_fill.values.cashAccountId;
+    m_warehouseId = m_fill.values.warehouseId;
+    m_loading = false;
+    render();
+}
+
+void PurchaseFormPage::buildForm()
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 24);
+    column->setSpacing(16);
+
+    m_summary = new QVBoxLayout;
+    m_summary->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_summary);
+    column->addWidget(buildDataCard());
+
+    m_lines = new InvoiceLinesPanel(
+        QStringLiteral("أضف الأصناف الواردة أو استخدم الباركود وسيتم احتساب التكلفة تلقائيًا."),
+        QStringLiteral("purchase_item_"), [this] { fireAndForget(scanBarcodeAndAddProduct()); },
+        [this] { refreshSummary(); });
+    m_lines->setLines(m_fill.lines);
+    column->addWidget(m_lines);
+    showWarehouses();
+
+    m_errorBox = invoice::makeErrorBox();
+    invoice::showError(m_errorBox, m_error);
+    column->addWidget(m_errorBox);
+    m_save = invoice::makeSaveButton(isEditing());
+    connect(m_save, &QPushButton::clicked, this, [this] { fireAndForget(save()); });
+    column->addWidget(m_save);
+    column->addStretch(1);
+    showSaving(false);
+
+    m_form = makeScrollPage(body);
+    keepBody(m_form);
+    refreshSummary();
+}
+
+QWidget* PurchaseFormPage::buildDataCard()
+{
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new SectionHeader(QStringLiteral("بيانات الفاتورة"),
+                                        QStringLiteral("حدد المورد والمخزن والتواريخ والصندوق قبل اعتماد عملية الشراء.")));
+
+    m_supplierField = makeSuggestingTextField<SupplierEntity>(
+        QStringLiteral("اسم المورد"), QStringLiteral("ابدأ كتابة الاسم وسيظهر اقتراح الموردين"),
+        std::vector<SupplierEntity>(m_suppliers.begin(), m_suppliers.end()),
+        [](const SupplierEntity& s) { return s.name; }, [this](const SupplierEntity&) { refreshSummary(); },
+        [this](const QString& text) { syncSelectedSupplierFromText(text); },
+        [](const QString& text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return QStringLiteral("اسم المورد مطلوب");
+            return std::nullopt;
+        });
+    m_supplierField->setObjectName(QStringLiteral("supplierNameField"));
+    m_supplierField->lineEdit()->setText(m_fill.values.supplierName);
+    column->addWidget(m_supplierField);
+
+    m_warehouse = makeRecordSelector(QStringLiteral("المخزن"));
+    m_warehouse->setObjectName(QStringLiteral("warehouseSelector"));
+    connect(m_warehouse, &QComboBox::activated, this, [this](int index) {
+        // The lines stay as they are; only what each line offers changes.
+        m_warehouseId = recordChoiceAt(m_warehouse, index);
+        showWarehouses();
+        refreshSummary();
+    });
+    invoice::addLabelledField(column, QStringLiteral("المخزن"), m_warehouse);
+
+    m_orderDate = makeLineEdit();
+    m_orderDate->setObjectName(QStringLiteral("orderDateField"));
+    m_orderDate->setText(m_fill.values.orderDate);
+    invoice::addLabelledField(column, QStringLiteral("تاريخ الفاتورة"), m_orderDate);
+
+    m_dueDate = makeLineEdit();
+    m_dueDate->setObjectName(QStringLiteral("dueDateField"));
+    m_dueDate->setText(m_fill.values.dueDate);
+    invoice::addLabelledField(column, QStringLiteral("تاريخ الاستحقاق"), m_dueDate);
+
+    m_amountPaid = makeLineEdit();
+    m_amountPaid->setObjectName(QStringLiteral("amountPaidField"));
+    m_amountPaid->setText(m_fill.values.amountPaid);
+    connect(m_amountPaid, &QLineEdit::textEdited, this, [this] { refreshSummary(); });
+    invoice::addLabelledField(column, QStringLiteral("المبلغ المدفوع"), m_amountPaid);
+
+    m_cashAccount = makeRecordSelector(QStringLiteral("الصندوق"));
+    m_cashAccount->setObjectName(QStringLiteral("cashAccountSelector"));
+    fillRecordChoices(m_cashAccount, recordChoices(m_cashAccounts));
+    showRecordChoice(m_cashAccount, m_cashAccountId);
+    connect(m_cashAccount, &QComboBox::activated, this, [this](int index) {
+        m_cashAccountId = recordChoiceAt(m_cashAccount, index);
+        refreshSummary();
+    });
+    invoice::addLabelledField(column, QStringLiteral("الصندوق"), m_cashAccount);
+
+    m_notes = new QPlainTextEdit;
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    m_notes->setPlainText(m_fill.values.notes);
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 24);
+    m_notes->setTabChangesFocus(true);
+    invoice::addLabelledField(column, QStringLiteral("ملاحظات"), m_notes);
+    return new SectionCard(inner);
+}
+
+void PurchaseFormPage::showWarehouses()
+{
+    QList<RecordChoice> choices;
+    for (const WarehouseOption& w : warehouseOptions(m_products))
+        choices.append({w.id, w.name});
+    fillRecordChoices(m_warehouse, choices);
+    showRecordChoice(m_warehouse, m_warehouseId);
+    m_lines->setProducts(productsForWarehouse(m_products, m_warehouseId));
+}
+
+void PurchaseFormPage::syncSelectedSupplierFromText(const QString& text)
+{
+    // A known supplier's name typed in another letter case (or with blanks) becomes the stored one.
+    if (const std::optional<QString> stored = storedSupplierName(m_suppliers, text))
+        m_supplierField->lineEdit()->setText(*stored);
+    refreshSummary();
+}
+
+PurchaseFormValues PurchaseFormPage::values() const
+{
+    PurchaseFormValues v;
+    v.supplierName = m_supplierField->lineEdit()->text();
+    v.warehouseId = m_warehouseId;
+    v.orderDate = m_orderDate->text();
+    v.dueDate = m_dueDate->text();
+    v.amountPaid = m_amountPaid->text();
+    v.cashAccountId = m_cashAccountId;
+    v.notes = m_notes->toPlainText();
+    return v;
+}
+
+void PurchaseFormPage::refreshSummary()
+{
+    if (!m_form)
+        return;
+    const auto& lines = m_lines->lines();
+    const double total = invoice::invoiceTotal(lines);
+    const invoice::PaymentSummary payment = invoice::paymentSummary(total, m_amountPaid->text());
+    const bool editing = isEditing();
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* intro = new PageIntroCard(
+        editing ? QStringLiteral("تعديل فاتورة شراء") : QStringLiteral("إنشاء فاتورة شراء"),
+        editing ? QStringLiteral("حدّث المورد والبنود والمدفوع ثم احفظ التعديلات.")
+                : QStringLiteral("سجل بيانات المورد والبنود الداخلة وحدد المدفوع قبل الحفظ."),
+        IconKind::cart,
+        {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
+         {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
+        nullptr, rgb(0xFF6B4A7A), rgb(0xFF8C6BB1));
+    intro->setObjectName(QStringLiteral("introCard"));
+    column->addWidget(intro);
+    const bool supplierGiven = !m_supplierField->lineEdit()->text().trimmed().isEmpty();
+    const bool warehouseChosen = m_warehouseId.has_value();
+    auto* readiness = invoice::makeReadinessCard(
+        editing ? QStringLiteral("سيتم تعديل فاتورة الشراء مباشرة على الخادم.")
+                : QStringLiteral("راجع المورد والمخزن والبنود قبل حفظ الفاتورة."),
+        {new SoftBadge(supplierGiven ? QStringLiteral("مورد محدد") : QStringLiteral("مورد غير محدد"),
+                       rgb(supplierGiven ? 0xFF1B6D60 : 0xFFB7791F)),
+         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), rgb(0xFF486581)),
+         new SoftBadge(warehouseChosen ? QStringLiteral("مخزن محدد") : QStringLiteral("بدون مخزن"),
+                       rgb(warehouseChosen ? 0xFF0F5F52 : 0xFFB7791F)),
+         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), rgb(0xFF2F7D6B))});
+    column->addWidget(new TwoCardRow(invoice::makePaymentCard(total, payment), readiness));
+
+    if (m_summaryContent) {
+        m_summaryContent->hide();
+        m_summaryContent->deleteLater();
+    }
+    m_summaryContent = content;
+    m_summary->addWidget(content);
+}
+
+void PurchaseFormPage::showSaving(bool saving)
+{
+    m_save->setBusy(saving);
+    // An edit whose purchase did not load would replace the stored purchase with a blank one.
+    if (!saving && isEditing() && m_loadFailed)
+        m_save->setEnabled(false);
+}
+
+QCoro::Task<void> PurchaseFormPage::save()
+{
+    if (m_saving || (isEditing() && m_loadFailed) || !m_supplierField->validate())
+        co_return;
+    m_saving = true;
+    m_error.clear();
+    invoice::showError(m_errorBox, m_error);
+    showSaving(true);
+    Json payload = buildPurchasePayload(values(), m_lines->lines());
+    QPointer<PurchaseFormPage> self(this);
+    const invoice::SaveResult result =
+        co_await invoice::saveInvoice(container(), invoice::InvoiceKind::purchase, m_id, std::move(payload));
+    if (!self)
+        co_return;
+    m_saving = false;
+    showSaving(false);
+    switch (result.outcome) {
+    case invoice::SaveResult::Outcome::queued:
+        showSnackBar(QStringLiteral("تم حفظ فاتورة الشراء محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال."), 4000);
+        closePage(true);
+        break;
+    case invoice::SaveResult::Outcome::saved:
+        closePage(true);
+        break;
+    case invoice::SaveResult::Outcome::failed:
+        m_error = result.error;
+        invoice::showError(m_errorBox, m_error);
+        break;
+    }
+}
+
+QCoro::Task<void> PurchaseFormPage::scanBarcodeAndAddProduct()
+{
+    QPointer<PurchaseFormPage> self(this);
+    ProviderContainer& c = container();
+    const std::optional<QString> code = co_await scanBarcode(navigator());
+    if (!self || !code || code->trimmed().isEmpty())
+        co_return;
+    std::optional<ProductEntity> found;
+    QString error;
+    try {
+        const BarcodeLookupEntity lookup = co_await c.read(productsRepositoryProvider).lookupByBarcode(code->trimmed());
+        found = lookup.product;
+    } catch (...) {
+        error = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        showSnackBar(error, 4000);
+        co_return;
+    }
+    QList<ProductEntity> products = m_products;
+    std::vector<InvoiceLine> lines = m_lines->lines();
+    std::optional<std::int64_t> warehouse = m_warehouseId;
+    mergeScannedProduct(products, lines, warehouse, *found);
+    m_products = products;
+    m_warehouseId = warehouse;
+    m_lines->setLines(std::move(lines));
+    showWarehouses();
+    refreshSummary();
+    showSnackBar(QStringLiteral("تمت إضافة ") + found->name + QStringLiteral(" من خلال الباركود."), 4000);
+}

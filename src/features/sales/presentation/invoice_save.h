@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shared/di/provider_container.h"
+#include "shared/models/json_read.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The save of the sale and purchase entry forms, without widgets. A new invoice goes through the
+// one save-or-queue service (its "client_generated_id" from the first post, queued with the same
+// id when the server cannot be reached); an edit is sent to the server only, never queued.
+namespace kavo::invoice {
+
+enum class InvoiceKind { sale, purchase };
+
+struct SaveResult {
+    enum class Outcome { saved, queued, failed };
+    Outcome outcome = Outcome::failed;
+    QString error; // what the form's error box shows after a failure
+};
+
+// Never throws: every failure, a failed queueing included, comes back as `failed` with its text.
+QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind kind, std::optional<std::int64_t> id,
+                                    Json payload);
+
+} // namespace kavo::invoice
