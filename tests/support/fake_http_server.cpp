@@ -261,7 +261,9 @@ void FakeHttpServer::onData(QTcpSocket* socket)
 FakeResponse FakeHttpServer::answerFor(const RecordedRequest& request)
 {
     const QByteArray path = request.path();
-    for (const auto& [method, routePath, handler] : m_routes) {
+    // The latest route given for a method and path wins, so a test can replace a fixture's answer.
+    for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
+        const auto& [method, routePath, handler] = *it;
         if (method != request.method.toUpper())
             continue;
         if (path == routePath || path == kApiPrefix + routePath)

@@ -15,7 +15,7 @@
 //   QCOMPARE(server.requests()[0].header("authorization"), QByteArray("Bearer abc"));
 //   QCOMPARE(server.requests()[0].target, QByteArray("/mobile-api/index.php/products?search=a+b"));
 //
-// Choice of answer: a matching route first (method and path; the path may leave out the
+// Choice of answer: the latest matching route first (method and path; the path may leave out the
 // "/mobile-api/index.php" prefix; the query is ignored), then the queue in order, then the fallback
 // (status 500, text "unscripted request"). Every answer closes its connection afterwards.
 // Scripted faults: withDelay (nothing for a while), withBodyPause (a pause inside the body),

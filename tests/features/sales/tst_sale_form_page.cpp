@@ -1,0 +1,371 @@
+#include "features/sales/presentation/invoice_line_editor.h"
+#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/sales/presentation/sale_form_page.h"
+#include "shared/offline/offline_store.h"
+#include "shared/sync/sync_controller.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/suggesting_text_field.h"
+#include "support/screen_rig.h"
+#include "support/snack_text.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the scanner with the next code of its list (nothing once empty) and records closings.
+class FormNavigator : public RecordingNavigator {
+public:
+    QCoro::Task<std::any> pushPage(QWidget* page) override
+    {
+        delete page;
+        if (codes.isEmpty())
+            co_return std::any();
+        co_return std::any(codes.takeFirst());
+    }
+    void close(QWidget*, std::any result) override { closed << (std::any_cast<bool>(&result) && std::any_cast<bool>(result)); }
+
+    QStringList codes;
+    QList<bool> closed;
+};
+
+Json product(std::int64_t id, const char* name, double price)
+{
+    return Json{{"id", id}, {"name", name}, {"sku", "SKU" + std::to_string(id)}, {"unit_price", price}, {"quantity", 10}};
+}
+
+void serveReferenceData(FakeHttpServer& server)
+{
+    server.on("GET", "/products",
+              FakeResponse::envelope(Json{{"items", Json::array({product(1, "قلم", 5), product(2, "دفتر", 12.5)})}}));
+    server.on("GET", "/clients",
+              FakeResponse::envelope(Json{{"items", Json::array({Json{{"id", 4}, {"name", "Mona Ali"}},
+                                                                 Json{{"id", 9}, {"name", "سعيد"}}})}}));
+    server.on("GET", "/cash-accounts", FakeResponse::envelope(Json::array({Json{{"id", 3}, {"name", "الخزينة"}}})));
+}
+
+int requestsTo(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
+{
+    int n = 0;
+    for (const auto& r : server.requests())
+        n += r.method == method && r.path().endsWith(pathEnd) ? 1 : 0;
+    return n;
+}
+
+std::optional<Json> lastBody(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
+{
+    for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
+        if (it->method == method && it->path().endsWith(pathEnd))
+            return it->json();
+    return std::nullopt;
+}
+
+QString dumped(const Json& json) { return QString::fromStdString(json.dump()); }
+
+struct Form {
+    ScreenRig rig;
+    FormNavigator navigator;
+    std::unique_ptr<SaleFormPage> page;
+
+    explicit Form(const QStringList& permissions, std::optional<std::int64_t> id = std::nullopt)
+    {
+        serveReferenceData(rig.server);
+        rig.signIn(ScreenRig::user("user", permissions));
+        rig.server.clearRequests();
+        open(id);
+    }
+    void open(std::optional<std::int64_t> id)
+    {
+        page = std::make_unique<SaleFormPage>(PageContext{rig.container, navigator}, id);
+        page->resize(900, 1600);
+        page->show();
+    }
+    bool loaded() { return QTest::qWaitFor([this] { return page->linesPanel() && page->linesPanel()->isVisible(); }); }
+    InvoiceLineEditor* line(int i) { return page->linesPanel()->editor(i); }
+    template <class W>
+    W* child(const QString& name) { return page->findChild<W*>(name); }
+    QLabel* errorBox() { return child<QLabel>(u"formError"_s); }
+    void type(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void choose(QComboBox* box, int index)
+    {
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+    void fillOneLine()
+    {
+        choose(line(0)->productSelector(), 1); // دفتر, 12.5
+        type(line(0)->quantityField(), u"2"_s);
+        type(page->clientField()->lineEdit(), u"عميل"_s);
+    }
+    void save() { QTest::mouseClick(page->saveButton(), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestSaleFormPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The right comes first; without it nothing is requested.
+    void access_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("forbidden");
+        QTest::newRow("edit right cannot create") << QStringList{u"sales.edit"_s} << false
+                                                  << u"صلاحياتك لا تسمح بإنشاء فواتير البيع."_s;
+        QTest::newRow("create right cannot edit") << QStringList{u"sales.create"_s} << true
+                                                  << u"صلاحياتك لا تسمح بتعديل فواتير البيع."_s;
+        QTest::newRow("create") << QStringList{u"sales.create"_s} << false << QString();
+        QTest::newRow("manage edits") << QStringList{u"sales.manage"_s} << true << QString();
+    }
+    void access()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, editing);
+        QFETCH(QString, forbidden);
+        ScreenRig rig;
+        serveReferenceData(rig.server);
+        rig.server.on("GET", "/sales/5", FakeResponse::envelope(Json{{"id", 5}}));
+        rig.signIn(ScreenRig::user("user", permissions));
+        rig.server.clearRequests();
+        SaleFormPage page(rig.context, editing ? std::optional<std::int64_t>(5) : std::nullopt);
+        page.show();
+        QTest::qWait(150);
+        QStringList labels;
+        for (const QLabel* l : page.findChildren<QLabel*>())
+            if (l->isVisibleTo(&page))
+                labels << l->text();
+        if (forbidden.isEmpty()) {
+            QTRY_VERIFY(page.linesPanel() && page.linesPanel()->isVisible());
+            QCOMPARE(requestsTo(rig.server, "GET", "/products"), 1);
+            QCOMPARE(requestsTo(rig.server, "GET", "/sales/5"), editing ? 1 : 0);
+        } else {
+            QVERIFY2(labels.contains(forbidden), qPrintable(labels.join(u'|')));
+            QVERIFY(rig.server.requests().isEmpty());
+        }
+    }
+
+    void newSaleStartsBlankAndSavesOnline()
+    {
+        Form f({u"sales.create"_s});
+        f.rig.server.on("POST", "/sales", FakeResponse::envelope(Json{{"id", 77}}));
+        QVERIFY(f.loaded());
+        QCOMPARE(f.page->linesPanel()->editorCount(), 1);
+        QCOMPARE(f.line(0)->quantityField()->text(), u"1"_s);
+        QCOMPARE(f.line(0)->priceField()->text(), u"0"_s);
+        QCOMPARE(f.line(0)->productSelector()->currentIndex(), -1);
+        QCOMPARE(f.child<QLineEdit>(u"amountPaidField"_s)->text(), u"0.0"_s);
+        QCOMPARE(f.child<QLineEdit>(u"saleDateField"_s)->text(), QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(!f.line(0)->removeButton()->isVisible());
+        QCOMPARE(f.child<QComboBox>(u"cashAccountSelector"_s)->currentIndex(), -1);
+
+        f.fillOneLine();
+        QCOMPARE(f.line(0)->priceField()->text(), u"12.5"_s);
+        QCOMPARE(f.line(0)->totalBadge()->text(), u"الإجمالي \u200F25.00\u00A0ج.م"_s);
+        QCOMPARE(f.child<SoftBadge>(u"linesTotal"_s)->text(), u"الإجمالي \u200F25.00\u00A0ج.م"_s);
+        f.choose(f.child<QComboBox>(u"cashAccountSelector"_s), 0);
+        f.save();
+        QTRY_COMPARE(f.navigator.closed, QList<bool>{true});
+        const auto body = lastBody(f.rig.server, "POST", "/sales");
+        QVERIFY(body);
+        const std::string id = body->value("client_generated_id", std::string());
+        QVERIFY(!id.empty());
+        Json expected = Json::object();
+        expected["client_id"] = 0;
+        expected["client_name"] = "عميل";
+        expected["amount_paid"] = 0.0;
+        expected["sale_date"] = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        expected["cash_account_id"] = 3;
+        expected["notes"] = "";
+        Json item = Json::object();
+        item["product_id"] = 2;
+        item["quantity"] = 2.0;
+        item["unit_price"] = 12.5;
+        item["line_total"] = 25.0;
+        expected["items"] = Json::array({item});
+        expected["client_generated_id"] = id;
+        QCOMPARE(dumped(*body), dumped(expected));
+        QCOMPARE(requestsTo(f.rig.server, "POST", "/sales"), 1);
+        QVERIFY(f.rig.queue().isEmpty());
+    }
+
+    void blankNameIsRefusedWithoutARequest()
+    {
+        Form f({u"sales.create"_s});
+        QVERIFY(f.loaded());
+        f.save();
+        QTest::qWait(100);
+        QCOMPARE(requestsTo(f.rig.server, "POST", "/sales"), 0);
+        QStringList labels;
+        for (const QLabel* l : f.page->clientField()->findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY(labels.contains(u"اسم العميل مطلوب"_s));
+    }
+
+    // A new sale the server cannot take waits in the queue with the same payload and id.
+    void offlineCreateIsQueuedWithTheSameId()
+    {
+        Form f({u"sales.create"_s});
+        f.rig.server.on("POST", "/sales", FakeResponse::closeConnection());
+        QVERIFY(f.loaded());
+        f.fillOneLine();
+        f.save();
+        QTRY_COMPARE(f.navigator.closed, QList<bool>{true});
+        QCOMPARE(shownSnackBarText(f.page.get()), u"تم حفظ الفاتورة محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال."_s);
+        const auto queue = f.rig.queue();
+        QCOMPARE(queue.size(), 1);
+        const auto posted = lastBody(f.rig.server, "POST", "/sales");
+        QVERIFY(posted);
+        QCOMPARE(dumped(queue.first().payload), dumped(*posted));
+    }
+
+    void offlineEditIsRefusedAndNothingQueued()
+    {
+        Form f({u"sales.manage"_s}, std::nullopt);
+        f.rig.server.on("GET", "/sales/5",
+                        FakeResponse::envelope(Json{{"id", 5}, {"client", Json{{"id", 9}, {"name", "سعيد"}}},
+                                                    {"amount_paid", 10}, {"sale_date", "2026-01-05"}, {"cash_account_id", 3},
+                                                    {"items", Json::array({Json{{"product_id", 1}, {"quantity", 2},
+                                                                                {"unit_price", 150}}})}}));
+        f.rig.server.on("PUT", "/sales/5", FakeResponse::closeConnection());
+        f.open(5);
+        QVERIFY(f.loaded());
+        QCOMPARE(f.line(0)->quantityField()->text(), u"2.0"_s);
+        QCOMPARE(f.line(0)->priceField()->text(), u"150.0"_s);
+        QCOMPARE(f.page->selectedClientId(), std::optional<std::int64_t>(9));
+        QCOMPARE(f.child<QComboBox>(u"cashAccountSelector"_s)->currentText(), u"الخزينة"_s);
+        f.save();
+        QTRY_COMPARE(f.errorBox()->text(), u"يتطلب تعديل الفاتورة اتصالًا بالإنترنت."_s);
+        QVERIFY(f.errorBox()->isVisible());
+        QVERIFY(f.navigator.closed.isEmpty());
+        QVERIFY(f.page->saveButton()->isEnabled());
+        QVERIFY(f.rig.queue().isEmpty());
+        QCOMPARE(requestsTo(f.rig.server, "POST", "/sales"), 0);
+    }
+
+    // Queueing itself fails: the error is shown, nothing is claimed, the input stays.
+    void queueFailureKeepsTheForm()
+    {
+        Form f({u"sales.create"_s});
+        f.rig.server.on("POST", "/sales", FakeResponse::closeConnection());
+        QVERIFY(f.loaded());
+        f.fillOneLine();
+        // The documents folder becomes a plain file: the offline store cannot write.
+        const QString folder = f.rig.documents.path();
+        QVERIFY(f.rig.documents.remove());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.save();
+        QTRY_VERIFY(f.errorBox()->isVisible());
+        QVERIFY(!f.errorBox()->text().trimmed().isEmpty());
+        QVERIFY(f.navigator.closed.isEmpty());
+        QVERIFY(shownSnackBarText(f.page.get()).isEmpty());
+        QVERIFY(f.page->saveButton()->isEnabled());
+        QCOMPARE(f.page->clientField()->lineEdit()->text(), u"عميل"_s);
+        QCOMPARE(f.line(0)->quantityField()->text(), u"2"_s);
+        QFile::remove(folder);
+    }
+
+    // An edit whose sale did not load can never replace it with a blank one.
+    void failedEditLoadKeepsSaveDisabled()
+    {
+        Form f({u"sales.manage"_s}, std::nullopt);
+        f.rig.server.on("GET", "/sales/5", FakeResponse::failure(404, u"الفاتورة غير موجودة"_s));
+        f.open(5);
+        QVERIFY(f.loaded());
+        QCOMPARE(f.errorBox()->text(), u"الفاتورة غير موجودة"_s);
+        QVERIFY(!f.page->saveButton()->isEnabled());
+        f.type(f.page->clientField()->lineEdit(), u"عميل"_s);
+        QMetaObject::invokeMethod(f.page->saveButton(), "click");
+        QTest::qWait(100);
+        QCOMPARE(requestsTo(f.rig.server, "PUT", "/sales/5"), 0);
+    }
+
+    void clientLinkFollowsTyping()
+    {
+        Form f({u"sales.create"_s});
+        QVERIFY(f.loaded());
+        auto* badge = f.child<SoftBadge>(u"clientLinkBadge"_s);
+        f.type(f.page->clientField()->lineEdit(), u" mona ali "_s);
+        QCOMPARE(f.page->selectedClientId(), std::optional<std::int64_t>(4));
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), u"سيتم الربط مع عميل موجود #4"_s);
+        QTest::sendKeyEvent(QTest::Click, f.page->clientField()->lineEdit(), Qt::Key_unknown, u"x"_s, Qt::NoModifier);
+        QVERIFY(!f.page->selectedClientId());
+        QVERIFY(!badge->isVisible());
+    }
+
+    void linesFollowTheirPositions()
+    {
+        Form f({u"sales.create"_s});
+        QVERIFY(f.loaded());
+        QTest::mouseClick(f.page->linesPanel()->addButton(), Qt::LeftButton);
+        QTest::mouseClick(f.page->linesPanel()->addButton(), Qt::LeftButton);
+        QCOMPARE(f.page->linesPanel()->editorCount(), 3);
+        QCOMPARE(f.line(2)->objectName(), u"sale_item_2"_s);
+        QVERIFY(f.line(0)->removeButton()->isVisible());
+        f.choose(f.line(0)->productSelector(), 0);
+        f.choose(f.line(2)->productSelector(), 1);
+        f.type(f.line(2)->quantityField(), u"4"_s);
+        QTest::mouseClick(f.line(1)->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.page->linesPanel()->editorCount(), 2);
+        QCOMPARE(f.line(1)->productSelector()->currentText(), u"دفتر"_s);
+        QCOMPARE(f.line(1)->quantityField()->text(), u"4"_s);
+        QTest::mouseClick(f.line(0)->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.page->linesPanel()->editorCount(), 1);
+        QCOMPARE(f.line(0)->productSelector()->currentText(), u"دفتر"_s);
+        QVERIFY(!f.line(0)->removeButton()->isVisible());
+    }
+
+    // The desktop scanner answers nothing; an injected one shows the merge.
+    void scanMergesIntoTheLines()
+    {
+        Form f({u"sales.create"_s});
+        f.rig.server.on("GET", "/barcode-lookup",
+                        FakeResponse::envelope(Json{{"product", product(50, "ممحاة", 3)}}));
+        QVERIFY(f.loaded());
+        f.navigator.codes = {u"   "_s, u" 6221 "_s, u"6221"_s};
+        QTest::mouseClick(f.page->linesPanel()->scanButton(), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(requestsTo(f.rig.server, "GET", "/barcode-lookup"), 0); // blanks only: nothing
+        QTest::mouseClick(f.page->linesPanel()->scanButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.line(0)->quantityField()->text(), u"1"_s);
+        QTRY_COMPARE(f.line(0)->productSelector()->currentText(), u"ممحاة"_s);
+        QCOMPARE(f.line(0)->priceField()->text(), u"3.0"_s);
+        QCOMPARE(f.page->products().size(), 3);
+        QCOMPARE(shownSnackBarText(f.page.get()), u"تمت إضافة ممحاة من خلال الباركود."_s);
+        QVERIFY(f.rig.server.requests().last().target.endsWith("code=6221"));
+        QTest::mouseClick(f.page->linesPanel()->scanButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.line(0)->quantityField()->text(), u"2"_s);
+        QCOMPARE(f.page->linesPanel()->editorCount(), 1);
+        QCOMPARE(f.page->products().size(), 3);
+    }
+
+    void failedLookupShowsItsMessage()
+    {
+        Form f({u"sales.create"_s});
+        f.rig.server.on("GET", "/barcode-lookup", FakeResponse::failure(404, u"لا يوجد منتج بهذا الكود"_s));
+        QVERIFY(f.loaded());
+        f.navigator.codes = {u"999"_s};
+        QTest::mouseClick(f.page->linesPanel()->scanButton(), Qt::LeftButton);
+        QTRY_COMPARE(shownSnackBarText(f.page.get()), u"لا يوجد منتج بهذا الكود"_s);
+        QCOMPARE(f.line(0)->productSelector()->currentIndex(), -1);
+    }
+};
+
+QTEST_MAIN(TestSaleFormPage)
+#include "tst_sale_form_page.moc"
