@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(client.sync().state().operations.size(), 1, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/sales"_s, kWaitMs);
         const QueuedSyncOperation op = client.sync().state().operations.first();
-        QCOMPARE(op.kind, u"sale"_s);
+        QCOMPARE(op.kind, QueueKind::sale);
         QCOMPARE(op.title, u"عميل بدون اتصال"_s);
         const std::string id = op.payload.value("client_generated_id", std::string());
         QVERIFY(!id.empty());
