@@ -30,7 +30,7 @@ QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind ki
             result.outcome = SaveResult::Outcome::saved;
         } else {
             const SaveOutcome outcome = co_await saveOrQueue(
-                container, kind == InvoiceKind::sale ? QueueableCreate::sale : QueueableCreate::purchase,
+                container, kind == InvoiceKind::sale ? QueueKind::sale : QueueKind::purchase,
                 std::move(payload));
             result.outcome = outcome == SaveOutcome::queued ? SaveResult::Outcome::queued : SaveResult::Outcome::saved;
         }
