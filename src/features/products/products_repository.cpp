@@ -58,6 +58,9 @@ QCoro::Task<BarcodeLookupEntity> ProductsRepository::lookupByBarcode(QString cod
         failure = std::current_exception();
     }
     const QString wanted = code.trimmed();
+    // A blank code would match every cached product without a SKU.
+    if (wanted.isEmpty())
+        std::rethrow_exception(failure);
     const QList<ProductEntity> cached = co_await m_store.readProducts();
     for (const ProductEntity& product : cached) {
         if (product.sku.trimmed() == wanted || QString::number(product.id) == wanted) {

@@ -9,6 +9,9 @@
 #include "features/clients/presentation/clients_page.h"
 #include "features/invoices/presentation/invoice_print_page.h"
 #include "features/logs/presentation/logs_page.h"
+#include "features/products/presentation/product_details_page.h"
+#include "features/products/presentation/product_serials_page.h"
+#include "features/products/presentation/products_page.h"
 #include "features/purchases/presentation/purchase_details_page.h"
 #include "features/purchases/presentation/purchase_form_page.h"
 #include "features/purchases/presentation/purchases_page.h"
@@ -51,9 +54,9 @@ std::vector<RouteDef> makeTable()
         r(u"/clients/new", u"/clients", shell, [](const RouteArgs& a) -> QWidget* { return new ClientFormPage(a.page, std::nullopt); }),
         r(u"/clients/:id", u"/clients", shell, [](const RouteArgs& a) -> QWidget* { return new ClientDetailsPage(a.page, a.id()); }),
         r(u"/clients/:id/edit", u"/clients/:id", shell, [](const RouteArgs& a) -> QWidget* { return new ClientFormPage(a.page, a.id()); }),
-        r(u"/products", u"", shell, placeholder),
-        r(u"/products/:id", u"/products", shell, placeholder),
-        r(u"/products/:id/serials", u"/products/:id", shell, placeholder),
+        r(u"/products", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ProductsPage(a.page); }),
+        r(u"/products/:id", u"/products", shell, [](const RouteArgs& a) -> QWidget* { return new ProductDetailsPage(a.page, a.id()); }),
+        r(u"/products/:id/serials", u"/products/:id", shell, [](const RouteArgs& a) -> QWidget* { return new ProductSerialsPage(a.page, a.id()); }),
         r(u"/sales", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SalesPage(a.page); }),
         r(u"/sales/new", u"/sales", shell, [](const RouteArgs& a) -> QWidget* { return new SaleFormPage(a.page, std::nullopt); }),
         r(u"/sales/:id", u"/sales", shell, [](const RouteArgs& a) -> QWidget* { return new SaleDetailsPage(a.page, a.id()); }),
