@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kavo;
@@ -16,8 +17,19 @@ namespace {
 
 // Fills the symbol's dark rectangles scaled into `box`. Every edge is rounded to a whole pixel
 // the same way, so neighbouring modules meet without gaps or overlaps.
-void paintSymbol(QPainter& p, const CodeSymbol& symbol, const QRectF& box)
+void paintSymbol(QPainter& p, const CodeSymbol& symbol, const QRectF& box, bool smooth = false)
 {
+    if (smooth) {
+        // Modules below two pixels: grey edges keep the bar widths' proportions.
+        const double sx = box.width() / symbol.width;
+        const double sy = box.height() / symbol.height;
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(codeInk));
+        for (const QRectF& r : symbol.dark)
+            p.drawRect(QRectF(box.left() + r.left() * sx, box.top() + r.top() * sy, r.width() * sx, r.height() * sy));
+        return;
+    }
     const double sx = box.width() / symbol.width;
     const double sy = box.height() / symbol.height;
     auto x = [&](double u) { return static_cast<int>(std::lround(box.left() + u * sx)); };
@@ -58,7 +70,17 @@ void Code128View::paintEvent(QPaintEvent*)
     if (!m_symbol)
         return;
     QPainter p(this);
-    paintSymbol(p, *m_symbol, QRectF(rect()));
+    // Bars a whole number of pixels wide read better: narrow the symbol to the widest whole module
+    // that fits and centre it. Below two pixels a module, stretching reads better than one pixel.
+    double module = m_symbol->width;
+    for (const QRectF& r : m_symbol->dark)
+        module = std::min(module, r.width());
+    const double modules = m_symbol->width / module;
+    const double pixelsPerModule = std::floor(width() / modules);
+    if (pixelsPerModule < 2)
+        return paintSymbol(p, *m_symbol, QRectF(rect()), true);
+    const double drawn = pixelsPerModule * modules;
+    paintSymbol(p, *m_symbol, QRectF(std::floor((width() - drawn) / 2), 0, drawn, height()));
 }
 
 QrCodeView::QrCodeView(const QString& value, QWidget* parent) : QWidget(parent), m_symbol(encodeQrCode(value))
