@@ -5,10 +5,11 @@
 #include "shared/widgets/pending_load.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QScrollArea>
 
 #include <cstdint>
 
-class QScrollArea;
 
 // The serial numbers of one product: counts, a server search, a status filter, and adding,
 // editing, copying and deleting codes. Every change goes to the server at once.
@@ -35,5 +36,5 @@ private:
     PendingLoad<ProductSerialsResult> m_load;
     QString m_searchText;
     QString m_statusFilter;
-    QScrollArea* m_scroll = nullptr;
+    QPointer<QScrollArea> m_scroll; // gone once a loading or error view replaced it
 };

@@ -5,8 +5,9 @@
 #include "shared/widgets/pending_load.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QScrollArea>
 
-class QScrollArea;
 
 // The catalogue: the first page of products with its figures, a server search, a barcode scan that
 // opens a product, two stock filters (one at a time) and three sorts.
@@ -28,5 +29,5 @@ private:
     QString m_searchText;
     kavo::products::StockFilter m_filter;
     kavo::products::ProductsSort m_sort = kavo::products::ProductsSort::name;
-    QScrollArea* m_scroll = nullptr;
+    QPointer<QScrollArea> m_scroll; // gone once a loading or error view replaced it
 };
