@@ -63,6 +63,7 @@ private Q_SLOTS:
         DemoLogins logins;
         logins.companyCode = u"100"_s;
         StandinServer server(logins);
+        QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();
 

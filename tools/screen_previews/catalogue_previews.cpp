@@ -70,6 +70,7 @@ struct Client {
 
     explicit Client(kavo::standin::DemoLogins logins) : server(logins)
     {
+        server.listen(0);
         container.overrideWith(secureStoreProvider, [](ProviderContainer&) -> std::unique_ptr<SecureStore> {
             return std::make_unique<MemorySecureStore>();
         });
