@@ -1,27 +1,25 @@
-// Saves and reads of the offline store with a growing queue, against the raw AES-GCM and JSON work
-// on the same content (no record conversion, no file) as the lower bound.
+// Saves and reads of the offline store with a growing queue, each against the physical floor of
+// the same work measured in the same run:
+//   save floor: a plain JSON writer of the same content, AES-256-GCM of it, Base64, the envelope,
+//               and a write to a new file with fdatasync and rename over the old one;
+//   read floor: reading the file, Base64 decoding, AES-256-GCM decryption and one plain pass over
+//               the content's JSON text (no tree, no records).
+// Store calls and floors alternate, so a busy machine slows both alike; medians are printed.
 #include "platform/cipher.h"
 #include "platform/documents_folder.h"
 #include "platform/secure_store.h"
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
+#include "store_floor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
-
-template <class T>
-T await(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
 
 QueuedSyncOperation saleWithFiveLines(int n)
 {
@@ -37,15 +35,13 @@ QueuedSyncOperation saleWithFiveLines(int n)
                                      id, payload);
 }
 
-double msPer(QElapsedTimer& timer, int reps) { return double(timer.nsecsElapsed()) / 1e6 / reps; }
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%8s %12s %12s %12s %12s %10s %12s\n", "queued", "save ms", "bound ms", "save/bound", "read ms",
-                "bound ms", "file bytes");
+    std::printf("%8s %10s %10s %7s %10s %10s %7s %12s\n", "queued", "save ms", "floor ms", "ratio", "read ms",
+                "floor ms", "ratio", "file bytes");
     for (int count : {10, 100, 1000, 10000}) {
         QTemporaryDir dir;
         MemorySecureStore secure;
@@ -62,68 +58,50 @@ int main(int argc, char** argv)
             list.push_back(saleWithFiveLines(i).toJson());
         Json content = Json::object();
         content["queued_operations"] = std::move(list);
+        const QString path = dir.path() + QStringLiteral("/kavo_offline_default.enc");
         {
             const QByteArray nonce = cipher.randomBytes(12);
             const auto sealed = cipher.encrypt(key, nonce, kavo::json::dump(content));
             Json env{{"nonce", nonce.toBase64().toStdString()}, {"cipher_text", sealed.cipherText.toBase64().toStdString()},
                      {"mac", sealed.tag.toBase64().toStdString()}};
-            QFile f(dir.path() + QStringLiteral("/kavo_offline_default.enc"));
+            QFile f(path);
             f.open(QIODevice::WriteOnly);
             f.write(kavo::json::dump(env));
         }
-        const int reps = count <= 100 ? 100 : count <= 1000 ? 20 : 4;
+        const std::string floorPath = (dir.path() + QStringLiteral("/floor.enc")).toStdString();
+        const int reps = count <= 100 ? 60 : count <= 1000 ? 15 : 5;
 
         // Each save replaces one operation, so the queue keeps its length.
-        await(store.saveQueuedOperation(saleWithFiveLines(0)));
-        QElapsedTimer timer;
-        timer.start();
-        for (int r = 0; r < reps; ++r)
-            await(store.saveQueuedOperation(saleWithFiveLines(r % count)));
-        const double saveMs = msPer(timer, reps);
-
-        timer.restart();
+        QCoro::waitFor(store.saveQueuedOperation(saleWithFiveLines(0)));
+        std::vector<double> save, saveFloor, read, readFloor;
         std::size_t seen = 0;
-        for (int r = 0; r < reps; ++r)
-            seen += std::size_t(await(store.readQueuedOperations()).size());
-        const double readMs = msPer(timer, reps);
-        if (seen != std::size_t(count) * reps)
+        QElapsedTimer timer;
+        for (int r = 0; r < reps; ++r) {
+            timer.start();
+            QCoro::waitFor(store.saveQueuedOperation(saleWithFiveLines(r % count)));
+            save.push_back(timer.nsecsElapsed() / 1e6);
+
+            timer.start();
+            floorwork::floorSave(cipher, key, content, floorPath);
+            saveFloor.push_back(timer.nsecsElapsed() / 1e6);
+
+            timer.start();
+            seen += std::size_t(QCoro::waitFor(store.readQueuedOperations()).size());
+            read.push_back(timer.nsecsElapsed() / 1e6);
+
+            timer.start();
+            seen += floorwork::floorRead(cipher, key, floorPath);
+            readFloor.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        if (seen < std::size_t(count) * reps)
             std::fprintf(stderr, "wrong queue length\n");
 
-        const QString path = dir.path() + QStringLiteral("/kavo_offline_default.enc");
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        const QByteArray fileBytes = file.readAll();
-
-        // Lower bound: open the envelope and parse the content (read); the same plus dumping,
-        // encrypting and wrapping it again (save).
-        auto openRaw = [&]() {
-            const Json env = Json::parse(fileBytes.constBegin(), fileBytes.constEnd());
-            auto member = [&](const char* k) {
-                return QByteArray::fromBase64(QByteArray::fromStdString(env.at(k).get<std::string>()));
-            };
-            const auto plain = cipher.decrypt(key, member("nonce"), member("cipher_text"), member("mac"));
-            return Json::parse(plain->constBegin(), plain->constEnd());
-        };
-        timer.restart();
-        std::size_t rawSeen = 0;
-        for (int r = 0; r < reps; ++r)
-            rawSeen += openRaw()["queued_operations"].size();
-        const double readBound = msPer(timer, reps);
-        timer.restart();
-        for (int r = 0; r < reps; ++r) {
-            Json map = openRaw();
-            const QByteArray nonce = cipher.randomBytes(12);
-            const auto sealed = cipher.encrypt(key, nonce, QByteArray::fromStdString(map.dump()));
-            Json env{{"nonce", nonce.toBase64().toStdString()}, {"cipher_text", sealed.cipherText.toBase64().toStdString()},
-                     {"mac", sealed.tag.toBase64().toStdString()}};
-            rawSeen += env.dump().size();
-        }
-        const double saveBound = msPer(timer, reps);
-        if (rawSeen == 0)
-            std::fprintf(stderr, "nothing read\n");
-
-        std::printf("%8d %12.3f %12.3f %12.2f %12.3f %10.3f %12lld\n", count, saveMs, saveBound, saveMs / saveBound,
-                    readMs, readBound, static_cast<long long>(fileBytes.size()));
+        using floorwork::median;
+        const double s = median(save), sf = median(saveFloor), rd = median(read), rf = median(readFloor);
+        std::printf("%8d %10.3f %10.3f %7.2f %10.3f %10.3f %7.2f %12lld\n", count, s, sf, s / sf, rd, rf, rd / rf,
+                    static_cast<long long>(file.size()));
         std::fflush(stdout);
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "shared/models/oversight_records.h"
 #include "shared/models/party_records.h"
 #include "shared/offline/offline_serializers.h"
+#include "shared/offline/store_text.h"
 #include "shared/storage/auth_storage.h"
 
 #include <QDateTime>
@@ -17,7 +18,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <deque>
 
 namespace json = kavo::json;
 
@@ -49,9 +53,86 @@ std::optional<QByteArray> envelopeBytes(const Json& envelope, const char* key)
     return std::move(decoded.decoded);
 }
 
+std::optional<QByteArray> base64Bytes(QByteArrayView text)
+{
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), text.size()),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
 QList<QueuedSyncOperation> storedQueue(const Json& map)
 {
     return json::readList(map, queueKey, &QueuedSyncOperation::fromJson);
+}
+
+// As storedQueue, but each payload is moved into its operation instead of copied (the map is
+// spent): the payloads are most of the queue's bytes.
+QList<QueuedSyncOperation> takeQueue(Json& map)
+{
+    const auto it = map.find(queueKey);
+    if (it == map.end() || !it->is_array())
+        return storedQueue(map);
+    QList<QueuedSyncOperation> queue;
+    queue.reserve(qsizetype(it->size()));
+    for (Json& element : *it) {
+        if (!element.is_object())
+            throw kavo::JsonReadError(QString::fromUtf8(queueKey));
+        const auto payload = element.find("payload");
+        if (payload == element.end() || !payload->is_object()) {
+            queue.push_back(QueuedSyncOperation::fromJson(element));
+            continue;
+        }
+        Json taken = std::move(*payload);
+        *payload = nullptr;
+        QueuedSyncOperation op = QueuedSyncOperation::fromJson(element);
+        op.payload = std::move(taken);
+        queue.push_back(std::move(op));
+    }
+    return queue;
+}
+
+// The local id of a stored operation that is exactly in the form toJson writes (its keys in order,
+// each value of the type toJson gives it), so that a save can keep its bytes as they are; nullopt
+// sends the operation through fromJson and toJson instead.
+std::optional<QByteArrayView> keptOperationId(QByteArrayView element)
+{
+    static constexpr QByteArrayView keys[] = {
+        "\"local_id\"",   "\"kind\"",       "\"payload\"", "\"title\"",    "\"operation_date\"", "\"total_amount\"",
+        "\"item_count\"", "\"created_at\"", "\"updated_at\"", "\"status\"", "\"attempts\"",       "\"last_error\""};
+    const auto members = kavo::storetext::splitObject(element);
+    if (!members || members->size() != std::size(keys))
+        return std::nullopt;
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        const QByteArrayView v = (*members)[i].value;
+        if ((*members)[i].key != keys[i] || v.isEmpty())
+            return std::nullopt;
+        bool ok = true;
+        switch (i) {
+        case 2: ok = v.front() == '{'; break;
+        case 5: {
+            double d = 0;
+            const auto r = std::from_chars(v.begin(), v.end(), d);
+            ok = r.ec == std::errc() && r.ptr == v.end() && std::isfinite(d)
+                && (v.contains('.') || v.contains('e') || v.contains('E'));
+            break;
+        }
+        case 6:
+        case 10: {
+            std::int64_t n = 0;
+            const auto r = std::from_chars(v.begin(), v.end(), n);
+            ok = r.ec == std::errc() && r.ptr == v.end();
+            break;
+        }
+        case 9: ok = v == "\"queued\"" || v == "\"syncing\"" || v == "\"conflict\""; break;
+        case 11: ok = v.front() == '"' || v == "null"; break;
+        default: ok = v.front() == '"'; break;
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    return kavo::storetext::plainString((*members)[0].value);
 }
 
 // The search is trimmed and lower-cased; the record's texts are lower-cased only.
@@ -94,11 +175,60 @@ void moveAside(const QString& path)
 struct OfflineStore::Content {
     QString ns;
     QString path;
+    // The content as text while it is in the compact layout that this client writes (the usual
+    // case): reads parse only the member they need and saves keep the bytes of what they do not
+    // change. Any other layout is parsed whole into `map`.
+    std::optional<kavo::storetext::ContentText> text;
     Json map = Json::object();
     // The file held bytes that could not be decrypted or read as a content map.
     bool unreadable = false;
     // The key as found (or created) while reading, reused by the write of the same operation.
     std::optional<QByteArray> key;
+
+    // Leaves the text form for the parsed map, for anything the text form does not handle.
+    void generalize()
+    {
+        if (!text)
+            return;
+        std::optional<Json> parsed = json::parse(text->join());
+        text.reset();
+        map = parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
+    }
+
+    // The member's value (null when absent), with the general parser's meaning.
+    Json member(const char* name)
+    {
+        if (text) {
+            const std::optional<QByteArrayView> raw = text->find(name);
+            if (!raw)
+                return Json();
+            if (std::optional<Json> value = kavo::storetext::parse(*raw))
+                return std::move(*value);
+            generalize();
+        }
+        const auto it = map.find(name);
+        return it == map.end() ? Json() : *it;
+    }
+
+    // An object holding only that member, for the list readers.
+    Json holding(const char* name)
+    {
+        Json holder = Json::object();
+        Json value = member(name);
+        if (!value.is_null())
+            holder[name] = std::move(value);
+        return holder;
+    }
+
+    void put(const std::string& name, const Json& value)
+    {
+        if (text)
+            text->set(name, json::dump(value));
+        else
+            map[name] = value;
+    }
+
+    QByteArray plain() const { return text ? text->join() : json::dump(map); }
 };
 
 OfflineStore::OfflineStore(SecureStore& secureStore, AuthStorage& authStorage, DocumentsFolder& documents,
@@ -160,25 +290,36 @@ QCoro::Task<OfflineStore::Content> OfflineStore::readEnvelope(const QString& ns)
         co_return content;
 
     content.unreadable = true;
-    const std::optional<Json> envelope = json::parse(raw);
-    if (!envelope || !envelope->is_object())
-        co_return content;
-    const std::optional<QByteArray> cipherText = envelopeBytes(*envelope, "cipher_text");
-    const std::optional<QByteArray> nonce = envelopeBytes(*envelope, "nonce");
-    const std::optional<QByteArray> mac = envelopeBytes(*envelope, "mac");
+    std::optional<QByteArray> cipherText, nonce, mac;
+    if (const auto parts = kavo::storetext::splitEnvelope(raw)) {
+        cipherText = base64Bytes(parts->cipherText);
+        nonce = base64Bytes(parts->nonce);
+        mac = base64Bytes(parts->mac);
+    } else {
+        // Any other layout of the envelope (white space, member order) goes through the general parser.
+        const std::optional<Json> envelope = json::parse(raw);
+        if (!envelope || !envelope->is_object())
+            co_return content;
+        cipherText = envelopeBytes(*envelope, "cipher_text");
+        nonce = envelopeBytes(*envelope, "nonce");
+        mac = envelopeBytes(*envelope, "mac");
+    }
     if (!cipherText || !nonce || !mac || nonce->size() != Cipher::nonceSize || mac->size() != Cipher::tagSize)
         co_return content;
 
     content.key = co_await readOrCreateKey(ns);
     if (!content.key)
         co_return content;
-    const std::optional<QByteArray> plain = m_cipher->decrypt(*content.key, *nonce, *cipherText, *mac);
+    std::optional<QByteArray> plain = m_cipher->decrypt(*content.key, *nonce, *cipherText, *mac);
     if (!plain)
         co_return content;
-    std::optional<Json> map = json::parse(*plain);
-    if (!map || !map->is_object())
-        co_return content;
-    content.map = std::move(*map);
+    content.text = kavo::storetext::ContentText::split(*plain);
+    if (!content.text) {
+        std::optional<Json> map = json::parse(*plain);
+        if (!map || !map->is_object())
+            co_return content;
+        content.map = std::move(*map);
+    }
     content.unreadable = false;
     co_return content;
 }
@@ -191,12 +332,8 @@ QCoro::Task<void> OfflineStore::writeEnvelope(Content& content)
         throw OfflineStoreError(QStringLiteral("مفتاح تشفير البيانات المحلية المحفوظ غير صالح."));
 
     const QByteArray nonce = randomBytes(Cipher::nonceSize);
-    const Cipher::Sealed sealed = m_cipher->encrypt(*content.key, nonce, json::dump(content.map));
-    Json envelope = Json::object();
-    envelope["nonce"] = nonce.toBase64().toStdString();
-    envelope["cipher_text"] = sealed.cipherText.toBase64().toStdString();
-    envelope["mac"] = sealed.tag.toBase64().toStdString();
-    const QByteArray text = json::dump(envelope);
+    const Cipher::Sealed sealed = m_cipher->encrypt(*content.key, nonce, content.plain());
+    const QByteArray text = kavo::storetext::joinEnvelope(nonce, sealed.cipherText, sealed.tag);
 
     const QString folder = QFileInfo(content.path).absolutePath();
     if (!QDir().mkpath(folder))
@@ -224,24 +361,24 @@ QCoro::Task<OfflineStore::Content> OfflineStore::readForSave()
     co_return co_await readEnvelope(ns);
 }
 
-QCoro::Task<Json> OfflineStore::readContentMap()
+QCoro::Task<Json> OfflineStore::readMember(const char* key)
 {
     Content content = co_await readForSave();
-    co_return std::move(content.map);
+    co_return content.holding(key);
 }
 
 QCoro::Task<void> OfflineStore::saveEntry(const char* key, Json value)
 {
     Content content = co_await readForSave();
-    content.map[key] = std::move(value);
-    content.map[std::string(key) + "_synced_at"] = kavo::nowLocalTimeText().toStdString();
+    content.put(key, value);
+    content.put(std::string(key) + "_synced_at", Json(kavo::nowLocalTimeText().toStdString()));
     co_await writeEnvelope(content);
 }
 
 QCoro::Task<QList<ProductEntity>> OfflineStore::readProducts(QString search)
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readContentMap();
+    const Json map = co_await readMember("products");
     QList<ProductEntity> products = json::readList(map, "products", &ProductEntity::fromJson);
     products.removeIf([&](const ProductEntity& p) {
         return !matchesSearch(search, {&p.name, &p.sku, &p.warehouseName});
@@ -252,7 +389,7 @@ QCoro::Task<QList<ProductEntity>> OfflineStore::readProducts(QString search)
 QCoro::Task<QList<ClientEntity>> OfflineStore::readClients(QString search)
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readContentMap();
+    const Json map = co_await readMember("clients");
     QList<ClientEntity> clients = json::readList(map, "clients", &ClientEntity::fromJson);
     clients.removeIf([&](const ClientEntity& c) { return !matchesSearch(search, {&c.name, &c.phone, &c.email}); });
     co_return clients;
@@ -261,14 +398,14 @@ QCoro::Task<QList<ClientEntity>> OfflineStore::readClients(QString search)
 QCoro::Task<QList<CashAccountEntity>> OfflineStore::readCashAccounts()
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readContentMap();
+    const Json map = co_await readMember("cash_accounts");
     co_return json::readList(map, "cash_accounts", &CashAccountEntity::fromJson);
 }
 
 QCoro::Task<std::optional<DashboardData>> OfflineStore::readDashboard()
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readContentMap();
+    const Json map = co_await readMember("dashboard");
     const auto it = map.find("dashboard");
     if (it == map.end() || !it->is_object())
         co_return std::nullopt;
@@ -302,8 +439,8 @@ QCoro::Task<void> OfflineStore::saveDashboard(DashboardData dashboard)
 QCoro::Task<QList<QueuedSyncOperation>> OfflineStore::readQueuedOperations()
 {
     auto guard = co_await m_lock.lock();
-    const Content content = co_await readForSave();
-    QList<QueuedSyncOperation> queue = storedQueue(content.map);
+    Json map = co_await readMember(queueKey);
+    QList<QueuedSyncOperation> queue = takeQueue(map);
     // Equal creation times fall back to the local id, so replay order never depends on storage order.
     std::stable_sort(queue.begin(), queue.end(), [](const QueuedSyncOperation& a, const QueuedSyncOperation& b) {
         if (a.createdAt != b.createdAt)
@@ -313,30 +450,103 @@ QCoro::Task<QList<QueuedSyncOperation>> OfflineStore::readQueuedOperations()
     co_return queue;
 }
 
+bool OfflineStore::rewriteQueue(Content& content, const QString& dropId, const QueuedSyncOperation* append)
+{
+    std::optional<std::vector<QByteArrayView>> elements;
+    if (content.text) {
+        if (const std::optional<QByteArrayView> raw = content.text->find(queueKey)) {
+            if (*raw != "null")
+                elements = kavo::storetext::splitArray(*raw);
+        } else {
+            elements.emplace();
+        }
+        if (!elements)
+            content.generalize();
+    }
+    if (!content.text) {
+        QList<QueuedSyncOperation> queue = storedQueue(content.map);
+        const bool dropped = queue.removeIf([&](const QueuedSyncOperation& op) { return op.localId == dropId; }) > 0;
+        if (append)
+            queue.push_back(*append);
+        Json list = Json::array();
+        for (const QueuedSyncOperation& op : queue)
+            list.push_back(op.toJson());
+        content.map[queueKey] = std::move(list);
+        return dropped;
+    }
+
+    // Operations already in the written form keep their bytes; any other goes through fromJson and
+    // toJson as a whole read would, failing the save the same way on a bad element.
+    const QByteArray dropUtf8 = dropId.toUtf8();
+    bool dropped = false;
+    std::deque<QByteArray> rewritten; // stable addresses for the views below
+    std::vector<QByteArrayView> kept;
+    kept.reserve(elements->size() + 1);
+    for (const QByteArrayView element : *elements) {
+        if (const std::optional<QByteArrayView> id = keptOperationId(element)) {
+            if (*id != dropUtf8)
+                kept.push_back(element);
+            else
+                dropped = true;
+            continue;
+        }
+        std::optional<Json> value = kavo::storetext::parse(element);
+        if (!value)
+            value = json::parse(element.toByteArray());
+        if (!value || !value->is_object())
+            throw kavo::JsonReadError(QString::fromUtf8(queueKey));
+        const QueuedSyncOperation op = QueuedSyncOperation::fromJson(*value);
+        if (op.localId == dropId) {
+            dropped = true;
+            continue;
+        }
+        rewritten.push_back(json::dump(op.toJson()));
+        kept.push_back(rewritten.back());
+    }
+    QByteArray added;
+    if (append) {
+        added = json::dump(append->toJson());
+        kept.push_back(added);
+    }
+    qsizetype size = 2;
+    for (const QByteArrayView e : kept)
+        size += e.size() + 1;
+    QByteArray list;
+    list.reserve(size);
+    list += '[';
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i)
+            list += ',';
+        list += kept[i];
+    }
+    list += ']';
+    content.text->set(queueKey, std::move(list));
+    return dropped;
+}
+
 QCoro::Task<void> OfflineStore::saveQueuedOperation(QueuedSyncOperation operation)
 {
     auto guard = co_await m_lock.lock();
     Content content = co_await readForSave();
-    QList<QueuedSyncOperation> queue = storedQueue(content.map);
-    queue.removeIf([&](const QueuedSyncOperation& op) { return op.localId == operation.localId; });
-    queue.push_back(std::move(operation));
-    Json list = Json::array();
-    for (const QueuedSyncOperation& op : queue)
-        list.push_back(op.toJson());
-    content.map[queueKey] = std::move(list);
+    rewriteQueue(content, operation.localId, &operation);
     co_await writeEnvelope(content);
+}
+
+QCoro::Task<bool> OfflineStore::updateQueuedOperation(QueuedSyncOperation operation)
+{
+    auto guard = co_await m_lock.lock();
+    Content content = co_await readForSave();
+    if (!rewriteQueue(content, operation.localId, &operation))
+        co_return false;
+    co_await writeEnvelope(content);
+    co_return true;
 }
 
 QCoro::Task<void> OfflineStore::removeQueuedOperation(QString localId)
 {
     auto guard = co_await m_lock.lock();
     Content content = co_await readForSave();
-    QList<QueuedSyncOperation> queue = storedQueue(content.map);
-    queue.removeIf([&](const QueuedSyncOperation& op) { return op.localId == localId; });
-    Json list = Json::array();
-    for (const QueuedSyncOperation& op : queue)
-        list.push_back(op.toJson());
-    content.map[queueKey] = std::move(list);
+    rewriteQueue(content, localId, nullptr);
     co_await writeEnvelope(content);
 }
 

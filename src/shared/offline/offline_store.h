@@ -53,6 +53,9 @@ public:
     QCoro::Task<QList<QueuedSyncOperation>> readQueuedOperations();
     // Replaces the stored operation with the same local_id (moving it to the end), else appends.
     QCoro::Task<void> saveQueuedOperation(QueuedSyncOperation operation);
+    // As saveQueuedOperation, but only while an operation with that local_id is stored: otherwise
+    // nothing is written and the answer is false (a replay must not bring back a discarded one).
+    QCoro::Task<bool> updateQueuedOperation(QueuedSyncOperation operation);
     // Drops every stored operation with that local_id.
     QCoro::Task<void> removeQueuedOperation(QString localId);
 
@@ -69,7 +72,11 @@ private:
     QCoro::Task<Content> readEnvelope(const QString& ns);
     QCoro::Task<void> writeEnvelope(Content& content);
     QCoro::Task<Content> readForSave();
-    QCoro::Task<Json> readContentMap();
+    // An object holding only that member of the content map (nothing when it is absent).
+    QCoro::Task<Json> readMember(const char* key);
+    // Drops every operation stored under dropId and appends `append` when given.
+    // Answers whether an operation was dropped.
+    static bool rewriteQueue(Content& content, const QString& dropId, const QueuedSyncOperation* append);
     QCoro::Task<void> saveEntry(const char* key, Json value);
 
     SecureStore& m_secureStore;

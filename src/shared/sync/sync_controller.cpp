@@ -171,20 +171,6 @@ QCoro::Task<QString> SyncController::rememberedCode()
     co_return hints.code ? hints.code->trimmed() : QString();
 }
 
-QCoro::Task<bool> SyncController::stillStored(QString localId)
-{
-    if (m_discardedDuringRun.contains(localId))
-        co_return false;
-    const auto stored = co_await store().readQueuedOperations();
-    if (m_discardedDuringRun.contains(localId))
-        co_return false;
-    for (const auto& op : stored) {
-        if (op.localId == localId)
-            co_return true;
-    }
-    co_return false;
-}
-
 QCoro::Task<bool> SyncController::maySend(QString runCode)
 {
     if (!isAuthenticated())
@@ -226,11 +212,13 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
             stopped = true;
             break;
         }
-        // Discarded since the queue was read: neither sent nor brought back.
-        if (!co_await stillStored(op.localId))
+        // Discarded since the queue was read: neither sent nor brought back. The store writes the
+        // "syncing" copy only while the operation is still stored, in the same read of the file.
+        if (m_discardedDuringRun.contains(op.localId))
             continue;
         QueuedSyncOperation syncing = op.copyWith(QueueStatus::syncing, nowText(), {.attempts = op.attempts + 1});
-        co_await offline.saveQueuedOperation(syncing);
+        if (!co_await offline.updateQueuedOperation(syncing))
+            continue;
         if (!co_await maySend(runCode)) {
             stopped = true;
             break;
@@ -241,14 +229,14 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
             stopped = true;
             break;
         }
-        if (co_await stillStored(syncing.localId)) {
+        if (!m_discardedDuringRun.contains(syncing.localId)) {
             if (attempt.outcome == Outcome::sent) {
                 co_await offline.removeQueuedOperation(syncing.localId);
             } else {
                 // Built apart from the await: GCC 12 mis-destroys braced temporaries inside one.
                 const QueuedSyncOperation failed
                     = syncing.copyWith(attempt.status, nowText(), {.lastError = attempt.lastError});
-                co_await offline.saveQueuedOperation(failed);
+                co_await offline.updateQueuedOperation(failed);
             }
         }
         if (attempt.outcome == Outcome::failedStop) {

@@ -57,7 +57,6 @@ private:
     QCoro::Task<Attempt> replay(QueuedSyncOperation operation);
     static Attempt classify(std::exception_ptr failure);
     QCoro::Task<QString> rememberedCode();
-    QCoro::Task<bool> stillStored(QString localId);
     // Signed in, and still under the login code the run started with.
     QCoro::Task<bool> maySend(QString runCode);
     // The store still resolves to the file of the run's login code.

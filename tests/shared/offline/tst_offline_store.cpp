@@ -755,6 +755,143 @@ private Q_SLOTS:
         QVERIFY(again->nonce != opened->nonce);
     }
 
+    // A file and its key as the store wrote them before its text forms were reworked.
+    void filesOfThePreviousBuildReadBackUnchanged()
+    {
+        Env env;
+        QFile file(qEnvironmentVariable("KAVO_SOURCE_DIR") + QStringLiteral("/tests/shared/offline/fixtures/store_before.enc"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        env.secure.values.insert(env.keyEntry(), QStringLiteral("VyCXePQGkhYzoIqT4MzHL2fFB+S/Dqx2hDjboYweSEM="));
+        env.writeBytes(file.readAll());
+        const auto before = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(before);
+        const Json& map = before->content;
+
+        // Every reader gives what the records' own readers make of the stored objects.
+        const auto forms = [](const auto& records, auto toJson) {
+            Json list = Json::array();
+            for (const auto& r : records)
+                list.push_back(toJson(r));
+            return kavo::json::dump(list);
+        };
+        const auto opJson = [](const QueuedSyncOperation& op) { return op.toJson(); };
+        QCOMPARE(forms(awaitTask(env.store.readProducts()), &productEntityToJson),
+                 forms(kavo::json::readList(map, "products", &ProductEntity::fromJson), &productEntityToJson));
+        QCOMPARE(forms(awaitTask(env.store.readClients()), &clientEntityToJson),
+                 forms(kavo::json::readList(map, "clients", &ClientEntity::fromJson), &clientEntityToJson));
+        QCOMPARE(forms(awaitTask(env.store.readCashAccounts()), &cashAccountEntityToJson),
+                 forms(kavo::json::readList(map, "cash_accounts", &CashAccountEntity::fromJson), &cashAccountEntityToJson));
+        const auto dashboard = awaitTask(env.store.readDashboard());
+        QVERIFY(dashboard);
+        QCOMPARE(kavo::json::dump(dashboardDataToJson(*dashboard)),
+                 kavo::json::dump(dashboardDataToJson(DashboardData::fromJson(map.at("dashboard")))));
+        const auto queue = awaitTask(env.store.readQueuedOperations());
+        QVERIFY(queue.size() >= 3);
+        QCOMPARE(forms(queue, opJson),
+                 forms(kavo::json::readList(map, "queued_operations", &QueuedSyncOperation::fromJson), opJson));
+
+        // A save that changes nothing writes the same content bytes, in the envelope the previous
+        // writer made (so the previous build reads it).
+        awaitTask(env.store.removeQueuedOperation(QStringLiteral("not stored")));
+        const auto after = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(after);
+        QCOMPARE(after->plain, before->plain);
+        QCOMPARE(env.bytes(), sealEnvelope(env.key(), after->plain, after->nonce));
+
+        // Replacing an operation rewrites only that one; the rest keep their bytes.
+        QueuedSyncOperation changed = queue.front();
+        changed.updatedAt = QStringLiteral("2024-06-01T00:00:00.000");
+        changed.attempts += 1;
+        awaitTask(env.store.saveQueuedOperation(changed));
+        Json expected = map;
+        Json& ops = expected["queued_operations"];
+        ops.erase(ops.begin());
+        ops.push_back(changed.toJson());
+        QCOMPARE(openEnvelopeFile(env.file(), env.key())->plain, kavo::json::dump(expected));
+    }
+
+    // Envelopes and contents in layouts this client does not write read by their meaning, and the
+    // next save writes them as the general writer would.
+    void otherLayoutsReadAndRewriteAsBefore_data()
+    {
+        QTest::addColumn<QString>("envelope");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("drop");
+        const QByteArray op = QueuedSyncOperation::sale(QStringLiteral("2024-05-01T10:00:00.000"), QStringLiteral("b"),
+                                                        Json{{"client_name", "عميل"}})
+                                  .toJson()
+                                  .dump()
+                                  .c_str();
+        const QByteArray compact = R"({"products":[{"id":1,"name":"Pen"}],"queued_operations":[)" + op + "]}";
+        QTest::newRow("envelope with white space") << "spaced" << compact << "x";
+        QTest::newRow("envelope in another order") << "reordered" << compact << "b";
+        QTest::newRow("envelope members escaped") << "escaped" << compact << "x";
+        QTest::newRow("content with white space")
+            << "compact" << QByteArray(kavo::json::parse(compact)->dump(2).c_str()) << "b";
+        QTest::newRow("content key escaped") << "compact" << QByteArray(compact).replace("\"products\"", "\"\\u0070roducts\"") << "x";
+        QTest::newRow("operation not in the written form")
+            << "compact"
+            << QByteArray(R"({"queued_operations":[{"local_id":"a","total_amount":5,"extra":1},)" + op
+                          + R"(,{"kind":"expense","local_id":"c","payload":null}]})")
+            << "a";
+        QTest::newRow("local id escaped") << "compact"
+                                          << QByteArray(R"({"queued_operations":[)" + op + R"(,{"local_id":"\u0064"}]})")
+                                          << "d";
+        // Members a save does not change keep their text, numbers written in another form included.
+        QTest::newRow("numbers written otherwise")
+            << "compact" << QByteArray(R"({"dashboard":{"cards":{"a":1E2,"b":0.50}},"queued_operations":[]})") << "keep";
+    }
+
+    void otherLayoutsReadAndRewriteAsBefore()
+    {
+        QFETCH(QString, envelope);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, drop);
+        Env env;
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("seed"))));
+        Json sealed = Json::parse(sealEnvelope(env.key(), content, QByteArray(12, 'o')).toStdString());
+        QByteArray file;
+        if (envelope == u"spaced") {
+            file = QByteArray::fromStdString(sealed.dump(4)) + "\n";
+        } else if (envelope == u"reordered") {
+            Json other = Json::object();
+            for (const char* k : {"mac", "cipher_text", "nonce"})
+                other[k] = sealed[k];
+            file = QByteArray::fromStdString(other.dump());
+        } else if (envelope == u"escaped") {
+            // The first character of the mac written as a \u escape.
+            file = QByteArray::fromStdString(sealed.dump());
+            const qsizetype at = file.indexOf("\"mac\":\"") + 7;
+            file.replace(at, 1, "\\u00" + QByteArray::number(uchar(file[at]), 16).rightJustified(2, '0'));
+        } else {
+            file = QByteArray::fromStdString(sealed.dump());
+        }
+        env.writeBytes(file);
+
+        const Json map = *kavo::json::parse(content);
+        QList<QueuedSyncOperation> expectedQueue = kavo::json::readList(map, "queued_operations", &QueuedSyncOperation::fromJson);
+        const auto dumped = [](const QList<QueuedSyncOperation>& ops) {
+            Json list = Json::array();
+            for (const auto& op : ops)
+                list.push_back(op.toJson());
+            return list;
+        };
+        std::sort(expectedQueue.begin(), expectedQueue.end(),
+                  [](const auto& a, const auto& b) { return a.createdAt != b.createdAt ? a.createdAt < b.createdAt : a.localId < b.localId; });
+        QCOMPARE(kavo::json::dump(dumped(awaitTask(env.store.readQueuedOperations()))), kavo::json::dump(dumped(expectedQueue)));
+
+        awaitTask(env.store.removeQueuedOperation(drop));
+        QVERIFY(env.asideCopies().isEmpty());
+        Json rewritten = map;
+        QList<QueuedSyncOperation> kept = kavo::json::readList(map, "queued_operations", &QueuedSyncOperation::fromJson);
+        kept.removeIf([&](const auto& op) { return op.localId == drop; });
+        rewritten["queued_operations"] = dumped(kept);
+        const auto opened = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(opened);
+        QCOMPARE(opened->plain, drop == u"keep" ? content : kavo::json::dump(rewritten));
+        QCOMPARE(env.bytes(), sealEnvelope(env.key(), opened->plain, opened->nonce));
+    }
+
     void generateLocalIdTouchesNothing()
     {
         Env env;

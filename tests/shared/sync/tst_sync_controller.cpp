@@ -290,6 +290,7 @@ private Q_SLOTS:
     void retryOperationRequeuesOne();
     void discardDuringARunIsNotBroughtBack();
     void discardOfALaterOperationDuringARun();
+    void removalBehindTheControllerDuringARun();
     void signInWithAnotherCodeStopsTheRun();
     void signOutStopsTheRun();
 };
@@ -814,6 +815,24 @@ void TestSyncController::discardOfALaterOperationDuringARun()
     rig.server.on("POST", "/sales", [&](const RecordedRequest&) {
         kavo::fireAndForget(rig.sync().discardOperation(localIdOf(2)));
         return FakeResponse::envelope(Json{{"id", 1}}).withDelay(100);
+    });
+    rig.runSync();
+    QCOMPARE(rig.posts().size(), 1);
+    QVERIFY(rig.queue().isEmpty());
+}
+
+void TestSyncController::removalBehindTheControllerDuringARun()
+{
+    // Operations taken out of the file by anything but this controller (another window of the
+    // client, say) while a run is under way are neither sent nor brought back.
+    Rig rig;
+    rig.start();
+    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1));
+    rig.seed(u"sale"_s, localIdOf(2), timeOf(2), salePayload(2));
+    rig.server.on("POST", "/sales", [&](const RecordedRequest&) {
+        kavo::fireAndForget(rig.store().removeQueuedOperation(localIdOf(1)));
+        kavo::fireAndForget(rig.store().removeQueuedOperation(localIdOf(2)));
+        return FakeResponse::failure(500, u"خطأ"_s).withDelay(100);
     });
     rig.runSync();
     QCOMPARE(rig.posts().size(), 1);
