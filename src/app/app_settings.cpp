@@ -37,7 +37,7 @@ void applyApplicationSettings(QApplication& app)
     QLocale::setDefault(QLocale(QLocale::Arabic));
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     installToolkitTranslation(app);
-    theme::applyAppTheme(app);
+    theme::applyAppTheme(app, theme::FontLoading::firstScreen);
 }
 
 } // namespace kavo

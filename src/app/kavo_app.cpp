@@ -5,9 +5,13 @@
 #include "shared/navigation/app_router_provider.h"
 #include "shared/navigation/router_view.h"
 #include "shared/sync/sync_controller.h"
+#include "shared/theme/app_theme.h"
 #include "shared/update/app_update_controller.h"
+#include "shared/update/first_paint_gate.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -25,6 +29,11 @@ KavoApp::KavoApp(QApplication& app, ProviderContainer& container, QWidget* paren
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
 
+    // The release check is not needed to draw the first screen; it starts once that is on screen.
+    m_firstPaint = &container.read(firstPaintGateProvider);
+    m_firstPaint->close();
+    app.installEventFilter(this);
+
     // Start-up order: the router (which makes the session controller and then the release check),
     // the session, the synchronisation controller, the release check.
     AppRouter& router = container.read(appRouterProvider);
@@ -40,4 +49,14 @@ KavoApp::KavoApp(QApplication& app, ProviderContainer& container, QWidget* paren
     layout->addWidget(m_view);
     resize(1180, 800);
     setMinimumSize(420, 560);
+}
+
+bool KavoApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_firstPaint->open();
+        QTimer::singleShot(0, this, [] { kavo::theme::loadLaterFonts(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppRouter;
+class FirstPaintGate;
 class ProviderContainer;
 class QApplication;
 class RouterView;
@@ -21,6 +22,11 @@ public:
 
     RouterView* routerView() const { return m_view; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     RouterView* m_view;
+    // Opened by the first paint of this window: the release check waits for it.
+    FirstPaintGate* m_firstPaint = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "support/test_services.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,31 @@ private Q_SLOTS:
                                      || update.state().status == AppUpdateStatus::ready,
                                  10000);
         QCOMPARE(router.currentLocation(), u"/login"_s);
+    }
+
+    void releaseCheckWaitsForTheFirstPaintAndKeepsThePage()
+    {
+        ProviderContainer container;
+        wireTestServices(container, u"http://127.0.0.1:9/mobile-api/index.php"_s, std::chrono::milliseconds(500));
+        container.overrideWith(connectivityProvider,
+                               [](ProviderContainer&) { return std::make_unique<ManualConnectivity>(); });
+        KavoApp root(*qApp, container);
+        auto& update = container.read(appUpdateControllerProvider);
+        AppRouter& router = container.read(appRouterProvider);
+        // Not shown yet: the restore goes on, the release check waits.
+        QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(), u"/login"_s, 10000);
+        QCOMPARE(update.state().status, AppUpdateStatus::idle);
+        QPointer<QWidget> login = root.routerView()->currentPage();
+        QVERIFY(qobject_cast<LoginPage*>(login.data()));
+
+        root.show();
+        QTRY_VERIFY_WITH_TIMEOUT(update.state().status == AppUpdateStatus::failed
+                                     || update.state().status == AppUpdateStatus::ready,
+                                 10000);
+        // The check started, ran and ended without requiring a release: the same sign-in page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(login);
+        QCOMPARE(root.routerView()->currentPage(), login.data());
     }
 
     void toolkitTextsAreArabic()

@@ -160,16 +160,28 @@ AppTheme buildAppTheme()
     return AppTheme{p, font(TextRole::bodyMedium), styleSheet()};
 }
 
-void applyAppTheme(QApplication& app)
+void loadLaterFonts()
+{
+    // Used by cards and dialog titles only, never by the splash or sign-in screens.
+    static const bool loaded = [] {
+        registerFontResource();
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Tajawal_800ExtraBold.ttf"));
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+void applyAppTheme(QApplication& app, FontLoading fonts)
 {
     static const bool fontsLoaded = [] {
         registerFontResource();
-        for (const char* file : {"Tajawal_400Regular.ttf", "Tajawal_500Medium.ttf", "Tajawal_700Bold.ttf",
-                                 "Tajawal_800ExtraBold.ttf"})
+        for (const char* file : {"Tajawal_400Regular.ttf", "Tajawal_500Medium.ttf", "Tajawal_700Bold.ttf"})
             QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file));
         return true;
     }();
     Q_UNUSED(fontsLoaded);
+    if (fonts == FontLoading::all)
+        loadLaterFonts();
     // Fusion draws the same on every platform, so the style sheet lands the same on Windows.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);

@@ -59,6 +59,10 @@ struct AppTheme {
 AppTheme buildAppTheme();
 
 // Loads the bundled Tajawal files (once) and applies the theme to the whole application.
-void applyAppTheme(QApplication& app);
+// The weights of the first screens, and with `all` the rest too; the client loads the rest with
+// loadLaterFonts() once its window has painted.
+enum class FontLoading { all, firstScreen };
+void applyAppTheme(QApplication& app, FontLoading fonts = FontLoading::all);
+void loadLaterFonts();
 
 } // namespace kavo::theme

@@ -30,10 +30,14 @@ AppUpdateState settledState(const AppUpdateState& current, const std::optional<A
 
 } // namespace
 
-AppUpdateController::AppUpdateController(AppUpdateRepository& repository, QObject* parent)
+AppUpdateController::AppUpdateController(AppUpdateRepository& repository, FirstPaintGate* gate, QObject* parent)
     : StateHolder<AppUpdateState>(AppUpdateState{}, parent), m_repository(repository)
 {
-    kavo::scheduleAfterCurrentEvent(this, [this] { kavo::fireAndForget(checkNow()); });
+    auto start = [this] { kavo::fireAndForget(checkNow()); };
+    if (gate)
+        gate->whenOpen(this, start);
+    else
+        kavo::scheduleAfterCurrentEvent(this, start);
 }
 
 QCoro::Task<void> AppUpdateController::checkNow(bool force)
