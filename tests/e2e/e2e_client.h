@@ -11,6 +11,7 @@
 
 #include "app/kavo_app.h"
 #include "features/auth/auth_controller.h"
+#include "features/auth/presentation/login_page.h"
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
 #include "platform/documents_folder.h"
@@ -26,6 +27,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -141,4 +144,23 @@ inline void typeInto(QWidget* field, const QString& text)
         else
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Waits for the sign-in screen, fills it and signs in; then waits for the dashboard and for the
+// session's own follow-up work (reference-data refresh and first replay) to end.
+inline void signInThroughForm(E2eClient& client, const QString& code, const QString& username, const QString& password,
+                              int timeoutMs = 15000)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(client.page<LoginPage>() != nullptr, timeoutMs);
+    E2eClient::settle();
+    LoginPage* page = client.page<LoginPage>();
+    QVERIFY(page);
+    page->codeField()->clear();
+    page->usernameField()->clear();
+    typeInto(page->codeField(), code);
+    typeInto(page->usernameField(), username);
+    typeInto(page->passwordField(), password);
+    QTest::mouseClick(page->signInButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(client.location(), QStringLiteral("/dashboard"), timeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(client.sync().state().lastSyncAt.has_value() && !client.sync().state().syncing, timeoutMs);
 }

@@ -1,10 +1,15 @@
 // Usage: kavo_screen_previews OUTPUT_DIR [NAME...]
-// Renders sample states of the sign-in, forced-update, account and sync screens to OUTPUT_DIR/NAME.png.
+// Renders sample states of the sign-in, forced-update, account, sync, dashboard and chat screens to
+// OUTPUT_DIR/NAME.png.
 #include "features/app_update/presentation/force_update_page.h"
 #include "features/auth/auth_controller.h"
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/profile_page.h"
 #include "features/auth/presentation/splash_page.h"
+#include "features/chat/chat_repository.h"
+#include "features/chat/presentation/chat_page.h"
+#include "features/dashboard/dashboard_repository.h"
+#include "features/dashboard/presentation/dashboard_page.h"
 #include "features/sync/presentation/sync_center_page.h"
 #include "platform/secure_store_provider.h"
 #include "shared/server/server_capabilities.h"
@@ -92,6 +97,67 @@ AppUser sampleUser()
     u.permissions = {u"sales.view"_s, u"sales.create"_s, u"cash.view"_s, u"reports.view"_s, u"clients.manage"_s,
                      u"inventory.manage"_s, u"suppliers.manage"_s, u"expenses.create"_s};
     return u;
+}
+
+// The dashboard of the demo company, as the stand-in answers it for its administrator.
+class SampleDashboard : public DashboardRepository {
+public:
+    using DashboardRepository::DashboardRepository;
+    QCoro::Task<DashboardData> fetchDashboard() override
+    {
+        DashboardData d;
+        d.role = u"admin"_s;
+        d.companyName = u"شركة النور للتجارة"_s;
+        d.cards = *kavo::json::parse(QByteArrayLiteral(
+            R"({"total_cash": 184250.5, "stock_value": 932410, "sales_this_month": 126830.75,
+                "purchases_this_month": 88400, "monthly_expenses": 14250, "outstanding_receivables": 42300.25,
+                "outstanding_payables": 27150, "sales_today": 9480, "sales_this_week": 35620.5,
+                "managed_cash_account": {"id": 1, "name": "الخزنة الرئيسية", "balance": 120500}})"));
+        co_return d;
+    }
+};
+
+class SampleChat : public ChatRepository {
+public:
+    using ChatRepository::ChatRepository;
+    QCoro::Task<ChatOverviewEntity> fetchMessages() override
+    {
+        ChatOverviewEntity o;
+        o.currentUser.id = 4;
+        o.currentUser.fullName = u"سارة محمود"_s;
+        auto add = [&](std::int64_t id, const QString& name, const QString& user, const QString& role, const QString& text,
+                       const QString& at) {
+            ChatMessageEntity m;
+            m.userId = id;
+            m.userName = name;
+            m.userUsername = user;
+            m.userRole = role;
+            m.message = text;
+            m.createdAt = at;
+            o.items.push_back(m);
+        };
+        add(4, u"سارة محمود"_s, u"sara"_s, u"admin"_s, u"صباح الخير يا فريق، تم تحديث أسعار الإكسسوارات."_s, u"2026-12-13 09:05:00"_s);
+        add(5, u"أحمد علي"_s, u"ahmed"_s, u"user"_s, u"تمام، هل وصلت شحنة الغلايات؟"_s, u"2026-12-13 09:20:00"_s);
+        add(4, u"سارة محمود"_s, u"sara"_s, u"admin"_s, u"وصلت أمس وتم تسجيلها في مخزن المعادي."_s, u"2026-12-13 09:32:00"_s);
+        add(5, u"أحمد علي"_s, u"ahmed"_s, u"user"_s, u"عميل يسأل عن لابتوب ديل، المتاح كام؟"_s, u"2026-12-15 12:00:00"_s);
+        o.totalMessages = o.items.size();
+        o.lastMessageAt = o.items.back().createdAt;
+        co_return o;
+    }
+};
+
+void useSamples(Scene& s)
+{
+    s.container.overrideWith(dashboardRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<DashboardRepository> {
+        return std::make_unique<SampleDashboard>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+    });
+    s.container.overrideWith(chatRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<ChatRepository> {
+        return std::make_unique<SampleChat>(c.read(apiClientProvider));
+    });
+    AuthState a = AuthState::signedOut();
+    a.status = SessionStatus::authenticated;
+    a.user = sampleUser();
+    s.session().set(a);
 }
 
 QueuedSyncOperation operation(const QString& id, const QString& kind, const QString& title, const QString& status,
@@ -190,6 +256,19 @@ int main(int argc, char** argv)
              s.sync().set(sampleQueue());
              return new SyncCenterPage(s.context);
          }, {900, 2000}}},
+        {u"dashboard"_s, {[](Scene& s) {
+             useSamples(s);
+             s.sync().set(sampleQueue());
+             return new DashboardPage(s.context);
+         }, {1200, 2300}}},
+        {u"dashboard-narrow"_s, {[](Scene& s) {
+             useSamples(s);
+             return new DashboardPage(s.context);
+         }, {400, 4300}}},
+        {u"chat"_s, {[](Scene& s) {
+             useSamples(s);
+             return new ChatPage(s.context);
+         }, {900, 1700}}},
         {u"sync-narrow"_s, {[](Scene& s) {
              OfflineSyncState empty;
              s.sync().set(empty);

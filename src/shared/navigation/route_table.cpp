@@ -4,9 +4,11 @@
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/profile_page.h"
 #include "features/auth/presentation/splash_page.h"
+#include "features/chat/presentation/chat_page.h"
 #include "features/clients/presentation/client_details_page.h"
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/clients_page.h"
+#include "features/dashboard/presentation/dashboard_page.h"
 #include "features/invoices/presentation/invoice_print_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/products/presentation/product_details_page.h"
@@ -49,7 +51,7 @@ std::vector<RouteDef> makeTable()
         r(u"/splash", u"", window, [](const RouteArgs&) -> QWidget* { return new SplashPage; }),
         r(u"/login", u"", window, [](const RouteArgs& a) -> QWidget* { return new LoginPage(a.page); }),
 
-        r(u"/dashboard", u"", shell, placeholder),
+        r(u"/dashboard", u"", shell, [](const RouteArgs& a) -> QWidget* { return new DashboardPage(a.page); }),
         r(u"/clients", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ClientsPage(a.page); }),
         r(u"/clients/new", u"/clients", shell, [](const RouteArgs& a) -> QWidget* { return new ClientFormPage(a.page, std::nullopt); }),
         r(u"/clients/:id", u"/clients", shell, [](const RouteArgs& a) -> QWidget* { return new ClientDetailsPage(a.page, a.id()); }),
@@ -83,7 +85,7 @@ std::vector<RouteDef> makeTable()
         r(u"/settings/users/new", u"/settings", shell, placeholder),
         r(u"/settings/users/:id/edit", u"/settings", shell, placeholder),
         r(u"/logs", u"", shell, [](const RouteArgs& a) -> QWidget* { return new LogsPage(a.page); }),
-        r(u"/chat", u"", shell, placeholder),
+        r(u"/chat", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ChatPage(a.page); }),
         r(u"/expenses", u"", shell, placeholder),
         r(u"/expenses/new", u"/expenses", shell, placeholder),
         r(u"/expenses/:id", u"/expenses", shell, placeholder),

@@ -180,6 +180,25 @@ void drawGlyph(QPainter& p, IconKind kind, const QColor& color)
         p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
         p.drawLine(QPointF(10, 17.5), QPointF(19.5, 7));
         break;
+    case IconKind::forum: {
+        QPainterPath back;
+        back.addRoundedRect(QRectF(2.5, 3, 13, 10), 2.5, 2.5);
+        p.drawPath(back);
+        p.drawLine(QPointF(5.5, 13), QPointF(4.5, 16.5));
+        p.drawLine(QPointF(4.5, 16.5), QPointF(9, 13));
+        QPainterPath front;
+        front.moveTo(18.5, 8);
+        front.lineTo(19.5, 8);
+        front.quadTo(21.5, 8, 21.5, 10);
+        front.lineTo(21.5, 16);
+        front.quadTo(21.5, 18, 19.5, 18);
+        front.lineTo(19.5, 21);
+        front.lineTo(16, 18);
+        front.lineTo(10.5, 18);
+        front.quadTo(8.5, 18, 8.5, 16);
+        p.drawPath(front);
+        break;
+    }
     case IconKind::info:
         p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
         p.drawLine(QPointF(12, 11), QPointF(12, 17));

@@ -13,7 +13,7 @@ namespace kavo {
 
 enum class IconKind {
     dashboard, people, inventory, receipt, cart, account,
-    errorOutline, lockOutline, search, close, edit, dropDown, back, add, inbox, barcode, sync, check, info,
+    errorOutline, lockOutline, search, close, edit, dropDown, back, add, inbox, barcode, sync, check, info, forum,
 };
 
 // An icon in one colour; paints at any size.

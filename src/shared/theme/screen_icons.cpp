@@ -52,25 +52,8 @@ void drawGlyph(QPainter& p, ScreenIcon kind, const QColor& color)
         p.drawLine(QPointF(14.5, 12), QPointF(18, 12));
         p.drawLine(QPointF(14.5, 15.5), QPointF(18, 15.5));
         break;
-    case ScreenIcon::forum: {
-        QPainterPath back;
-        back.addRoundedRect(QRectF(2.5, 3, 13, 10), 2.5, 2.5);
-        p.drawPath(back);
-        p.drawLine(QPointF(5.5, 13), QPointF(4.5, 16.5));
-        p.drawLine(QPointF(4.5, 16.5), QPointF(9, 13));
-        QPainterPath front;
-        front.moveTo(18.5, 8);
-        front.lineTo(19.5, 8);
-        front.quadTo(21.5, 8, 21.5, 10);
-        front.lineTo(21.5, 16);
-        front.quadTo(21.5, 18, 19.5, 18);
-        front.lineTo(19.5, 21);
-        front.lineTo(16, 18);
-        front.lineTo(10.5, 18);
-        front.quadTo(8.5, 18, 8.5, 16);
-        p.drawPath(front);
+    case ScreenIcon::forum: // painted from the shared set (paintGlyph)
         break;
-    }
     case ScreenIcon::settings: {
         QPainterPath gear;
         const int teeth = 8;
@@ -184,6 +167,8 @@ void drawGlyph(QPainter& p, ScreenIcon kind, const QColor& color)
 
 void paintGlyph(QPainter& painter, const QRectF& rect, ScreenIcon kind, const QColor& color)
 {
+    if (kind == ScreenIcon::forum) // shared with the intro cards
+        return paintIcon(painter, rect, IconKind::forum, color);
     paintOnGlyphGrid(painter, rect, [&](QPainter& p) { drawGlyph(p, kind, color); });
 }
 

@@ -1,0 +1,282 @@
+#include "features/dashboard/presentation/dashboard_views.h"
+
+#include "features/dashboard/presentation/dashboard_icons.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/clamped_label.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/states/section_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using namespace kavo::dashboard;
+
+namespace {
+
+QLabel* iconLabel(const QIcon& icon, int side, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(icon.pixmap(QSize(side, side), parent ? parent->devicePixelRatioF() : 2.0));
+    label->setFixedSize(side, side);
+    return label;
+}
+
+// An icon on a rounded square tinted with its colour.
+QLabel* tintedIcon(const QIcon& icon, const QColor& tint, int side, int iconSide, QWidget* parent)
+{
+    auto* label = iconLabel(icon, iconSide, parent);
+    label->setFixedSize(side, side);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(theme::cssColor(tint)).arg(side / 3));
+    return label;
+}
+
+} // namespace
+
+// --- grid ------------------------------------------------------------------------------------
+
+ColumnGridLayout::ColumnGridLayout(std::function<int(int)> columnsForWidth, int gap, QWidget* parent)
+    : QLayout(parent), m_columns(std::move(columnsForWidth)), m_gap(gap)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+ColumnGridLayout::~ColumnGridLayout()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void ColumnGridLayout::addItem(QLayoutItem* item) { m_items.push_back(item); }
+
+QLayoutItem* ColumnGridLayout::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+void ColumnGridLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+QSize ColumnGridLayout::sizeHint() const
+{
+    return {400, heightForWidth(400)};
+}
+
+QSize ColumnGridLayout::minimumSize() const
+{
+    int w = 0;
+    for (QLayoutItem* item : m_items)
+        w = std::max(w, item->minimumSize().width());
+    return {w, 0};
+}
+
+int ColumnGridLayout::arrange(const QRect& rect, bool apply) const
+{
+    const int columns = std::max(1, m_columns(rect.width()));
+    const double cell = cellWidth(rect.width(), columns, m_gap);
+    const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+    int y = rect.top();
+    for (qsizetype start = 0; start < m_items.size(); start += columns) {
+        int rowHeight = 0;
+        const qsizetype end = std::min<qsizetype>(m_items.size(), start + columns);
+        for (qsizetype i = start; i < end; ++i) {
+            QLayoutItem* item = m_items[i];
+            const int w = static_cast<int>(cell);
+            rowHeight = std::max(rowHeight, item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height());
+        }
+        if (apply) {
+            for (qsizetype i = start; i < end; ++i) {
+                const double offset = (i - start) * (cell + m_gap);
+                const double left = rtl ? rect.right() + 1 - offset - cell : rect.left() + offset;
+                m_items[i]->setGeometry(QRect(qRound(left), y, static_cast<int>(cell), rowHeight));
+            }
+        }
+        y += rowHeight + (end < m_items.size() ? m_gap : 0);
+    }
+    return y - rect.top();
+}
+
+// --- greeting banner -------------------------------------------------------------------------
+
+DashboardHero::DashboardHero(const QString& name, const QString& role, const QString& updated,
+                             const std::vector<Highlight>& highlights, bool compact, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dashboardHero"));
+    const QColor white(Qt::white);
+    auto* column = new QVBoxLayout(this);
+    const int pad = compact ? 18 : 24;
+    column->setContentsMargins(pad, pad, pad, pad);
+    column->setSpacing(compact ? 8 : 10);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(tintedIcon(insightsIcon(white), QColor(255, 255, 255, 38), 44, 24, this));
+    top->addStretch(1);
+    auto* pill = new SoftBadge(rolePillText(role), white, this);
+    pill->setObjectName(QStringLiteral("rolePill"));
+    top->addWidget(pill, 0, Qt::AlignVCenter);
+    column->addLayout(top);
+
+    auto* greeting = makeLabel(QStringLiteral("أهلاً ") + name,
+                               compact ? theme::TextRole::headlineSmall : theme::TextRole::headlineMedium, 800, white, this);
+    greeting->setObjectName(QStringLiteral("greeting"));
+    column->addWidget(greeting);
+    column->addWidget(makeLabel(QStringLiteral("هذا ملخص سريع لأهم الأرقام التي تحتاج تتابعها الآن."),
+                                theme::TextRole::bodyMedium, 500, QColor(255, 255, 255, 230), this));
+    auto* time = makeLabel(QStringLiteral("آخر تحديث: ") + updated, theme::TextRole::bodySmall, 500,
+                           QColor(255, 255, 255, 200), this);
+    time->setObjectName(QStringLiteral("updatedAt"));
+    column->addWidget(time);
+
+    auto* chips = new QWidget(this);
+    auto* flow = new FlowLayout(chips, 10);
+    flow->setContentsMargins(0, 6, 0, 0);
+    for (const Highlight& h : highlights) {
+        auto* chip = new QFrame(chips);
+        chip->setObjectName(QStringLiteral("highlightChip"));
+        chip->setAccessibleName(h.label);
+        chip->setAccessibleDescription(h.value);
+        chip->setMinimumWidth(compact ? 140 : 170);
+        chip->setStyleSheet(QStringLiteral("QFrame#highlightChip { background: rgba(255, 255, 255, 0.16); "
+                                           "border: 1px solid rgba(255, 255, 255, 0.22); border-radius: 18px; }"));
+        auto* row = new QHBoxLayout(chip);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(10);
+        row->addWidget(iconLabel(metricIcon(h.icon, white), 22, chip), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(makeLabel(h.label, theme::TextRole::labelMedium, 500, QColor(255, 255, 255, 215), chip));
+        auto* value = makeLabel(h.value, theme::TextRole::titleMedium, 800, white, chip);
+        value->setObjectName(QStringLiteral("highlightValue"));
+        value->setWordWrap(false);
+        texts->addWidget(value);
+        row->addLayout(texts, 1);
+        flow->addWidget(chip);
+    }
+    column->addWidget(chips);
+}
+
+void DashboardHero::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(rect().topLeft(), rect().bottomRight());
+    g.setColorAt(0.0, QColor::fromRgba(0xFF0F5F52));
+    g.setColorAt(0.55, QColor::fromRgba(0xFF1D7C69));
+    g.setColorAt(1.0, QColor::fromRgba(0xFFCF9A42));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(rect()), 28, 28);
+}
+
+// --- quick link tile -------------------------------------------------------------------------
+
+QuickLinkTile::QuickLinkTile(const QuickLink& link, bool compact, QWidget* parent)
+    : QPushButton(parent), m_color(QColor::fromRgba(link.color))
+{
+    setObjectName(QStringLiteral("quickLinkTile"));
+    setProperty("route", link.route);
+    setAccessibleName(link.title);
+    setAccessibleDescription(link.badge.isEmpty() ? link.subtitle : link.subtitle + u' ' + link.badge);
+    setCursor(Qt::PointingHandCursor);
+    setFlat(true);
+    setStyleSheet(QStringLiteral("QPushButton#quickLinkTile { background: transparent; border: none; padding: 0; }"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    top->addWidget(tintedIcon(linkIcon(link.icon, m_color), theme::withOpacity(link.color, 0.12), 42, 24, this));
+    top->addStretch(1);
+    if (!link.badge.isEmpty()) {
+        auto* badge = new SoftBadge(link.badge, m_color, this);
+        badge->setObjectName(QStringLiteral("linkBadge"));
+        top->addWidget(badge, 0, Qt::AlignTop);
+    }
+    column->addLayout(top);
+    column->addWidget(makeLabel(link.title, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink), this));
+    column->addWidget(new ClampedLabel(link.subtitle, theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted),
+                                       compact ? 4 : 6, 1.0, this));
+    column->addStretch(1);
+    for (QLabel* l : findChildren<QLabel*>())
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize QuickLinkTile::sizeHint() const { return layout()->sizeHint(); }
+QSize QuickLinkTile::minimumSizeHint() const { return layout()->minimumSize(); }
+
+void QuickLinkTile::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor border = m_color;
+    border.setAlphaF(underMouse() || hasFocus() ? 0.75f : 0.35f);
+    p.setPen(QPen(border, 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 22, 22);
+}
+
+// --- metric card -----------------------------------------------------------------------------
+
+MetricCard::MetricCard(const DashboardMetric& metric, bool compact, QWidget* parent)
+    : QWidget(parent), m_color(QColor::fromRgba(metric.color))
+{
+    setObjectName(QStringLiteral("metricCard"));
+    setProperty("metricKey", metric.key);
+    setAccessibleName(metric.title);
+    setAccessibleDescription(metric.value);
+    auto* column = new QVBoxLayout(this);
+    const int pad = compact ? 16 : 18;
+    column->setContentsMargins(pad, pad, pad, pad);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(tintedIcon(metricIcon(metric.icon, m_color), theme::withOpacity(metric.color, 0.12), 44, 24, this),
+                      0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* title = makeLabel(metric.title, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink), this);
+    title->setObjectName(QStringLiteral("metricTitle"));
+    titles->addWidget(title);
+    titles->addWidget(new ClampedLabel(metric.description, theme::TextRole::bodySmall, 400,
+                                       QColor::fromRgba(theme::colors::muted), compact ? 4 : 6, 1.0, this));
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    auto* value = makeLabel(metric.value, compact ? theme::TextRole::titleLarge : theme::TextRole::headlineSmall, 800,
+                            QColor::fromRgba(theme::colors::ink), this);
+    value->setObjectName(QStringLiteral("metricValue"));
+    value->setStyleSheet(QStringLiteral("QLabel#metricValue { background: %1; border-radius: 16px; padding: 12px 14px; }")
+                             .arg(theme::cssColor(theme::withOpacity(metric.color, 0.08))));
+    column->addWidget(value);
+    if (!metric.hint.isEmpty()) {
+        auto* hint = makeLabel(metric.hint, theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted), this);
+        hint->setObjectName(QStringLiteral("metricHint"));
+        column->addWidget(hint);
+    }
+    column->addStretch(1);
+}
+
+void MetricCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor border = m_color;
+    border.setAlphaF(0.30f);
+    p.setPen(QPen(border, 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 24, 24);
+}

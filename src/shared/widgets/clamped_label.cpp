@@ -1,0 +1,100 @@
+#include "shared/widgets/clamped_label.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <cmath>
+
+ClampedLabel::ClampedLabel(const QString& text, kavo::theme::TextRole role, int weight, const QColor& color, int maxLines,
+                           double lineHeight, QWidget* parent)
+    : QWidget(parent), m_text(text), m_color(color), m_maxLines(maxLines), m_lineHeight(lineHeight)
+{
+    setFont(kavo::theme::font(role, weight));
+    setAccessibleName(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ClampedLabel::setMaxLines(int lines)
+{
+    m_maxLines = lines;
+    updateGeometry();
+    update();
+}
+
+QList<ClampedLabel::Line> ClampedLabel::lines(int width) const
+{
+    QList<Line> out;
+    if (width <= 0 || m_text.isEmpty())
+        return out;
+    const QFontMetricsF fm(font());
+    const qreal step = fm.height() * m_lineHeight;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(layoutDirection());
+    // Each paragraph of the text wraps on its own.
+    const QStringList paragraphs = m_text.split(u'\n');
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        QTextLayout layout(paragraphs[p], font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const bool last = m_maxLines > 0 && out.size() + 1 == m_maxLines;
+            QString text = paragraphs[p].mid(line.textStart(), line.textLength());
+            const bool more = line.textStart() + line.textLength() < paragraphs[p].size() || p + 1 < paragraphs.size();
+            if (last && more)
+                text = fm.elidedText(paragraphs[p].mid(line.textStart()) + QStringLiteral(" …"), Qt::ElideRight, width);
+            out.push_back({text, out.size() * step});
+            if (last) {
+                layout.endLayout();
+                return out;
+            }
+        }
+        layout.endLayout();
+        if (paragraphs[p].isEmpty())
+            out.push_back({QString(), out.size() * step});
+    }
+    return out;
+}
+
+int ClampedLabel::heightForWidth(int width) const
+{
+    const QFontMetricsF fm(font());
+    const qsizetype n = std::max<qsizetype>(1, lines(width).size());
+    return static_cast<int>(std::ceil(fm.height() * (m_lineHeight * (n - 1) + 1)));
+}
+
+QSize ClampedLabel::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    const int width = std::min(360, static_cast<int>(std::ceil(fm.horizontalAdvance(m_text))) + 2);
+    return {width, heightForWidth(width)};
+}
+
+QSize ClampedLabel::minimumSizeHint() const
+{
+    return {std::min(sizeHint().width(), 40), QFontMetrics(font()).height()};
+}
+
+void ClampedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(m_color);
+    p.setFont(font());
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignTop);
+    const QFontMetricsF fm(font());
+    for (const Line& line : lines(width()))
+        p.drawText(QRectF(0, line.y, width(), fm.height()), int(align) | Qt::TextSingleLine, line.text);
+}
+
+void ClampedLabel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        updateGeometry();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shared/theme/app_theme.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// Plain text (never rich text) wrapped to the width, at most `maxLines` lines with the last one cut
+// by an ellipsis (0: no limit), with a line height of `lineHeight` times the font's. A QLabel can do
+// neither the line limit nor the line height without markup.
+class ClampedLabel : public QWidget {
+    Q_OBJECT
+public:
+    ClampedLabel(const QString& text, kavo::theme::TextRole role, int weight, const QColor& color, int maxLines = 0,
+                 double lineHeight = 1.0, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setMaxLines(int lines);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Line {
+        QString text;
+        qreal y;
+    };
+    QList<Line> lines(int width) const;
+
+    QString m_text;
+    QColor m_color;
+    int m_maxLines;
+    double m_lineHeight;
+};

@@ -1,0 +1,308 @@
+#include "features/dashboard/dashboard_repository.h"
+#include "features/dashboard/presentation/dashboard_chart_views.h"
+#include "features/dashboard/presentation/dashboard_page.h"
+#include "features/dashboard/presentation/dashboard_views.h"
+#include "shared/errors/error_text.h"
+#include "shared/server/server_capabilities.h"
+#include "shared/sync/sync_controller.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/states/state_views.h"
+#include "support/screen_rig.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kavo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the dashboard the test sets, or fails with its message.
+class CannedDashboard : public DashboardRepository {
+public:
+    using DashboardRepository::DashboardRepository;
+    QCoro::Task<DashboardData> fetchDashboard() override
+    {
+        ++calls;
+        if (!failure.isEmpty())
+            throw UserFacingError(failure);
+        co_return answer;
+    }
+    DashboardData answer;
+    QString failure;
+    int calls = 0;
+};
+
+DashboardData data(const char* cards, const QString& company = u"شركة النور"_s, const QString& role = u"admin"_s)
+{
+    DashboardData d;
+    d.cards = *json::parse(QByteArray(cards));
+    d.companyName = company;
+    d.role = role;
+    return d;
+}
+
+struct DashboardRig {
+    DashboardRig(const char* role, const QStringList& permissions)
+    {
+        rig.container.overrideWith<DashboardRepository>(dashboardRepositoryProvider, [this](ProviderContainer& c) {
+            auto fake = std::make_unique<CannedDashboard>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+            repo = fake.get();
+            return fake;
+        });
+        rig.container.read(dashboardRepositoryProvider);
+        repo->answer = data("{}");
+        user = ScreenRig::user(role, permissions);
+    }
+    void open(int width = 1000)
+    {
+        rig.signIn(user);
+        QTest::qWaitFor([this] { return !rig.container.read(serverCapabilitiesProvider).state().isLoading(); }, 5000);
+        page = std::make_unique<DashboardPage>(rig.context);
+        page->setLayoutDirection(Qt::RightToLeft);
+        page->resize(width, 2400);
+        page->show();
+        QTest::qWait(0);
+        QTRY_VERIFY(page->findChild<QWidget*>(u"dashboardBody"_s));
+    }
+    QStringList linkRoutes() const
+    {
+        QStringList out;
+        for (auto* t : visible<QuickLinkTile>())
+            out << t->property("route").toString();
+        return out;
+    }
+    template <class W>
+    QList<W*> visible(const QString& name = {}) const
+    {
+        QList<W*> out;
+        for (W* w : page->findChildren<W*>(name))
+            if (w->isVisibleTo(page.get()))
+                out << w;
+        // Reading order: top to bottom, then from the right (right to left).
+        std::sort(out.begin(), out.end(), [this](W* a, W* b) {
+            const QPoint pa = a->mapTo(page.get(), QPoint()), pb = b->mapTo(page.get(), QPoint());
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() > pb.x();
+        });
+        return out;
+    }
+    QStringList labels(const QString& name = {}) const
+    {
+        QStringList out;
+        for (const QLabel* l : visible<QLabel>(name))
+            out << l->text();
+        return out;
+    }
+
+    ScreenRig rig;
+    CannedDashboard* repo = nullptr;
+    Json user;
+    std::unique_ptr<DashboardPage> page;
+};
+
+} // namespace
+
+class TstDashboardPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyCards()
+    {
+        DashboardRig d("user", {});
+        d.repo->answer = data("{}", u"  "_s, u"Admin"_s);
+        d.open();
+        QCOMPARE(d.labels(u"highlightValue"_s), (QStringList{u"غير متاح"_s, u"غير متاح"_s, u"غير متاح"_s}));
+        QCOMPARE(d.labels(u"greeting"_s), QStringList{u"أهلاً سارة محمود"_s});
+        QCOMPARE(d.visible<SoftBadge>(u"rolePill"_s).at(0)->text(), u"مستخدم"_s);
+        QVERIFY(d.visible<MetricCard>().isEmpty());
+        auto bars = d.visible<ComparisonBars>();
+        QCOMPARE(bars.size(), 1);
+        QCOMPARE(bars[0]->shownFraction(0), 0.0);
+        const QStringList all = d.labels();
+        QVERIFY(all.contains(u"وصول سريع"_s));
+        QVERIFY(all.contains(u"تفاصيل المؤشرات"_s));
+        QVERIFY(all.contains(u"التحليل البصري"_s));
+        QVERIFY(d.labels().filter(u"آخر تحديث: "_s).size() == 1);
+        QVERIFY(!d.page->findChild<QWidget*>(u"syncNotice"_s));
+        QVERIFY(!d.page->findChild<QWidget*>(u"olderServerNotice"_s));
+    }
+
+    void cardsInOrderAndGreeting()
+    {
+        DashboardRig d("admin", {});
+        d.repo->answer = data(R"({"zeta_count": 3, "total_cash": 1500, "sales_this_month": "200", "stock_value": null,
+                                  "outstanding_receivables": {"balance": 50}})");
+        d.open();
+        QStringList keys;
+        for (auto* card : d.visible<MetricCard>())
+            keys << card->property("metricKey").toString();
+        QCOMPARE(keys, (QStringList{u"total_cash"_s, u"stock_value"_s, u"sales_this_month"_s,
+                                    u"outstanding_receivables"_s, u"zeta_count"_s}));
+        QCOMPARE(d.labels(u"metricValue"_s),
+                 (QStringList{formatCurrency(1500.0), u"غير متاح"_s, formatCurrency(200.0), formatCurrency(50.0), u"3"_s}));
+        QCOMPARE(d.labels(u"highlightValue"_s), (QStringList{formatCurrency(1500.0), formatCurrency(50.0), u"غير متاح"_s}));
+        QCOMPARE(d.labels(u"greeting"_s), QStringList{u"أهلاً شركة النور"_s});
+        QCOMPARE(d.visible<SoftBadge>(u"rolePill"_s).at(0)->text(), u"مدير النظام"_s);
+        // Two metric columns at this width, the first card at the right.
+        const auto cards = d.visible<MetricCard>();
+        QCOMPARE(cards[0]->y(), cards[1]->y());
+        QVERIFY(cards[0]->x() > cards[1]->x());
+        QCOMPARE(cards[0]->width(), cards[1]->width());
+    }
+
+    void quickLinksFollowRightsAndNavigate_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QStringList>("routes");
+        QTest::addColumn<QString>("tapped");
+        QTest::addColumn<QString>("pushed");
+        QTest::newRow("plain user") << u"user"_s << QStringList{} << QStringList{u"/sync"_s, u"/chat"_s, u"/profile"_s}
+                                    << u"/chat"_s << u"/chat"_s;
+        QTest::newRow("expense creator") << u"user"_s << QStringList{u"expenses.create"_s, u"cash.view"_s}
+                                         << QStringList{u"/sync"_s, u"/cash"_s, u"/expenses"_s, u"/chat"_s, u"/profile"_s}
+                                         << u"/expenses"_s << u"/expenses/new"_s;
+        QTest::newRow("expense viewer") << u"user"_s << QStringList{u"expenses.view"_s}
+                                        << QStringList{u"/sync"_s, u"/expenses"_s, u"/chat"_s, u"/profile"_s}
+                                        << u"/expenses"_s << u"/expenses"_s;
+    }
+    void quickLinksFollowRightsAndNavigate()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(QString, tapped);
+        DashboardRig d(role.toLatin1().constData(), permissions);
+        d.open();
+        QTEST(d.linkRoutes(), "routes");
+        for (auto* tile : d.visible<QuickLinkTile>()) {
+            if (tile->property("route").toString() != tapped)
+                continue;
+            // As a screen reader presses it.
+            QAccessible::queryAccessibleInterface(tile)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_COMPARE(d.rig.navigator.pushed.size(), 1);
+        QTEST(d.rig.navigator.pushed.at(0), "pushed");
+        QCOMPARE(d.repo->calls, 2); // the synchronisation's refresh and the page's one load
+    }
+
+    void syncNoticeWithConflict()
+    {
+        DashboardRig d("user", {});
+        d.rig.storeSession(d.user);
+        d.rig.seed(makeOperation(u"sale"_s, u"s1"_s, u"queued"_s, u"2024-05-01T10:00:00"_s));
+        d.rig.seed(makeOperation(u"sale"_s, u"s2"_s, u"conflict"_s, u"2024-05-01T11:00:00"_s, 1, u"x"_s));
+        // The replay of the queued one fails for lack of a route, so both stay queued.
+        d.open();
+        QTRY_COMPARE(d.labels(u"syncNoticeTitle"_s), QStringList{u"هناك عمليات تحتاج مراجعة"_s});
+        QCOMPARE(d.visible<SoftBadge>(u"linkBadge"_s).at(0)->text(), u"2 عملية"_s);
+        QVERIFY(d.labels().contains(u"إدارة التعارضات والعمليات المحلية"_s) ||
+                d.visible<QuickLinkTile>().at(0)->accessibleDescription().startsWith(u"إدارة التعارضات والعمليات المحلية"_s));
+        QTest::mouseClick(d.visible<QPushButton>(u"openSyncButton"_s).at(0), Qt::LeftButton);
+        QCOMPARE(d.rig.navigator.pushed, QStringList{u"/sync"_s});
+    }
+
+    void olderServerNotice()
+    {
+        DashboardRig d("admin", {});
+        d.rig.server.on("GET", "/settings", FakeResponse::failure(404, u"المسار المطلوب غير موجود."_s));
+        d.open();
+        QTRY_VERIFY(d.page->findChild<QWidget*>(u"olderServerNotice"_s));
+        QVERIFY(d.labels().contains(u"الخادم يعمل بنسخة أقدم من mobile-api. بعض الوحدات مخفية مؤقتًا حتى يتم تحديث ملفات السيرفر."_s));
+        QVERIFY(!d.linkRoutes().contains(u"/settings"_s));
+        QVERIFY(d.linkRoutes().contains(u"/logs"_s));
+        QVERIFY(d.linkRoutes().contains(u"/cash"_s));
+    }
+
+    void failureThenRetry()
+    {
+        DashboardRig d("user", {});
+        d.rig.signIn(d.user);
+        d.repo->failure = u"تعذر الاتصال بالخادم"_s;
+        d.page = std::make_unique<DashboardPage>(d.rig.context);
+        d.page->show();
+        QTRY_VERIFY(qobject_cast<ErrorView*>(d.page->body()));
+        QVERIFY(d.labels().contains(u"تعذر الاتصال بالخادم"_s));
+        d.repo->failure.clear();
+        d.repo->answer = data(R"({"total_cash": 5})");
+        static_cast<ErrorView*>(d.page->body())->retryButton()->click();
+        QTRY_COMPARE(d.labels(u"highlightValue"_s).value(0), formatCurrency(5.0));
+    }
+
+    void barsGrowOnceAndRedrawsDoNotRestart()
+    {
+        DashboardRig d("user", {});
+        d.repo->answer = data(R"({"sales_this_month": 100, "purchases_this_month": 50, "monthly_expenses": -20})");
+        d.open();
+        ComparisonBars* bars = d.visible<ComparisonBars>().at(0);
+        QVERIFY(bars->shownFraction(0) < 1.0);
+        QTRY_COMPARE(bars->shownFraction(0), 1.0);
+        QCOMPARE(bars->shownFraction(1), 0.5);
+        QCOMPARE(bars->shownFraction(2), 0.0);
+        // A change of a watched state draws the page again from the same answer: fully grown at once.
+        d.rig.refreshQueue();
+        QTRY_VERIFY(d.visible<ComparisonBars>().at(0) != bars);
+        QCOMPARE(d.visible<ComparisonBars>().at(0)->shownFraction(0), 1.0);
+        QCOMPARE(d.repo->calls, 2);
+    }
+
+    void chartsPlacedByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("920") << 920 << true << false;
+        QTest::newRow("919") << 919 << false << false;
+        QTest::newRow("419") << 419 << false << true;
+    }
+    void chartsPlacedByWidth()
+    {
+        QFETCH(int, width);
+        const std::vector<dashboard::ChartDatum> ring{{u"نقدية"_s, 300, 0xFF0F5F52}, {u"تحصيلات"_s, 100, 0xFF486581}};
+        VisualAnalyticsSection section({}, ring, QElapsedTimer());
+        section.setLayoutDirection(Qt::RightToLeft);
+        section.resize(width, 900);
+        section.show();
+        QTest::qWait(0);
+        QTEST(section.sideBySide(), "sideBySide");
+        QTEST(section.compact(), "compact");
+        QWidget* bar = section.findChild<QWidget*>(u"comparisonCard"_s);
+        QWidget* liquidity = section.findChild<QWidget*>(u"liquidityCard"_s);
+        if (section.sideBySide()) {
+            QCOMPARE(bar->y(), liquidity->y());
+            QVERIFY(bar->x() > liquidity->x()); // the first card at the reading start
+        } else {
+            QVERIFY(bar->y() < liquidity->y());
+        }
+        // The ring stands at the reading start, its legend beside it.
+        auto* ringWidget = section.findChild<LiquidityRing*>();
+        QWidget* legend = section.findChild<QWidget*>(u"ringLegend"_s);
+        QVERIFY(ringWidget->mapTo(&section, QPoint()).x() > legend->mapTo(&section, QPoint()).x());
+        QCOMPARE(ringWidget->width(), section.compact() ? 128 : 170);
+    }
+
+    void ringRepaintsOnlyWhenItChanges()
+    {
+        LiquidityRing ring({{u"نقدية"_s, 1, 1}}, 170);
+        ring.show();
+        QTRY_VERIFY(ring.paints() > 0);
+        const int painted = ring.paints();
+        ring.setData({{u"أخرى"_s, 1, 1}}); // only the label differs
+        QTest::qWait(30);
+        QCOMPARE(ring.paints(), painted);
+        ring.setData({{u"أخرى"_s, 2, 1}});
+        QTRY_VERIFY(ring.paints() > painted);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    TstDashboardPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_dashboard_page.moc"
