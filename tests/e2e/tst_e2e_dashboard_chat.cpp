@@ -65,14 +65,20 @@ QStringList messages(ChatPage* page)
 class E2eDashboardChatTest : public QObject {
     Q_OBJECT
 
+private:
+    void startAsAdmin(E2eClient& client)
+    {
+        client.start();
+        signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s);
+    }
+
 private Q_SLOTS:
     void dashboardAfterSignInThenOfflineFromCache()
     {
         StandinServer server(demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
-        client.start();
-        signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s);
+        startAsAdmin(client);
         if (QTest::currentTestFailed())
             return;
 
@@ -98,8 +104,7 @@ private Q_SLOTS:
         StandinServer server(demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
-        client.start();
-        signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s);
+        startAsAdmin(client);
         if (QTest::currentTestFailed())
             return;
 

@@ -264,11 +264,11 @@ int main(int argc, char** argv)
         {u"dashboard-narrow"_s, {[](Scene& s) {
              useSamples(s);
              return new DashboardPage(s.context);
-         }, {400, 4300}}},
+         }, {400, 3350}}},
         {u"chat"_s, {[](Scene& s) {
              useSamples(s);
              return new ChatPage(s.context);
-         }, {900, 1700}}},
+         }, {900, 1300}}},
         {u"sync-narrow"_s, {[](Scene& s) {
              OfflineSyncState empty;
              s.sync().set(empty);

@@ -236,7 +236,7 @@ private Q_SLOTS:
         // Pressed as a screen reader would.
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(rig.page->sendButton());
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(rig.chat->sent, QStringList{u"تم التسليم"_s});
+        QTRY_COMPARE(rig.chat->sent, QStringList{u"تم التسليم"_s});
         QVERIFY(rig.page->sendButton()->isBusy());
         QCOMPARE(rig.page->findChild<SoftBadge*>(u"sendingBadge"_s)->text(), u"جارٍ الإرسال"_s);
         QTest::mouseClick(rig.page->sendButton(), Qt::LeftButton);
@@ -300,6 +300,7 @@ private Q_SLOTS:
         QScrollBar* bar = rig.page->scrollArea()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QTRY_COMPARE(bar->value(), bar->maximum()); // a load that is not silent scrolls to the end
+        QTest::qWait(300);                          // the scrolling has ended
         bar->setValue(0);
         QTRY_VERIFY(rig.chat->fetches.size() >= 2); // a tick
         rig.answer(1, overview(many));

@@ -22,20 +22,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers the dashboard the test sets, or fails with its message.
-class CannedDashboard : public DashboardRepository {
-public:
-    using DashboardRepository::DashboardRepository;
-    QCoro::Task<DashboardData> fetchDashboard() override
-    {
-        ++calls;
-        if (!failure.isEmpty())
-            throw UserFacingError(failure);
-        co_return answer;
-    }
+// What the dashboard answers; kept by the test, since the container may make the repository again.
+struct Canned {
     DashboardData answer;
     QString failure;
     int calls = 0;
+};
+
+class CannedDashboard : public DashboardRepository {
+public:
+    CannedDashboard(ApiClient& api, OfflineStore& store, Canned& canned) : DashboardRepository(api, store), m_canned(canned) {}
+    QCoro::Task<DashboardData> fetchDashboard() override
+    {
+        ++m_canned.calls;
+        if (!m_canned.failure.isEmpty())
+            throw UserFacingError(m_canned.failure);
+        DashboardData copy = m_canned.answer; // QCoro's co_return moves from an lvalue
+        co_return copy;
+    }
+
+private:
+    Canned& m_canned;
 };
 
 DashboardData data(const char* cards, const QString& company = u"شركة النور"_s, const QString& role = u"admin"_s)
@@ -51,11 +58,9 @@ struct DashboardRig {
     DashboardRig(const char* role, const QStringList& permissions)
     {
         rig.container.overrideWith<DashboardRepository>(dashboardRepositoryProvider, [this](ProviderContainer& c) {
-            auto fake = std::make_unique<CannedDashboard>(c.read(apiClientProvider), c.read(offlineStoreProvider));
-            repo = fake.get();
-            return fake;
+            return std::make_unique<CannedDashboard>(c.read(apiClientProvider), c.read(offlineStoreProvider), canned);
         });
-        rig.container.read(dashboardRepositoryProvider);
+        repo = &canned;
         repo->answer = data("{}");
         user = ScreenRig::user(role, permissions);
     }
@@ -99,8 +104,9 @@ struct DashboardRig {
         return out;
     }
 
+    Canned canned; // outlives the rig, whose jobs may still ask for the dashboard
     ScreenRig rig;
-    CannedDashboard* repo = nullptr;
+    Canned* repo = nullptr;
     Json user;
     std::unique_ptr<DashboardPage> page;
 };
@@ -242,10 +248,13 @@ private Q_SLOTS:
         QTRY_COMPARE(bars->shownFraction(0), 1.0);
         QCOMPARE(bars->shownFraction(1), 0.5);
         QCOMPARE(bars->shownFraction(2), 0.0);
-        // A change of a watched state draws the page again from the same answer: fully grown at once.
+        // A change of a watched state draws the page again from the same answer; the bars do not
+        // start again.
+        QWidget* before = d.page->body();
         d.rig.refreshQueue();
-        QTRY_VERIFY(d.visible<ComparisonBars>().at(0) != bars);
-        QCOMPARE(d.visible<ComparisonBars>().at(0)->shownFraction(0), 1.0);
+        QTRY_VERIFY(d.page->body() != before);
+        QCOMPARE(d.visible<ComparisonBars>().value(0), bars);
+        QCOMPARE(bars->shownFraction(0), 1.0);
         QCOMPARE(d.repo->calls, 2);
     }
 

@@ -74,8 +74,10 @@ void DashboardPage::render()
         m_scroll = nullptr;
         return showError(m_load.error(), [this] { reload(); });
     }
-    if (!m_shownSince.isValid())
+    if (!m_shownSince.isValid()) {
         m_shownSince.start();
+        m_analytics.clear(); // a new answer draws its charts afresh (the bars grow again)
+    }
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     m_scroll = makeScrollPage(buildContent(*m_load.value()));
     setBody(m_scroll);
@@ -100,8 +102,11 @@ QWidget* DashboardPage::buildContent(const DashboardData& data)
     column->addWidget(new DashboardHero(displayName(data.companyName, user), data.role,
                                         formatUpdateTime(QDateTime::currentDateTime()), buildHighlights(data.cards),
                                         m_compact));
-    column->addWidget(new VisualAnalyticsSection(buildComparisonData(data.cards), buildLiquidityData(data.cards),
-                                                 m_shownSince));
+    // The same answer keeps its charts across redraws: adding them here takes them out of the old body.
+    if (!m_analytics)
+        m_analytics = new VisualAnalyticsSection(buildComparisonData(data.cards), buildLiquidityData(data.cards),
+                                                 m_shownSince);
+    column->addWidget(m_analytics);
     if (sync.hasOperations())
         column->addWidget(syncNotice(sync.conflictCount()));
     // Only a finished probe can tell an older server; while it runs, or when it failed, nothing shows.

@@ -5,8 +5,10 @@
 #include "shared/widgets/pending_load.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 class QScrollArea;
+class VisualAnalyticsSection;
 
 // The home screen of every signed-in user: greeting and highlights, the two charts, the
 // synchronisation and older-server notices, the quick links and the explained metric cards, all
@@ -31,5 +33,6 @@ private:
     PendingLoad<DashboardData> m_load;
     QScrollArea* m_scroll = nullptr;
     QElapsedTimer m_shownSince; // when the current answer was first drawn (the bars grow from then)
+    QPointer<VisualAnalyticsSection> m_analytics; // the charts of that answer, moved into each redraw
     bool m_compact = false;
 };
