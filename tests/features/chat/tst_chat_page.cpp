@@ -8,7 +8,6 @@
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/states/state_views.h"
 #include "support/screen_rig.h"
-#include "support/session_fixture.h"
 #include "support/snack_text.h"
 
 #include <QAccessible>
@@ -86,13 +85,12 @@ ChatOverviewEntity overview(const QList<ChatMessageEntity>& items)
 struct ChatRig {
     explicit ChatRig(milliseconds interval = std::chrono::hours(1))
     {
-        wireTestSession(container);
-        container.overrideWith<ChatRepository>(chatRepositoryProvider, [this](ProviderContainer& c) {
+        rig.container.overrideWith<ChatRepository>(chatRepositoryProvider, [this](ProviderContainer& c) {
             auto fake = std::make_unique<GatedChat>(c.read(apiClientProvider));
             chat = fake.get();
             return fake;
         });
-        page = std::make_unique<ChatPage>(PageContext{container, navigator}, nullptr, interval);
+        page = std::make_unique<ChatPage>(rig.context, nullptr, interval);
         page->setLayoutDirection(Qt::RightToLeft);
         page->resize(900, 900);
         page->show();
@@ -143,8 +141,7 @@ struct ChatRig {
         page->messageField()->setPlainText(text);
     }
 
-    ProviderContainer container;
-    RecordingNavigator navigator;
+    ScreenRig rig;
     GatedChat* chat = nullptr;
     std::unique_ptr<ChatPage> page;
 };

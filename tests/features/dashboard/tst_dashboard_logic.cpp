@@ -2,6 +2,7 @@
 #include "features/dashboard/presentation/dashboard_metrics.h"
 #include "features/dashboard/presentation/dashboard_summary.h"
 #include "shared/models/app_user.h"
+#include "shared/widgets/column_grid_layout.h"
 #include "shared/widgets/formatters.h"
 
 #include <QTest>
@@ -287,9 +288,9 @@ private Q_SLOTS:
 
     void cellWidths()
     {
-        QCOMPARE(cellWidth(900, 4, linkGap), (900 - 3 * 12) / 4.0);
-        QCOMPARE(cellWidth(760, 2, metricGap), (760 - 14) / 2.0);
-        QCOMPARE(cellWidth(300, 1, metricGap), 300.0);
+        QCOMPARE(ColumnGridLayout::cardWidth(900, linkColumns(900), linkGap), (900 - 3 * 12) / 4);
+        QCOMPARE(ColumnGridLayout::cardWidth(760, metricColumns(760), metricGap), (760 - 14) / 2);
+        QCOMPARE(ColumnGridLayout::cardWidth(300, metricColumns(300), metricGap), 300);
     }
 
     void chartData()

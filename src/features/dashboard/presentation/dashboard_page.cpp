@@ -10,6 +10,7 @@
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/column_grid_layout.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/states/section_card.h"
 
@@ -174,7 +175,7 @@ QWidget* DashboardPage::quickLinkGrid(bool compact)
 
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("quickLinks"));
-    auto* layout = new ColumnGridLayout(linkColumns, linkGap, grid);
+    auto* layout = new ColumnGridLayout(linkColumns, grid, linkGap);
     for (const QuickLink& link : quickLinks(user, modules, static_cast<int>(sync.operations.size()), sync.conflictCount())) {
         auto* tile = new QuickLinkTile(link, compact);
         connect(tile, &QPushButton::clicked, this, [this, link] {
@@ -190,7 +191,7 @@ QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact)
 {
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("metricGrid"));
-    auto* layout = new ColumnGridLayout(metricColumns, metricGap, grid);
+    auto* layout = new ColumnGridLayout(metricColumns, grid, metricGap);
     for (const DashboardMetric& metric : buildMetrics(data.cards))
         layout->addWidget(new MetricCard(metric, compact));
     return grid;

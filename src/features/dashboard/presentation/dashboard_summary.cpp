@@ -101,9 +101,4 @@ int metricColumns(int width)
     return width >= 1180 ? 3 : width >= 760 ? 2 : 1;
 }
 
-double cellWidth(int width, int columns, int gap)
-{
-    return columns < 1 ? 0.0 : (width - (columns - 1) * static_cast<double>(gap)) / columns;
-}
-
 } // namespace kavo::dashboard

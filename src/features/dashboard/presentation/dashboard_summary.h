@@ -61,7 +61,5 @@ int linkColumns(int width);   // 4 from 900, 3 from 640, else 2
 int metricColumns(int width); // 3 from 1180, 2 from 760, else 1
 inline constexpr int linkGap = 12;
 inline constexpr int metricGap = 14;
-// (width - (columns - 1) * gap) / columns
-double cellWidth(int width, int columns, int gap);
 
 } // namespace kavo::dashboard
