@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(queryKeys(requestsTo(server, u"/reports/overview"_s).last().query),
                  (QStringList{u"date_from"_s, u"date_to"_s}));
 
-        for (const QString key : {u"sales"_s, u"purchases"_s, u"expenses"_s, u"products"_s, u"clients"_s,
+        for (const QString& key : {u"sales"_s, u"purchases"_s, u"expenses"_s, u"products"_s, u"clients"_s,
                                   u"suppliers"_s, u"profit"_s, u"invoice-profit"_s}) {
             client.router().go(u"/reports/"_s + key);
             QTRY_VERIFY_WITH_TIMEOUT(!requestsTo(server, u"/reports/"_s + key).isEmpty(), kWaitMs);
