@@ -88,28 +88,16 @@ QWidget* logCard(const AuditLogEntity& entry)
     return card;
 }
 
-// A labelled drop-down of fixed width.
-QWidget* labelledCombo(const QString& label, QComboBox* combo, int width)
+// A caption above a control of fixed width; the caption names the control.
+QWidget* labelledControl(const QString& label, QWidget* control, int width)
 {
     auto* holder = new QWidget;
     holder->setFixedWidth(width);
     auto* layout = column(holder, 6);
     QLabel* caption = makeLabel(label, theme::TextRole::labelMedium, 600, rgb(colors::muted));
-    labelField(caption, combo);
+    labelField(caption, control);
     layout->addWidget(caption);
-    layout->addWidget(combo);
-    return holder;
-}
-
-QWidget* labelledField(const QString& label, QLineEdit* field, int width)
-{
-    auto* holder = new QWidget;
-    holder->setFixedWidth(width);
-    auto* layout = column(holder, 6);
-    QLabel* caption = makeLabel(label, theme::TextRole::labelMedium, 600, rgb(colors::muted));
-    labelField(caption, field);
-    layout->addWidget(caption);
-    layout->addWidget(field);
+    layout->addWidget(control);
     return holder;
 }
 
@@ -219,7 +207,7 @@ QWidget* LogsPage::buildFilters(const LogsFiltersEntity& filters)
         m_selection.userId = index < 0 ? 0 : user->itemData(index).toLongLong();
         reload();
     });
-    flow->addWidget(labelledCombo(u"المستخدم"_s, user, 220));
+    flow->addWidget(labelledControl(u"المستخدم"_s, user, 220));
 
     // The action and entity offer exactly the server's options; a key none of them has stays the
     // filter but shows no selection.
@@ -238,8 +226,8 @@ QWidget* LogsPage::buildFilters(const LogsFiltersEntity& filters)
         });
         return combo;
     };
-    flow->addWidget(labelledCombo(u"الإجراء"_s, keyCombo(filters.actions, &LogsSelection::action), 220));
-    flow->addWidget(labelledCombo(u"الكيان"_s, keyCombo(filters.entities, &LogsSelection::entity), 220));
+    flow->addWidget(labelledControl(u"الإجراء"_s, keyCombo(filters.actions, &LogsSelection::action), 220));
+    flow->addWidget(labelledControl(u"الكيان"_s, keyCombo(filters.entities, &LogsSelection::entity), 220));
 
     auto dateField = [this](QString LogsSelection::*field) {
         QLineEdit* edit = makeLineEdit();
@@ -248,8 +236,8 @@ QWidget* LogsPage::buildFilters(const LogsFiltersEntity& filters)
         connect(edit, &QLineEdit::returnPressed, this, [this] { reload(); });
         return edit;
     };
-    flow->addWidget(labelledField(u"من تاريخ"_s, dateField(&LogsSelection::dateFrom), 180));
-    flow->addWidget(labelledField(u"إلى تاريخ"_s, dateField(&LogsSelection::dateTo), 180));
+    flow->addWidget(labelledControl(u"من تاريخ"_s, dateField(&LogsSelection::dateFrom), 180));
+    flow->addWidget(labelledControl(u"إلى تاريخ"_s, dateField(&LogsSelection::dateTo), 180));
     layout->addWidget(fields);
     return new SectionCard(holder);
 }

@@ -311,13 +311,7 @@ QWidget* ReportDetailsPage::buildFilterCard(const Json& meta)
             m_filters.value(filter) = combo->itemData(index).toString();
             refreshSummary(); // a choice loads nothing until the update
         });
-        auto* field = new QWidget;
-        auto* fieldLayout = cardColumn(field, 6);
-        QLabel* caption = makeLabel(filterInfo(filter).label, theme::TextRole::labelMedium, 600, rgb(colors::muted));
-        labelField(caption, combo);
-        fieldLayout->addWidget(caption);
-        fieldLayout->addWidget(combo);
-        layout->addWidget(field);
+        layout->addWidget(captionedField(filterInfo(filter).label, combo));
     }
 
     auto* buttons = new QHBoxLayout;

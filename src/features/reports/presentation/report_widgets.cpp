@@ -32,13 +32,13 @@ QFrame* outlinedCard(const QColor& color, double borderOpacity)
     return card;
 }
 
-QWidget* captionedField(const QString& caption, QLineEdit* field, const QString& hint)
+QWidget* captionedField(const QString& caption, QWidget* field, const QString& hint)
 {
     auto* holder = new QWidget;
     auto* layout = cardColumn(holder, 6);
     QLabel* label = makeLabel(caption, theme::TextRole::labelMedium, 600, QColor::fromRgba(theme::colors::muted));
-    if (!hint.isEmpty())
-        field->setPlaceholderText(hint);
+    if (auto* line = qobject_cast<QLineEdit*>(field); line && !hint.isEmpty())
+        line->setPlaceholderText(hint);
     labelField(label, field);
     layout->addWidget(label);
     layout->addWidget(field);

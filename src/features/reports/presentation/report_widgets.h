@@ -18,8 +18,9 @@ QVBoxLayout* cardColumn(QWidget* holder, int spacing = 12);
 // A white rounded card with a thin border in `color` at `borderOpacity`.
 QFrame* outlinedCard(const QColor& color, double borderOpacity);
 
-// A caption above a plain text field (free text, no check); the caption names the field.
-QWidget* captionedField(const QString& caption, QLineEdit* field, const QString& hint = QString());
+// A caption above a field (a free-text line or a drop-down); the caption names the field. The hint
+// is shown in an empty line edit.
+QWidget* captionedField(const QString& caption, QWidget* field, const QString& hint = QString());
 
 // A tappable tinted box with an icon square, a bold label and a forward arrow.
 class LinkCard : public QPushButton {
