@@ -46,7 +46,7 @@ struct Client {
 
 } // namespace
 
-class TstAppScreens : public QObject {
+class TestAppScreens : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void splashWhileRestoring()
@@ -133,5 +133,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstAppScreens)
+QTEST_MAIN(TestAppScreens)
 #include "tst_app_screens.moc"

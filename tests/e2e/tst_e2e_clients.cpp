@@ -67,7 +67,7 @@ bool showsText(QWidget* page, const QString& text)
 
 } // namespace
 
-class E2eClientsTest : public QObject {
+class TestE2eClients : public QObject {
     Q_OBJECT
 
 private:
@@ -151,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(E2eClientsTest)
+QTEST_MAIN(TestE2eClients)
 #include "tst_e2e_clients.moc"

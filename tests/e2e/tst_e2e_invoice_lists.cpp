@@ -63,7 +63,7 @@ bool listShown(E2eClient& client)
 
 } // namespace
 
-class E2eInvoiceListsTest : public QObject {
+class TestE2eInvoiceLists : public QObject {
     Q_OBJECT
 
 private:
@@ -159,5 +159,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(E2eInvoiceListsTest)
+QTEST_MAIN(TestE2eInvoiceLists)
 #include "tst_e2e_invoice_lists.moc"

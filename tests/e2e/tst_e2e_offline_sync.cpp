@@ -49,7 +49,7 @@ int salePosts(const StandinServer& server)
 
 } // namespace
 
-class E2eOfflineSyncTest : public QObject {
+class TestE2eOfflineSync : public QObject {
     Q_OBJECT
 
 private:
@@ -202,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(E2eOfflineSyncTest)
+QTEST_MAIN(TestE2eOfflineSync)
 #include "tst_e2e_offline_sync.moc"

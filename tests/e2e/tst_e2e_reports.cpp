@@ -61,7 +61,7 @@ bool hasText(const QWidget* page, const QString& text)
 
 } // namespace
 
-class E2eReportsTest : public QObject {
+class TestE2eReports : public QObject {
     Q_OBJECT
 
 private:
@@ -141,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(E2eReportsTest)
+QTEST_MAIN(TestE2eReports)
 #include "tst_e2e_reports.moc"

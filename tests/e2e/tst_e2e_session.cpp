@@ -38,7 +38,7 @@ int countRequests(const StandinServer& server, const QString& method, const QStr
 
 } // namespace
 
-class E2eSessionTest : public QObject {
+class TestE2eSession : public QObject {
     Q_OBJECT
 
 private:
@@ -210,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(E2eSessionTest)
+QTEST_MAIN(TestE2eSession)
 #include "tst_e2e_session.moc"

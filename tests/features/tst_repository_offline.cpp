@@ -114,7 +114,7 @@ QList<NamedCall> fallbackCalls()
 
 } // namespace
 
-class RepositoryOfflineTest : public QObject {
+class TestRepositoryOffline : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void wrongShapeIsAReadErrorWithoutFallback();
 };
 
-void RepositoryOfflineTest::offlineAnswers_data()
+void TestRepositoryOffline::offlineAnswers_data()
 {
     QTest::addColumn<bool>("primed");
     QTest::addColumn<RepositoryCall>("call");
@@ -254,7 +254,7 @@ void RepositoryOfflineTest::offlineAnswers_data()
     }, u"error:network"_s);
 }
 
-void RepositoryOfflineTest::offlineAnswers()
+void TestRepositoryOffline::offlineAnswers()
 {
     QFETCH(bool, primed);
     QFETCH(RepositoryCall, call);
@@ -267,7 +267,7 @@ void RepositoryOfflineTest::offlineAnswers()
     QCOMPARE(outcome(f, call), answer);
 }
 
-void RepositoryOfflineTest::onlyNetworkFailuresFallBack_data()
+void TestRepositoryOffline::onlyNetworkFailuresFallBack_data()
 {
     QTest::addColumn<RepositoryCall>("call");
     QTest::addColumn<FakeResponse>("response");
@@ -282,7 +282,7 @@ void RepositoryOfflineTest::onlyNetworkFailuresFallBack_data()
     }
 }
 
-void RepositoryOfflineTest::onlyNetworkFailuresFallBack()
+void TestRepositoryOffline::onlyNetworkFailuresFallBack()
 {
     QFETCH(RepositoryCall, call);
     QFETCH(FakeResponse, response);
@@ -294,7 +294,7 @@ void RepositoryOfflineTest::onlyNetworkFailuresFallBack()
     QCOMPARE(outcome(f, call), error);
 }
 
-void RepositoryOfflineTest::cacheSaves_data()
+void TestRepositoryOffline::cacheSaves_data()
 {
     QTest::addColumn<RepositoryCall>("fetch");   // run online against `answer`
     QTest::addColumn<QByteArray>("answer");
@@ -346,7 +346,7 @@ void RepositoryOfflineTest::cacheSaves_data()
                                                     << u"New {}"_s;
 }
 
-void RepositoryOfflineTest::cacheSaves()
+void TestRepositoryOffline::cacheSaves()
 {
     QFETCH(RepositoryCall, fetch);
     QFETCH(QByteArray, answer);
@@ -361,7 +361,7 @@ void RepositoryOfflineTest::cacheSaves()
     QCOMPARE(outcome(f, read), cached);
 }
 
-void RepositoryOfflineTest::failingSaveFailsTheFetch_data()
+void TestRepositoryOffline::failingSaveFailsTheFetch_data()
 {
     QTest::addColumn<RepositoryCall>("call");
     QTest::addColumn<QByteArray>("answer");
@@ -383,7 +383,7 @@ void RepositoryOfflineTest::failingSaveFailsTheFetch_data()
     }) << QByteArray(kDashboard);
 }
 
-void RepositoryOfflineTest::failingSaveFailsTheFetch()
+void TestRepositoryOffline::failingSaveFailsTheFetch()
 {
     QFETCH(RepositoryCall, call);
     QFETCH(QByteArray, answer);
@@ -396,7 +396,7 @@ void RepositoryOfflineTest::failingSaveFailsTheFetch()
     QVERIFY2(result.startsWith(u"error:other"_s), qPrintable(result));
 }
 
-void RepositoryOfflineTest::wrongShapeIsAReadErrorWithoutFallback()
+void TestRepositoryOffline::wrongShapeIsAReadErrorWithoutFallback()
 {
     RepositoryFixture f;
     primeCache(f);
@@ -419,5 +419,5 @@ void RepositoryOfflineTest::wrongShapeIsAReadErrorWithoutFallback()
     }), u"1/1/3 [7,9,12]"_s);
 }
 
-QTEST_GUILESS_MAIN(RepositoryOfflineTest)
+QTEST_GUILESS_MAIN(TestRepositoryOffline)
 #include "tst_repository_offline.moc"

@@ -21,14 +21,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class RepositoryProvidersTest : public QObject {
+class TestRepositoryProviders : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void sharedServices();
 };
 
-void RepositoryProvidersTest::sharedServices()
+void TestRepositoryProviders::sharedServices()
 {
     QTemporaryDir folder;
     FakeHttpServer server;
@@ -61,5 +61,5 @@ void RepositoryProvidersTest::sharedServices()
     QCOMPARE(offline.value->at(0).id, 4);
 }
 
-QTEST_GUILESS_MAIN(RepositoryProvidersTest)
+QTEST_GUILESS_MAIN(TestRepositoryProviders)
 #include "tst_repository_providers.moc"

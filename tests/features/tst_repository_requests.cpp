@@ -27,7 +27,7 @@ QString num(double v) { return kavo::json::textForm(Json(v)); }
 
 } // namespace
 
-class RepositoryRequestsTest : public QObject {
+class TestRepositoryRequests : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -35,7 +35,7 @@ private Q_SLOTS:
     void sendsAndReads();
 };
 
-void RepositoryRequestsTest::sendsAndReads_data()
+void TestRepositoryRequests::sendsAndReads_data()
 {
     QTest::addColumn<RepositoryCall>("call");
     QTest::addColumn<QByteArray>("method");
@@ -435,7 +435,7 @@ void RepositoryRequestsTest::sendsAndReads_data()
         }, "POST", "/chat", R"({"message":"أهلا"})", R"({"user":{"id":3},"message":"أهلا"})", u"3 أهلا"_s);
 }
 
-void RepositoryRequestsTest::sendsAndReads()
+void TestRepositoryRequests::sendsAndReads()
 {
     QFETCH(RepositoryCall, call);
     QFETCH(QByteArray, method);
@@ -464,5 +464,5 @@ void RepositoryRequestsTest::sendsAndReads()
     }
 }
 
-QTEST_GUILESS_MAIN(RepositoryRequestsTest)
+QTEST_GUILESS_MAIN(TestRepositoryRequests)
 #include "tst_repository_requests.moc"

@@ -79,14 +79,16 @@ private Q_SLOTS:
         QVERIFY(!c.exists(cycleA));
     }
 
-    void stateHolderNotifiesOnEveryAssignment()
+    void stateHolderNotifiesOnlyAChange()
     {
         Counter counter;
         QSignalSpy spy(&counter, &StateNotifier::changed);
         counter.set(1);
         counter.set(1);
-        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.count(), 1);
         QCOMPARE(counter.state(), 1);
+        counter.set(2);
+        QCOMPARE(spy.count(), 2);
     }
 };
 

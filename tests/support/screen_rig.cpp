@@ -32,6 +32,17 @@ QCoro::Task<std::any> RecordingNavigator::pushPage(QWidget* page)
     co_return std::any();
 }
 
+void TestSession::signIn(const QStringList& permissions, const QString& role)
+{
+    AppUser user;
+    user.id = 7;
+    user.username = QStringLiteral("tester");
+    user.fullName = QStringLiteral("مستخدم الاختبار");
+    user.role = role;
+    user.permissions = permissions;
+    set(AuthState{SessionStatus::authenticated, user, QStringLiteral("token"), std::nullopt});
+}
+
 ScreenRig::ScreenRig()
 {
     secure = &wireTestServices(container, server.apiBase(), std::chrono::milliseconds(3000));
@@ -42,6 +53,9 @@ ScreenRig::ScreenRig()
         auto manual = std::make_unique<ManualConnectivity>();
         connectivity = manual.get();
         return manual;
+    });
+    container.overrideWith(authControllerProvider, [](ProviderContainer& c) -> std::unique_ptr<AuthController> {
+        return std::make_unique<TestSession>(c);
     });
     auto opener = std::make_unique<RecordingUrlOpener>();
     browser = opener.get();
@@ -98,6 +112,14 @@ QList<QueuedSyncOperation> ScreenRig::queue() { return must(store().readQueuedOp
 bool ScreenRig::idle()
 {
     return QTest::qWaitFor([this] { return !sync().state().syncing; }, 10000);
+}
+
+TestSession& ScreenRig::session()
+{
+    auto& session = static_cast<TestSession&>(auth());
+    if (!QTest::qWaitFor([&] { return session.state().status != SessionStatus::initializing; }, 5000))
+        qWarning("the test session did not finish its restore");
+    return session;
 }
 
 AuthController& ScreenRig::auth() { return container.read(authControllerProvider); }

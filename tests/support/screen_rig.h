@@ -1,14 +1,19 @@
 #pragma once
 
-// One client process for screen tests: a container over a fake server, a memory keychain, a
-// temporary documents folder (the offline store), a connectivity switch, a recording browser and a
-// navigator that records where screens asked to go.
+// The one fixture of screen tests: a client process over a fake server, a memory keychain, a
+// temporary documents folder (the offline store), a connectivity switch, a recording browser, a
+// navigator that records where screens asked to go, and a session the test can set.
 //
 //   ScreenRig rig;
 //   rig.signIn(ScreenRig::user("admin", {}));     // restores a stored session through GET /auth/me
+//   rig.session().signIn({"sales.view"});         // or: sets a signed-in state directly, no server
 //   rig.seed(op);                                 // puts an operation in the offline queue
+//   rig.server.on("GET", "/sales", FakeResponse::envelope(...));   // what the screen loads
 //   SyncCenterPage page(rig.context);
+//
+// Widget queries for the assertions are in support/widget_queries.h.
 
+#include "features/auth/auth_controller.h"
 #include "platform/connectivity.h"
 #include "platform/secure_store.h"
 #include "platform/ui/url_opener.h"
@@ -21,7 +26,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class AuthController;
 class OfflineStore;
 class SyncController;
 
@@ -39,6 +43,16 @@ public:
 
     QStringList gone;
     QStringList pushed;
+};
+
+// The session controller of screen tests: it restores like the real one, and the test may also
+// set any state directly.
+class TestSession : public AuthController {
+public:
+    using AuthController::AuthController;
+    void set(AuthState state) { setState(std::move(state)); }
+    // A signed-in user with these permission keys (role "admin" passes every check).
+    void signIn(const QStringList& permissions, const QString& role = QStringLiteral("user"));
 };
 
 struct ScreenRig {
@@ -61,6 +75,8 @@ struct ScreenRig {
     // Waits for the end of a run in progress.
     bool idle();
 
+    // The session, once its restore has ended (signed out when nothing was stored).
+    TestSession& session();
     AuthController& auth();
     SyncController& sync();
     OfflineStore& store();

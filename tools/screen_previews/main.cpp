@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/sync/presentation/sync_center_page.h"
 #include "platform/secure_store_provider.h"
+#include "shared/navigation/null_navigator.h"
 #include "shared/server/server_capabilities.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
@@ -34,19 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class StillNavigator : public Navigator {
-public:
-    void go(const QString&, std::any) override {}
-    QCoro::Task<std::any> push(const QString&, std::any) override { co_return std::any(); }
-    QCoro::Task<std::any> pushPage(QWidget* page) override
-    {
-        delete page;
-        co_return std::any();
-    }
-    void close(QWidget*, std::any) override {}
-    QString currentLocation() const override { return {}; }
-};
-
 // State holders whose state the previews set directly.
 template <class Base, class State>
 struct Settable : Base {
@@ -58,7 +46,7 @@ using PreviewSync = Settable<SyncController, OfflineSyncState>;
 
 struct Scene {
     ProviderContainer container;
-    StillNavigator navigator;
+    NullNavigator navigator;
     PageContext context{container, navigator};
 
     Scene()

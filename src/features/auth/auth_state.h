@@ -14,6 +14,7 @@ struct AuthState {
     std::optional<AppUser> user;
     std::optional<QString> token;
     std::optional<QString> errorMessage;
+    friend bool operator==(const AuthState&, const AuthState&) = default;
 
     static AuthState initial() { return AuthState{}; }
     static AuthState signedOut() { return AuthState{SessionStatus::unauthenticated, {}, {}, {}}; }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 
-// Base of every watched state holder: changed() fires on every assignment, equal or not.
+#include <concepts>
+
+// Base of every watched state holder: changed() fires on every assignment that changes the state.
 class StateNotifier : public QObject {
     Q_OBJECT
 public:
@@ -18,8 +20,14 @@ public:
     const S& state() const { return m_state; }
 
 protected:
+    // An assignment equal to the current state announces nothing: a watcher would only draw the
+    // same picture again.
     void setState(S next)
     {
+        if constexpr (std::equality_comparable<S>) {
+            if (next == m_state)
+                return;
+        }
         m_state = std::move(next);
         Q_EMIT changed();
     }

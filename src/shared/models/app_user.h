@@ -14,6 +14,7 @@ struct AppUser {
     QString fullName;
     QString role;
     QStringList permissions;
+    friend bool operator==(const AppUser&, const AppUser&) = default;
 
     static AppUser fromJson(const Json& json);
     // The snapshot form: exactly the keys id, username, full_name, role, permissions, in that order.

@@ -33,6 +33,7 @@ struct QueuedSyncOperation {
     QueueStatus status = QueueStatus::queued;
     std::int64_t attempts = 0;
     std::optional<QString> lastError;
+    friend bool operator==(const QueuedSyncOperation&, const QueuedSyncOperation&) = default;
 
     static QueuedSyncOperation fromJson(const Json& json);
     Json toJson() const;
@@ -74,6 +75,7 @@ struct OfflineSyncState {
     QList<QueuedSyncOperation> operations;
     std::optional<QString> lastSyncAt;
     std::optional<QString> lastMessage;
+    friend bool operator==(const OfflineSyncState&, const OfflineSyncState&) = default;
 
     using Changes = OfflineSyncStateChanges;
     OfflineSyncState copyWith(const Changes& changes) const;

@@ -33,6 +33,7 @@ struct ServerCapabilitiesState {
     Phase phase = Phase::loading;
     std::optional<ServerCapabilities> value;
     std::optional<QString> errorMessage;
+    friend bool operator==(const ServerCapabilitiesState&, const ServerCapabilitiesState&) = default;
 
     bool isLoading() const { return phase == Phase::loading; }
     // What a screen shows: the result when there is one, else the full set.

@@ -24,8 +24,26 @@ inline constexpr QRgb surface = 0xFFFFFFFF;     // cards, input fill
 inline constexpr QRgb slate = 0xFF486581;       // base of the chip background
 inline constexpr QRgb snackBar = 0xFF203033;
 inline constexpr QRgb hairline = 0x1A0F5F52;    // field and outlined-button borders, dividers
-inline constexpr QRgb danger = 0xFFB55D4C;
+inline constexpr QRgb danger = 0xFFB55D4C;      // conflicts, deletions, sign-out
+inline constexpr QRgb onBrand = 0xFFFFFFFF;     // text and icons on filled buttons and gradients
+inline constexpr QRgb brandDeep = 0xFF1E7A68;   // far end of the brand gradients
+inline constexpr QRgb night = 0xFF172426;       // far end of the splash gradient
+inline constexpr QRgb teal = 0xFF2F7D8C;
+inline constexpr QRgb settled = 0xFF1B6D60;     // nothing waits, chat
+inline constexpr QRgb slateSoft = 0xFF5A6F8C;   // waiting counts, the log
+inline constexpr QRgb navy = 0xFF355070;
+inline constexpr QRgb amber = 0xFFB7791F;       // notices
+inline constexpr QRgb orange = 0xFFD58B28;
+inline constexpr QRgb violet = 0xFF8C6BB1;
+inline constexpr QRgb copper = 0xFFC07A52;
+inline constexpr QRgb splashGold = 0xFFDAA24A;
+inline constexpr QRgb formError = 0xFF8B1E1E;   // a dialog's error line
+inline constexpr QRgb fieldError = 0xFFC62828;  // a field's inline message, the error box text
+inline constexpr QRgb errorFill = 0xFFFFEBEE;   // behind the error box
 } // namespace colors
+
+// A colour of the palette above, as a QColor.
+inline QColor color(QRgb rgb) { return QColor::fromRgba(rgb); }
 
 // `rgb` with its opacity set to `opacity` (0..1).
 QColor withOpacity(QRgb rgb, double opacity);

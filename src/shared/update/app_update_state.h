@@ -26,6 +26,7 @@ struct AppUpdateInfo {
     std::int64_t downloadCount = 0;
     QString currentVersion;
     std::optional<std::int64_t> currentBuild;
+    friend bool operator==(const AppUpdateInfo&, const AppUpdateInfo&) = default;
 
     // Reads the data of the release check answer; the running release comes from the caller.
     // Never fails: a missing or odd value takes its default.
@@ -49,6 +50,7 @@ struct AppUpdateState {
     AppUpdateStatus status = AppUpdateStatus::idle;
     std::optional<AppUpdateInfo> info;
     std::optional<QString> errorMessage;
+    friend bool operator==(const AppUpdateState&, const AppUpdateState&) = default;
 
     // The status is replaced; info only when given; the error becomes the given one (none by default).
     AppUpdateState copyWith(AppUpdateStatus newStatus, std::optional<AppUpdateInfo> newInfo = {},

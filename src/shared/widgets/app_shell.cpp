@@ -35,8 +35,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor brand = QColor::fromRgba(theme::colors::brand);
-        const QColor muted = QColor::fromRgba(theme::colors::muted);
+        const QColor brand = theme::color(theme::colors::brand);
+        const QColor muted = theme::color(theme::colors::muted);
         const QColor color = m_selected ? brand : muted;
         const QRectF pill(width() / 2.0 - 30, 8, 60, 30);
         if (m_selected) {
@@ -78,8 +78,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), theme::withOpacity(0xFFFFFFFF, 0.96));
-        p.setPen(QPen(QColor::fromRgba(theme::colors::hairline), 1));
+        p.fillRect(rect(), theme::withOpacity(theme::colors::onBrand, 0.96));
+        p.setPen(QPen(theme::color(theme::colors::hairline), 1));
         p.drawLine(rect().topLeft(), rect().topRight());
     }
 };
@@ -130,7 +130,7 @@ void AppShell::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect body = m_pages->geometry();
     QLinearGradient gradient(body.topLeft(), body.bottomLeft());
-    gradient.setColorAt(0, QColor::fromRgba(theme::colors::page));
-    gradient.setColorAt(1, QColor::fromRgba(theme::colors::shellBottom));
+    gradient.setColorAt(0, theme::color(theme::colors::page));
+    gradient.setColorAt(1, theme::color(theme::colors::shellBottom));
     p.fillRect(body, gradient);
 }

@@ -5,7 +5,7 @@
 
 BusyButton::BusyButton(const QString& text, bool filled, QWidget* parent)
     : QPushButton(text, parent), m_text(text),
-      m_spinner(new Spinner(20, filled ? QColor(Qt::white) : QColor::fromRgba(kavo::theme::colors::brand), this))
+      m_spinner(new Spinner(20, filled ? kavo::theme::color(kavo::theme::colors::onBrand) : QColor::fromRgba(kavo::theme::colors::brand), this))
 {
     setProperty("kavoKind", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
     setCursor(Qt::PointingHandCursor);
@@ -19,7 +19,7 @@ void BusyButton::setBusy(bool busy)
     setEnabled(!busy);
     setText(busy ? QString() : m_text);
     m_spinner->setColor(busy && property("kavoKind").toString() == QLatin1String("filled")
-                            ? QColor(Qt::white)
+                            ? kavo::theme::color(kavo::theme::colors::onBrand)
                             : QColor::fromRgba(kavo::theme::colors::brand));
     m_spinner->setVisible(busy);
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);

@@ -26,7 +26,7 @@ FormDialog::FormDialog(const QString& title, const QString& saveText, QWidget* p
     m_body = new QVBoxLayout;
     m_body->setSpacing(12);
     column->addLayout(m_body);
-    m_error = makeLabel(QString(), theme::TextRole::bodyMedium, 600, QColor::fromRgba(0xFF8B1E1E));
+    m_error = makeLabel(QString(), theme::TextRole::bodyMedium, 600, theme::color(theme::colors::formError));
     m_error->hide();
     column->addWidget(m_error);
     auto* buttons = new QHBoxLayout;

@@ -2,10 +2,15 @@
 
 #include "features/auth/auth_controller.h"
 #include "shared/di/state_holder.h"
+#include "shared/widgets/controls.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/states/state_views.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
+
+#include <memory>
 
 Page::Page(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_stack(new QStackedLayout(this))
@@ -21,7 +26,18 @@ const AppUser* Page::currentUser() const
 
 void Page::watch(StateNotifier& state)
 {
-    connect(&state, &StateNotifier::changed, this, [this] { render(); });
+    connect(&state, &StateNotifier::changed, this, &Page::scheduleRender);
+}
+
+void Page::scheduleRender()
+{
+    if (m_renderScheduled)
+        return;
+    m_renderScheduled = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_renderScheduled = false;
+        render();
+    }, Qt::QueuedConnection);
 }
 
 void Page::setBody(QWidget* body)
@@ -37,6 +53,25 @@ void Page::setBody(QWidget* body)
         m_stack->removeWidget(previous);
         previous->hide();
         previous->deleteLater();
+    }
+}
+
+void Page::setScrollingBody(QWidget* content)
+{
+    const int scrolled = m_scroll && m_scroll == m_body ? m_scroll->verticalScrollBar()->value() : 0;
+    QScrollArea* scroll = kavo::makeScrollPage(content);
+    m_scroll = scroll;
+    setBody(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(scrolled);
+    if (bar->value() != scrolled) {
+        // The new content has not been laid out yet: place the reader once its height is known.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(bar, &QScrollBar::rangeChanged, bar, [bar, scrolled, once](int, int maximum) {
+            bar->setValue(scrolled);
+            if (maximum >= scrolled)
+                QObject::disconnect(*once);
+        });
     }
 }
 

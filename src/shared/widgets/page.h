@@ -12,6 +12,7 @@
 
 class StateNotifier;
 struct AppUser;
+class QScrollArea;
 class QStackedLayout;
 
 // The base of every screen. A screen keeps its state in members and draws it in render(): the
@@ -37,12 +38,19 @@ protected:
 
     // The signed-in user, or null.
     const AppUser* currentUser() const;
-    // Draws again on every change of `state` (the session, the synchronisation state, ...).
+    // Draws again after every change of `state` (the session, the synchronisation state, ...),
+    // through scheduleRender().
     void watch(StateNotifier& state);
+    // Asks for one render() at the next turn of the event loop: any number of calls before that
+    // turn give one drawing. Nothing runs once the page is gone.
+    void scheduleRender();
 
     // Replaces what the page shows. The previous body is deleted after the current event (it may
     // be running the handler that led here) unless it was kept.
     void setBody(QWidget* body);
+    // Shows `content` in a vertical scroll area, at the place the reader had scrolled to in the
+    // previous scrolling body: a page that draws its content afresh keeps the reader where they were.
+    void setScrollingBody(QWidget* content);
     // Marks a widget the page shows again and again (a form with its typed text): never deleted
     // when replaced, only hidden.
     void keepBody(QWidget* body);
@@ -61,5 +69,7 @@ private:
     PageContext m_context;
     QStackedLayout* m_stack;
     QPointer<QWidget> m_body;
+    QPointer<QScrollArea> m_scroll;
     QList<QPointer<QWidget>> m_kept;
+    bool m_renderScheduled = false;
 };

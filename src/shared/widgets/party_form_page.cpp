@@ -1,10 +1,13 @@
 #include "shared/widgets/party_form_page.h"
 
+#include "shared/widgets/labelled_field.h"
+
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/labelled_field.h"
 #include "shared/widgets/states/section_card.h"
 
 #include <QLabel>
@@ -57,21 +60,15 @@ PartyFormPage::PartyFormPage(const PageContext& context, std::optional<std::int6
         formColumn->addWidget(input);
         m_inputs << input;
         if (i == 0) {
-            m_nameMessage = makeLabel(QString(), theme::TextRole::bodySmall, 500, QColor::fromRgba(0xFFC62828), form);
+            m_nameMessage = makeLabel(QString(), theme::TextRole::bodySmall, 500, theme::color(theme::colors::fieldError), form);
             m_nameMessage->setObjectName(QStringLiteral("nameMessage"));
             m_nameMessage->hide();
             formColumn->addWidget(m_nameMessage);
         }
         formColumn->addSpacing(6);
     }
-    m_errorBox = new QLabel(form);
+    m_errorBox = makeErrorBox(form);
     m_errorBox->setObjectName(QStringLiteral("formError"));
-    m_errorBox->setTextFormat(Qt::PlainText);
-    m_errorBox->setWordWrap(true);
-    m_errorBox->setFont(theme::font(theme::TextRole::bodyMedium, 600));
-    m_errorBox->setStyleSheet(QStringLiteral("QLabel#formError { background: #FFEBEE; color: #8B1E1E;"
-                                             " border-radius: 14px; padding: 12px 14px; }"));
-    m_errorBox->hide();
     formColumn->addWidget(m_errorBox);
     formColumn->addSpacing(6);
     m_save = new BusyButton(m_look.saveText, true, form);

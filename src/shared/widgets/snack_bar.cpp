@@ -24,7 +24,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(20, 14, 20, 14);
-        m_label = makeLabel(QString(), theme::TextRole::bodyMedium, 500, Qt::white);
+        m_label = makeLabel(QString(), theme::TextRole::bodyMedium, 500, theme::color(theme::colors::onBrand));
         m_label->setAccessibleName(QStringLiteral("إشعار"));
         layout->addWidget(m_label);
         window->installEventFilter(this);
@@ -52,7 +52,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(theme::colors::snackBar));
+        p.setBrush(theme::color(theme::colors::snackBar));
         p.drawRoundedRect(QRectF(rect()), 14, 14);
     }
 

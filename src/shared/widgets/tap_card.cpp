@@ -1,5 +1,6 @@
 #include "shared/widgets/tap_card.h"
 
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
 
 #include <QPainter>
@@ -43,6 +44,6 @@ void TapCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(m_tappable && hasFocus() ? QPen(QColor::fromRgba(kavo::theme::colors::gold), 1.5) : QPen(Qt::NoPen));
-    p.setBrush(QColor::fromRgba(m_tappable && (underMouse() || hasFocus()) ? 0xFFF9FBFA : kavo::theme::colors::surface));
+    p.setBrush(QColor::fromRgba(m_tappable && (underMouse() || hasFocus()) ? kavo::theme::colors::tapHighlight : kavo::theme::colors::surface));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
 }

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 TwoCardRow::TwoCardRow(QWidget* first, QWidget* second, QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this)), m_first(first), m_second(second)
 {
@@ -17,6 +19,24 @@ void TwoCardRow::resizeEvent(QResizeEvent* event)
     const bool wanted = kavo::twoCardsSideBySide(event->size().width());
     if (wanted != m_sideBySide)
         place(wanted);
+}
+
+namespace {
+int heightAt(const QWidget* w, int width)
+{
+    const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    return std::max(h, w->minimumSizeHint().height());
+}
+} // namespace
+
+int TwoCardRow::heightForWidth(int width) const
+{
+    const int spacing = m_grid->spacing();
+    if (kavo::twoCardsSideBySide(width)) {
+        const int column = (width - spacing) / 2;
+        return std::max(heightAt(m_first, column), heightAt(m_second, column));
+    }
+    return heightAt(m_first, width) + spacing + heightAt(m_second, width);
 }
 
 void TwoCardRow::place(bool sideBySide)

@@ -16,6 +16,9 @@ class TwoCardRow : public QWidget {
 public:
     TwoCardRow(QWidget* first, QWidget* second, QWidget* parent = nullptr);
     bool sideBySide() const { return m_sideBySide; }
+    // The height it takes at `width`, by the rule above, before it has been given that width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -18,7 +18,7 @@ AppUpdateInfo record(const QString& version, const QString& url = {}, const QStr
 }
 } // namespace
 
-class TstForceUpdateLogic : public QObject {
+class TestForceUpdateLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void message_data()
@@ -94,5 +94,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstForceUpdateLogic)
+QTEST_GUILESS_MAIN(TestForceUpdateLogic)
 #include "tst_force_update_logic.moc"

@@ -70,7 +70,7 @@ int releaseChecks(const FakeHttpServer& server)
 
 } // namespace
 
-class TstForceUpdatePage : public QObject {
+class TestForceUpdatePage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void showsMessageAndNotes_data()
@@ -163,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstForceUpdatePage)
+QTEST_MAIN(TestForceUpdatePage)
 #include "tst_force_update_page.moc"

@@ -146,12 +146,12 @@ void TestAuthController::restoreStartsAfterTheCurrentEventAndOnlyOnce()
     QSignalSpy changes(&s.controller(), &StateNotifier::changed);
     QCOMPARE(changes.size(), 0);
     QVERIFY(s.waitRestored());
-    // initializing again, the token, then the confirmed user.
-    QCOMPARE(changes.size(), 3);
+    // The token, then the confirmed user (setting "initializing" again changes nothing and is not announced).
+    QCOMPARE(changes.size(), 2);
     QCOMPARE(s.controller().state().status, SessionStatus::authenticated);
     QVERIFY(runTask(s.controller().restoreSession()).succeeded());
     QCOMPARE(s.server.requests().size(), 1);
-    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes.size(), 2);
 }
 
 void TestAuthController::signIn()

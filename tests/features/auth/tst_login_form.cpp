@@ -5,7 +5,7 @@
 using namespace kavo::login;
 using namespace Qt::StringLiterals;
 
-class TstLoginForm : public QObject {
+class TestLoginForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void normalizesCode_data()
@@ -78,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLoginForm)
+QTEST_GUILESS_MAIN(TestLoginForm)
 #include "tst_login_form.moc"

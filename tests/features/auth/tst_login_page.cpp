@@ -72,7 +72,7 @@ bool fieldsFilled(LoginPage& page, const QString& code, const QString& username)
 
 } // namespace
 
-class TstLoginPage : public QObject {
+class TestLoginPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void fillsRememberedHints_data()
@@ -187,7 +187,8 @@ private Q_SLOTS:
         page->passwordField()->setText(u" p w "_s);
         QTest::mouseClick(page->signInButton(), Qt::LeftButton);
         QCOMPARE(f.auth().state().status, SessionStatus::submitting);
-        QVERIFY(!page->signInButton()->isEnabled());
+        // Drawn at the next turn of the event loop, well before the answer.
+        QTRY_VERIFY(!page->signInButton()->isEnabled());
         QVERIFY(qobject_cast<BusyButton*>(page->signInButton())->isBusy());
         QVERIFY(page->signInButton()->findChild<Spinner*>()->isVisible());
         QVERIFY(page->signInButton()->text().isEmpty());
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstLoginPage)
+QTEST_MAIN(TestLoginPage)
 #include "tst_login_page.moc"

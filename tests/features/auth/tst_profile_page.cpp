@@ -69,7 +69,7 @@ QStringList linkRoutes(const QWidget* page)
 
 } // namespace
 
-class TstProfilePage : public QObject {
+class TestProfilePage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void withoutUserOnlyLoading()
@@ -177,5 +177,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstProfilePage)
+QTEST_MAIN(TestProfilePage)
 #include "tst_profile_page.moc"

@@ -37,7 +37,7 @@ ServerCapabilities without(std::initializer_list<ServerFeature> missing)
 
 } // namespace
 
-class TstProfileSummary : public QObject {
+class TestProfileSummary : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void access()
@@ -103,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstProfileSummary)
+QTEST_GUILESS_MAIN(TestProfileSummary)
 #include "tst_profile_summary.moc"

@@ -41,7 +41,7 @@ QStringList shown(const ChatFeed& feed)
 
 } // namespace
 
-class TstChatFeed : public QObject {
+class TestChatFeed : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void ownMessagesAndShare_data()
@@ -194,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatFeed)
+QTEST_GUILESS_MAIN(TestChatFeed)
 #include "tst_chat_feed.moc"

@@ -110,6 +110,12 @@ struct ChatRig {
         chat->fetches.at(fetch)->complete(value);
         QTest::qWait(5);
     }
+    void answerWaiting(const std::any& value)
+    {
+        for (auto& g : chat->fetches)
+            g->complete(value);
+        QTest::qWait(5);
+    }
     QStringList shownMessages() const
     {
         QStringList out;
@@ -148,7 +154,7 @@ struct ChatRig {
 
 } // namespace
 
-class TstChatPage : public QObject {
+class TestChatPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void firstFailureThenSilentReloadShowsChat()
@@ -160,8 +166,8 @@ private Q_SLOTS:
         QVERIFY(rig.labels().contains(u"تعذر الاتصال بالخادم"_s));
         // The timer keeps trying behind the error view; its first success replaces it.
         QTRY_VERIFY(rig.chat->fetches.size() >= 2);
-        rig.answer(rig.chat->fetches.size() - 1, overview({message(2, u"مرحبا"_s)}));
-        QTRY_COMPARE(rig.shownMessages(), QStringList{u"مرحبا"_s});
+        // On a busy machine the timer may start further fetches meanwhile: answer all that wait.
+        QTRY_VERIFY((rig.answerWaiting(overview({message(2, u"مرحبا"_s)})), rig.shownMessages() == QStringList{u"مرحبا"_s}));
         // A later failure keeps the messages and reports nothing.
         QTRY_VERIFY(rig.chat->fetches.size() >= 3);
         rig.answer(rig.chat->fetches.size() - 1, u"انقطع"_s);
@@ -310,7 +316,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    TstChatPage test;
+    TestChatPage test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_chat_page.moc"

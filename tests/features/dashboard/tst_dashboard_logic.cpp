@@ -44,7 +44,7 @@ ServerCapabilities without(std::initializer_list<ServerFeature> missing)
 
 } // namespace
 
-class TstDashboardLogic : public QObject {
+class TestDashboardLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void numericValue_data()
@@ -405,5 +405,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDashboardLogic)
+QTEST_GUILESS_MAIN(TestDashboardLogic)
 #include "tst_dashboard_logic.moc"

@@ -113,7 +113,7 @@ struct DashboardRig {
 
 } // namespace
 
-class TstDashboardPage : public QObject {
+class TestDashboardPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyCards()
@@ -248,9 +248,10 @@ private Q_SLOTS:
         QTRY_COMPARE(bars->shownFraction(0), 1.0);
         QCOMPARE(bars->shownFraction(1), 0.5);
         QCOMPARE(bars->shownFraction(2), 0.0);
-        // A change of a watched state draws the page again from the same answer; the bars do not
-        // start again.
+        // A change of a watched state (one more queued sale) draws the page again from the same
+        // answer; the bars do not start again.
         QWidget* before = d.page->body();
+        d.rig.seed(makeOperation(u"sale"_s, u"op-1"_s, u"queued"_s, u"2026-01-01T10:00:00"_s));
         d.rig.refreshQueue();
         QTRY_VERIFY(d.page->body() != before);
         QCOMPARE(d.visible<ComparisonBars>().value(0), bars);
@@ -311,7 +312,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    TstDashboardPage test;
+    TestDashboardPage test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_dashboard_page.moc"

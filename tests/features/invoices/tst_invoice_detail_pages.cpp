@@ -66,7 +66,7 @@ Json sale(int userId)
 
 } // namespace
 
-class TstInvoiceDetailPages : public QObject {
+class TestInvoiceDetailPages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void saleActionsFollowTheRights_data()
@@ -165,5 +165,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstInvoiceDetailPages)
+QTEST_MAIN(TestInvoiceDetailPages)
 #include "tst_invoice_detail_pages.moc"

@@ -33,7 +33,7 @@ QString money(const char* digits) { return u"\u200F"_s + QString::fromLatin1(dig
 
 } // namespace
 
-class TstInvoiceDetailsLogic : public QObject {
+class TestInvoiceDetailsLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void figures_data()
@@ -232,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInvoiceDetailsLogic)
+QTEST_GUILESS_MAIN(TestInvoiceDetailsLogic)
 #include "tst_invoice_details_logic.moc"

@@ -58,7 +58,7 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-class TstInvoiceListLogic : public QObject {
+class TestInvoiceListLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void saleFilter_data()
@@ -278,5 +278,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInvoiceListLogic)
+QTEST_GUILESS_MAIN(TestInvoiceListLogic)
 #include "tst_invoice_list_logic.moc"

@@ -109,7 +109,7 @@ QAbstractButton* chip(QWidget* page, const QString& text)
 
 } // namespace
 
-class TstInvoiceListPages : public QObject {
+class TestInvoiceListPages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void offlineShowsZeroTotalsAndTheQueuedSales()
@@ -293,5 +293,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstInvoiceListPages)
+QTEST_MAIN(TestInvoiceListPages)
 #include "tst_invoice_list_pages.moc"

@@ -1,6 +1,6 @@
 #include "features/logs/presentation/logs_view_model.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 
 #include <QTest>
 
@@ -19,7 +19,7 @@ AuditLogEntity entry(const char* json)
 
 } // namespace
 
-class TstLogsViewModel : public QObject {
+class TestLogsViewModel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void query()
@@ -108,5 +108,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLogsViewModel)
+QTEST_GUILESS_MAIN(TestLogsViewModel)
 #include "tst_logs_view_model.moc"

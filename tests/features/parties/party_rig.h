@@ -13,7 +13,6 @@
 #include "shared/widgets/states/section_card.h"
 #include "support/fake_http_server.h"
 #include "support/screen_rig.h"
-#include "support/session_fixture.h"
 #include "support/test_services.h"
 
 #include <QAbstractButton>

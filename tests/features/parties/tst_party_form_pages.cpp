@@ -75,7 +75,7 @@ QString errorBoxText(const QWidget* page)
 
 } // namespace
 
-class TstPartyFormPages : public QObject {
+class TestPartyFormPages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void kinds_data()
@@ -278,5 +278,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstPartyFormPages)
+QTEST_MAIN(TestPartyFormPages)
 #include "tst_party_form_pages.moc"

@@ -34,7 +34,7 @@ QList<std::int64_t> ids(const QList<ClientEntity>& list)
 
 } // namespace
 
-class TstPartyLogic : public QObject {
+class TestPartyLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void arrears_data()
@@ -255,5 +255,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPartyLogic)
+QTEST_GUILESS_MAIN(TestPartyLogic)
 #include "tst_party_logic.moc"

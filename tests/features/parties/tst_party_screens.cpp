@@ -66,7 +66,7 @@ bool waitForText(const QWidget* w, const QString& text) { return QTest::qWaitFor
 
 } // namespace
 
-class TstPartyScreens : public QObject {
+class TestPartyScreens : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void clientsWithoutTheRightAskNothing()
@@ -298,5 +298,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstPartyScreens)
+QTEST_MAIN(TestPartyScreens)
 #include "tst_party_screens.moc"

@@ -46,7 +46,7 @@ QList<ProductEntity> catalogue()
 
 } // namespace
 
-class TstCatalogueLogic : public QObject {
+class TestCatalogueLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void listStockStatus_data()
@@ -379,5 +379,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCatalogueLogic)
+QTEST_GUILESS_MAIN(TestCatalogueLogic)
 #include "tst_catalogue_logic.moc"

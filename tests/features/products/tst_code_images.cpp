@@ -24,7 +24,7 @@ QImage shot(QWidget& view, QSize size)
 
 } // namespace
 
-class TstCodeImages : public QObject {
+class TestCodeImages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void code128ReadsBack_data()
@@ -103,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstCodeImages)
+QTEST_MAIN(TestCodeImages)
 #include "tst_code_images.moc"

@@ -58,7 +58,7 @@ struct Screen {
 
 } // namespace
 
-class TstProductDetailsPage : public QObject {
+class TestProductDetailsPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void withoutTheRightNothingIsAsked()
@@ -281,5 +281,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstProductDetailsPage)
+QTEST_MAIN(TestProductDetailsPage)
 #include "tst_product_details_page.moc"

@@ -87,7 +87,7 @@ struct Screen {
 
 } // namespace
 
-class TstProductSerialsPage : public QObject {
+class TestProductSerialsPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void withoutTheRightNothingIsAsked()
@@ -261,5 +261,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstProductSerialsPage)
+QTEST_MAIN(TestProductSerialsPage)
 #include "tst_product_serials_page.moc"

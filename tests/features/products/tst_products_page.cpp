@@ -56,7 +56,7 @@ struct Screen {
 
 } // namespace
 
-class TstProductsPage : public QObject {
+class TestProductsPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void withoutTheRightNothingIsAsked()
@@ -242,5 +242,5 @@ private:
     }
 };
 
-QTEST_MAIN(TstProductsPage)
+QTEST_MAIN(TestProductsPage)
 #include "tst_products_page.moc"

@@ -38,7 +38,7 @@ QList<std::int64_t> ids(const QList<ProductEntity>& products)
 
 } // namespace
 
-class TstPurchaseFormLogic : public QObject {
+class TestPurchaseFormLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void warehouses()
@@ -156,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPurchaseFormLogic)
+QTEST_GUILESS_MAIN(TestPurchaseFormLogic)
 #include "tst_purchase_form_logic.moc"

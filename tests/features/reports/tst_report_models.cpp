@@ -2,7 +2,7 @@
 #include "features/reports/presentation/report_view_model.h"
 #include "features/reports/presentation/reports_overview_model.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/widgets/formatters.h"
 
 #include <QTest>
@@ -37,7 +37,7 @@ ReportsOverviewEntity overview(const char* text)
 
 } // namespace
 
-class TstReportModels : public QObject {
+class TestReportModels : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void shownFilters_data()
@@ -301,5 +301,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReportModels)
+QTEST_GUILESS_MAIN(TestReportModels)
 #include "tst_report_models.moc"

@@ -120,7 +120,7 @@ bool reportShown(const QWidget* page)
 
 } // namespace
 
-class TstReportPages : public QObject {
+class TestReportPages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void expensesShowsOnlyItsFilters()
@@ -314,5 +314,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstReportPages)
+QTEST_MAIN(TestReportPages)
 #include "tst_report_pages.moc"

@@ -60,7 +60,7 @@ InvoiceItemEntity item(std::int64_t productId, double quantity, double price)
 
 } // namespace
 
-class TstSaleFormLogic : public QObject {
+class TestSaleFormLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Typed numbers are read leniently: anything that is not a finite number counts as 0.
@@ -300,5 +300,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSaleFormLogic)
+QTEST_GUILESS_MAIN(TestSaleFormLogic)
 #include "tst_sale_form_logic.moc"

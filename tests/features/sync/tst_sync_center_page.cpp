@@ -1,9 +1,11 @@
 #include "features/sync/presentation/sync_center_page.h"
 #include "shared/offline/offline_store.h"
 #include "shared/sync/sync_controller.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/section_card.h"
 #include "support/screen_rig.h"
+#include "support/widget_queries.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -23,17 +25,7 @@ std::unique_ptr<SyncCenterPage> openPage(ScreenRig& rig, int width = 900)
     return page;
 }
 
-QList<QWidget*> cards(const QWidget* page)
-{
-    QList<QWidget*> out;
-    for (QWidget* w : page->findChildren<QWidget*>(u"operationCard"_s))
-        if (w->isVisibleTo(page->window()))
-            out << w;
-    std::sort(out.begin(), out.end(), [page](QWidget* a, QWidget* b) {
-        return a->mapTo(page->window(), QPoint()).y() < b->mapTo(page->window(), QPoint()).y();
-    });
-    return out;
-}
+QList<QWidget*> cards(const QWidget* page) { return visibleWidgets(page, u"operationCard"_s); }
 
 QWidget* card(const QWidget* page, const QString& localId)
 {
@@ -43,32 +35,9 @@ QWidget* card(const QWidget* page, const QString& localId)
     return nullptr;
 }
 
-QStringList badgeTexts(const QWidget* w)
-{
-    QStringList out;
-    for (const SoftBadge* b : w->findChildren<SoftBadge*>())
-        if (b->isVisibleTo(w->window()))
-            out << b->text();
-    return out;
-}
-
-QStringList labelTexts(const QWidget* w)
-{
-    QStringList out;
-    for (const QLabel* l : w->findChildren<QLabel*>())
-        if (l->isVisibleTo(w->window()))
-            out << l->text();
-    return out;
-}
-
-QPushButton* button(const QWidget* w, const QString& name)
-{
-    const auto all = w->findChildren<QPushButton*>(name);
-    for (QPushButton* b : all)
-        if (b->isVisibleTo(w->window()))
-            return b;
-    return nullptr;
-}
+QStringList badgeTexts(const QWidget* w) { return visibleTextsOf<SoftBadge>(w); }
+QStringList labelTexts(const QWidget* w) { return visibleTexts(w); }
+QPushButton* button(const QWidget* w, const QString& name) { return visibleButton(w, name); }
 
 QStringList ids(const QList<QueuedSyncOperation>& ops)
 {
@@ -100,7 +69,7 @@ QDialog* openDiscardDialog(QWidget* page, const QString& localId)
 
 } // namespace
 
-class TstSyncCenterPage : public QObject {
+class TestSyncCenterPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyQueue()
@@ -178,6 +147,27 @@ private Q_SLOTS:
         QVERIFY(button(page.get(), u"retryConflictsButton"_s));
     }
 
+    // Thousands may wait: only the cards near the view exist, and the last one is reached by scrolling.
+    void aLongQueueBuildsTheCardsInViewOnly()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        const int n = 300;
+        for (int i = 0; i < n; ++i)
+            rig.seed(makeOperation(u"sale"_s, u"s"_s + QString::number(i).rightJustified(3, u'0'), u"queued"_s,
+                                   u"2024-05-01T10:%1:%2"_s.arg(i / 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'))));
+        rig.refreshQueue();
+        auto page = openPage(rig);
+        QVERIFY(!cards(page.get()).isEmpty());
+        QVERIFY(cards(page.get()).size() < 40);
+        LongList* list = page->list();
+        QWidget* last = list->showRow(list->rowCount() - 1);
+        QVERIFY(last);
+        QCOMPARE(last->accessibleName(), u"عملية s000"_s); // the oldest change comes last
+        QVERIFY(visibleButton(last, u"sendButton"_s)->isEnabled());
+        QVERIFY(cards(page.get()).size() < 40);
+    }
+
     void opensTheSectionOfTheKind()
     {
         ScreenRig rig;
@@ -206,8 +196,8 @@ private Q_SLOTS:
         QTest::mouseClick(syncNow, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return rig.sync().state().syncing; }, 3000));
         // The page was drawn again from the state: every sending and discarding action waits.
+        QTRY_COMPARE(button(page.get(), u"syncNowButton"_s)->text(), u"جاري الرفع"_s);
         syncNow = button(page.get(), u"syncNowButton"_s);
-        QCOMPARE(syncNow->text(), u"جاري الرفع"_s);
         QVERIFY(!syncNow->isEnabled());
         QVERIFY(!button(page.get(), u"retryConflictsButton"_s)->isEnabled());
         for (QWidget* c : cards(page.get())) {
@@ -219,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(rig.idle());
         QCOMPARE(salePosts(rig.server), 1); // the queued one; a conflict waits for its retry
         QCOMPARE(ids(rig.queue()), QStringList{u"s1"_s});
-        QVERIFY(button(page.get(), u"syncNowButton"_s)->isEnabled());
+        QTRY_VERIFY(button(page.get(), u"syncNowButton"_s)->isEnabled());
     }
 
     void retriesConflictsAndOneOperation()
@@ -237,6 +227,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return rig.queue().size() == 2 && !rig.sync().state().syncing; }, 5000));
         QCOMPARE(ids(rig.queue()), (QStringList{u"c1"_s, u"c3"_s}));
 
+        // Drawn again once the run ended: the conflicts' button is enabled again.
+        QTRY_VERIFY(button(page.get(), u"retryConflictsButton"_s) && button(page.get(), u"retryConflictsButton"_s)->isEnabled());
         QTest::mouseClick(button(page.get(), u"retryConflictsButton"_s), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return rig.queue().isEmpty() && !rig.sync().state().syncing; }, 5000));
         QCOMPARE(salePosts(rig.server), 3);
@@ -297,5 +289,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstSyncCenterPage)
+QTEST_MAIN(TestSyncCenterPage)
 #include "tst_sync_center_page.moc"

@@ -28,7 +28,7 @@ QStringList ids(const QList<QueuedSyncOperation>& ops)
 
 } // namespace
 
-class TstSyncCenterSummary : public QObject {
+class TestSyncCenterSummary : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void figures_data()
@@ -145,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSyncCenterSummary)
+QTEST_GUILESS_MAIN(TestSyncCenterSummary)
 #include "tst_sync_center_summary.moc"

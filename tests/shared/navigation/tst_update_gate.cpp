@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(AppUpdateStatus)
 
-class TstUpdateGate : public QObject {
+class TestUpdateGate : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void gate_data()
@@ -48,5 +48,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstUpdateGate)
+QTEST_GUILESS_MAIN(TestUpdateGate)
 #include "tst_update_gate.moc"

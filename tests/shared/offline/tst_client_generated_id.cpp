@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class ClientGeneratedIdTest : public QObject {
+class TestClientGeneratedId : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -27,7 +27,7 @@ private:
     OfflineStore m_store{m_secure, m_auth, m_documents, std::make_unique<AesGcmCipher>()};
 };
 
-void ClientGeneratedIdTest::addsOnlyWhenMissing_data()
+void TestClientGeneratedId::addsOnlyWhenMissing_data()
 {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("added");
@@ -44,7 +44,7 @@ void ClientGeneratedIdTest::addsOnlyWhenMissing_data()
     QTest::newRow("not an object") << QByteArray("[1,2]") << false << QByteArray("[1,2]");
 }
 
-void ClientGeneratedIdTest::addsOnlyWhenMissing()
+void TestClientGeneratedId::addsOnlyWhenMissing()
 {
     QFETCH(QByteArray, payload);
     QFETCH(bool, added);
@@ -63,7 +63,7 @@ void ClientGeneratedIdTest::addsOnlyWhenMissing()
     QCOMPARE(QByteArray::fromStdString(out.dump()), QByteArray::fromStdString(Json::parse(kept.toStdString()).dump()));
 }
 
-void ClientGeneratedIdTest::freshIdEachTime()
+void TestClientGeneratedId::freshIdEachTime()
 {
     const Json payload = Json::parse(R"({"amount":5})");
     const Json first = kavo::withClientGeneratedId(payload, m_store);
@@ -73,5 +73,5 @@ void ClientGeneratedIdTest::freshIdEachTime()
     QCOMPARE(kavo::withClientGeneratedId(first, m_store), first);
 }
 
-QTEST_GUILESS_MAIN(ClientGeneratedIdTest)
+QTEST_GUILESS_MAIN(TestClientGeneratedId)
 #include "tst_client_generated_id.moc"

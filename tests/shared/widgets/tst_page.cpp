@@ -1,4 +1,8 @@
 #include "shared/auth/permissions.h"
+#include "shared/di/state_holder.h"
+#include "shared/offline/offline_models.h"
+#include "shared/server/server_capabilities.h"
+#include "shared/update/app_update_state.h"
 #include "shared/navigation/app_router.h"
 #include "shared/navigation/pending_result.h"
 #include "shared/navigation/router_view.h"
@@ -10,13 +14,15 @@
 #include "shared/widgets/pending_load.h"
 #include "shared/widgets/states/state_views.h"
 #include "shared/widgets/two_card_row.h"
-#include "support/session_fixture.h"
+#include "support/screen_rig.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include <concepts>
 #include <deque>
 
 using namespace kavo;
@@ -83,18 +89,27 @@ private:
     PendingLoad<QString> m_load;
 };
 
-// Navigator that records nothing; pages here never navigate.
-class NullNavigator : public Navigator {
+class Counter : public StateHolder<int> {
 public:
-    void go(const QString&, std::any) override {}
-    QCoro::Task<std::any> push(const QString&, std::any) override { co_return std::any{}; }
-    QCoro::Task<std::any> pushPage(QWidget* page) override
+    Counter() : StateHolder<int>(0) {}
+    void set(int value) { setState(value); }
+};
+
+class CountingPage : public Page {
+public:
+    CountingPage(const PageContext& context, Counter& counter) : Page(context), m_counter(counter) { watch(counter); }
+    int renders = 0;
+    int drawn = -1;
+
+protected:
+    void render() override
     {
-        delete page;
-        co_return std::any{};
+        ++renders;
+        drawn = m_counter.state();
     }
-    void close(QWidget*, std::any) override {}
-    QString currentLocation() const override { return {}; }
+
+private:
+    Counter& m_counter;
 };
 
 QString shownText(const Page& page)
@@ -117,31 +132,72 @@ class TestPage : public QObject {
 private Q_SLOTS:
     void rightIsCheckedFirstAndAgainOnEverySessionChange()
     {
-        ProviderContainer c;
-        TestSession& session = wireTestSession(c);
-        NullNavigator nav;
+        ScreenRig rig;
+        TestSession& session = rig.session();
         GatedRepository repo;
-        RecordPage page({c, nav}, repo, 3);
+        RecordPage page(rig.context, repo, 3);
         QVERIFY(shows<ForbiddenView>(page));
         QVERIFY(repo.gates.empty()); // no load without the right
         session.signIn({u"sales.view"_s});
         // Gained the right while open: the stored failed load shows until a reload.
-        QVERIFY(shows<ErrorView>(page));
+        QTRY_VERIFY(shows<ErrorView>(page));
         static_cast<ErrorView*>(page.body())->retryButton()->click();
         QVERIFY(shows<LoadingView>(page));
         repo.answer(0, u"فاتورة 3"_s);
         QTRY_COMPARE(shownText(page), u"فاتورة 3"_s);
         session.set(AuthState::signedOut());
-        QVERIFY(shows<ForbiddenView>(page));
+        QTRY_VERIFY(shows<ForbiddenView>(page));
+    }
+
+    // However many watched changes arrive in one turn of the event loop, the page draws once.
+    void drawsOncePerTurn()
+    {
+        ScreenRig rig;
+        Counter counter;
+        CountingPage page(rig.context, counter);
+        QCOMPARE(page.renders, 0);
+        for (int i = 1; i <= 1000; ++i)
+            counter.set(i);
+        QCOMPARE(page.renders, 0);
+        QTRY_COMPARE(page.renders, 1);
+        QTest::qWait(20);
+        QCOMPARE(page.renders, 1);
+        QCOMPARE(page.drawn, 1000); // the drawing sees the last value
+        counter.set(1001);
+        QTRY_COMPARE(page.renders, 2);
+    }
+
+    void anUnchangedAssignmentIsNotAnnounced()
+    {
+        static_assert(std::equality_comparable<AuthState> && std::equality_comparable<OfflineSyncState>
+                      && std::equality_comparable<AppUpdateState> && std::equality_comparable<ServerCapabilitiesState>);
+        Counter counter;
+        QSignalSpy spy(&counter, &StateNotifier::changed);
+        counter.set(0);
+        QCOMPARE(spy.count(), 0);
+        counter.set(5);
+        counter.set(5);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void aScheduledDrawingNeverReachesAClosedScreen()
+    {
+        ScreenRig rig;
+        Counter counter;
+        auto* page = new CountingPage(rig.context, counter);
+        counter.set(1);
+        delete page; // with its drawing still scheduled
+        QTest::qWait(20);
+        counter.set(2);
+        QTest::qWait(20);
     }
 
     void newestAnswerWins()
     {
-        ProviderContainer c;
-        wireTestSession(c).signIn({u"sales.view"_s});
-        NullNavigator nav;
+        ScreenRig rig;
+        rig.session().signIn({u"sales.view"_s});
         GatedRepository repo;
-        RecordPage page({c, nav}, repo, 3);
+        RecordPage page(rig.context, repo, 3);
         page.reload();
         QCOMPARE(repo.gates.size(), size_t(2));
         repo.answer(1, u"الأحدث"_s);
@@ -153,11 +209,10 @@ private Q_SLOTS:
 
     void failureShowsTheErrorsOwnText()
     {
-        ProviderContainer c;
-        wireTestSession(c).signIn({}, u"admin"_s);
-        NullNavigator nav;
+        ScreenRig rig;
+        rig.session().signIn({}, u"admin"_s);
         GatedRepository repo;
-        RecordPage page({c, nav}, repo, 3);
+        RecordPage page(rig.context, repo, 3);
         repo.answer(0, u"!تعذر الاتصال بالخادم."_s);
         QTRY_VERIFY(shows<ErrorView>(page));
         QVERIFY(page.body()->findChildren<QLabel*>().size() >= 1);
@@ -169,11 +224,10 @@ private Q_SLOTS:
 
     void nothingResumesIntoAClosedScreen()
     {
-        ProviderContainer c;
-        wireTestSession(c).signIn({u"sales.view"_s});
-        NullNavigator nav;
+        ScreenRig rig;
+        rig.session().signIn({u"sales.view"_s});
         GatedRepository repo;
-        auto* page = new RecordPage({c, nav}, repo, 3);
+        auto* page = new RecordPage(rig.context, repo, 3);
         QPointer<RecordPage> guard(page);
         delete page;
         repo.answer(0, u"متأخر"_s); // runs after the screen is gone: must touch nothing
@@ -183,11 +237,10 @@ private Q_SLOTS:
 
     void retryReplacesTheErrorViewWhileItsButtonRuns()
     {
-        ProviderContainer c;
-        wireTestSession(c).signIn({u"sales.view"_s});
-        NullNavigator nav;
+        ScreenRig rig;
+        rig.session().signIn({u"sales.view"_s});
         GatedRepository repo;
-        RecordPage page({c, nav}, repo, 3);
+        RecordPage page(rig.context, repo, 3);
         page.show();
         repo.answer(0, u"!خطأ"_s);
         QTRY_VERIFY(shows<ErrorView>(page));

@@ -5,7 +5,7 @@
 #include "shared/async/fire_and_forget.h"
 #include "shared/config/build_config.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/update/app_update_controller.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/states/section_card.h"
@@ -27,22 +27,22 @@ ForceUpdatePage::ForceUpdatePage(const PageContext& context, QWidget* parent)
     column->setSpacing(14);
 
     auto* icon = new QLabel(content);
-    icon->setPixmap(screenIconPixmap(ScreenIcon::systemUpdate, QColor::fromRgba(theme::colors::brand), 56,
+    icon->setPixmap(iconPixmap(IconKind::systemUpdate, theme::color(theme::colors::brand), 56,
                                      devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
 
     auto* heading = makeLabel(QStringLiteral("تحديث مطلوب"), theme::TextRole::headlineSmall, 800,
-                              QColor::fromRgba(theme::colors::ink), content);
+                              theme::color(theme::colors::ink), content);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
 
-    m_message = makeLabel(QString(), theme::TextRole::bodyLarge, 500, QColor::fromRgba(theme::colors::muted), content);
+    m_message = makeLabel(QString(), theme::TextRole::bodyLarge, 500, theme::color(theme::colors::muted), content);
     m_message->setObjectName(QStringLiteral("forceUpdateMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     column->addWidget(m_message);
 
-    m_notes = makeLabel(QString(), theme::TextRole::bodyMedium, 400, QColor::fromRgba(theme::colors::ink), content);
+    m_notes = makeLabel(QString(), theme::TextRole::bodyMedium, 400, theme::color(theme::colors::ink), content);
     m_notes->setObjectName(QStringLiteral("releaseNotes"));
     m_notes->setStyleSheet(QStringLiteral("QLabel#releaseNotes { background: %1; border-radius: 14px; padding: 12px 14px; }")
                                .arg(theme::cssColor(theme::withOpacity(theme::colors::brand, 0.07))));
@@ -50,12 +50,12 @@ ForceUpdatePage::ForceUpdatePage(const PageContext& context, QWidget* parent)
     column->addSpacing(4);
 
     m_download = makeFilledButton(QStringLiteral("تحميل التحديث"), content);
-    m_download->setIcon(makeScreenIcon(ScreenIcon::download, Qt::white));
+    m_download->setIcon(makeIcon(IconKind::download, theme::color(theme::colors::onBrand)));
     m_download->setObjectName(QStringLiteral("downloadButton"));
     column->addWidget(m_download);
 
     m_recheck = makeOutlinedButton(QStringLiteral("إعادة الفحص"), content);
-    m_recheck->setIcon(makeScreenIcon(ScreenIcon::refresh, QColor::fromRgba(theme::colors::brand)));
+    m_recheck->setIcon(makeIcon(IconKind::refresh, theme::color(theme::colors::brand)));
     m_recheck->setObjectName(QStringLiteral("recheckButton"));
     column->addWidget(m_recheck);
 

@@ -7,9 +7,10 @@
 #include "shared/config/build_config.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/labelled_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,12 +34,12 @@ public:
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(10);
         auto* icon = new QLabel(this);
-        icon->setPixmap(screenIconPixmap(ScreenIcon::analytics, Qt::white, 40, devicePixelRatioF()));
+        icon->setPixmap(iconPixmap(IconKind::analytics, theme::color(theme::colors::onBrand), 40, devicePixelRatioF()));
         column->addWidget(icon, 0, Qt::AlignLeading);
         column->addWidget(makeLabel(QStringLiteral("دخول النظام المحاسبي"), theme::TextRole::headlineSmall, 700,
-                                    Qt::white, this));
+                                    theme::color(theme::colors::onBrand), this));
         column->addWidget(makeLabel(QStringLiteral("تسجيل الدخول للوصول إلى لوحة التحكم والعملاء والمبيعات والمشتريات."),
-                                    theme::TextRole::bodyMedium, 400, theme::withOpacity(0xFFFFFFFF, 0.7), this));
+                                    theme::TextRole::bodyMedium, 400, theme::withOpacity(theme::colors::onBrand, 0.7), this));
     }
 
 protected:
@@ -47,38 +48,19 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, QColor::fromRgba(0xFF0F5F52));
-        g.setColorAt(1, QColor::fromRgba(0xFF1E7A68));
+        g.setColorAt(0, theme::color(theme::colors::brand));
+        g.setColorAt(1, theme::color(theme::colors::brandDeep));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(rect(), 24, 24);
     }
 };
 
-QLabel* fieldMessage(QWidget* parent)
+// A caption, the field with its icon at the start, and its message under it.
+LabelledField* addField(QVBoxLayout* column, const QString& caption, IconKind icon, QWidget* parent)
 {
-    auto* label = makeLabel(QString(), theme::TextRole::bodySmall, 500, QColor::fromRgba(0xFFC62828), parent);
-    label->hide();
-    return label;
-}
-
-void setMessage(QLabel* label, const std::optional<QString>& message)
-{
-    label->setText(message.value_or(QString()));
-    label->setVisible(message.has_value());
-}
-
-// A caption above the field, the field with its icon at the start, and its message under it.
-QLineEdit* addField(QVBoxLayout* column, const QString& caption, ScreenIcon icon, QLabel* message, QWidget* parent)
-{
-    auto* label = makeLabel(caption, theme::TextRole::labelLarge, 700, QColor::fromRgba(theme::colors::ink), parent);
-    auto* field = makeLineEdit(QString(), parent);
-    field->addAction(makeScreenIcon(icon, QColor::fromRgba(theme::colors::muted)), QLineEdit::LeadingPosition);
-    field->setMinimumHeight(48);
-    labelField(label, field);
-    column->addWidget(label);
+    auto* field = LabelledField::lineEdit(caption, icon, parent);
     column->addWidget(field);
-    column->addWidget(message);
     column->addSpacing(6);
     return field;
 }
@@ -104,27 +86,21 @@ LoginPage::LoginPage(const PageContext& context, QWidget* parent)
     column->addWidget(new LoginHeader(content));
     column->addSpacing(18);
 
-    m_codeMessage = fieldMessage(content);
-    m_usernameMessage = fieldMessage(content);
-    m_passwordMessage = fieldMessage(content);
-    m_code = addField(column, QStringLiteral("الكود"), ScreenIcon::pin, m_codeMessage, content);
+    m_codeField = addField(column, QStringLiteral("الكود"), IconKind::pin, content);
+    m_usernameField = addField(column, QStringLiteral("اسم المستخدم"), IconKind::person, content);
+    m_passwordField = addField(column, QStringLiteral("كلمة المرور"), IconKind::lock, content);
+    m_code = m_codeField->lineEdit();
+    m_username = m_usernameField->lineEdit();
+    m_password = m_passwordField->lineEdit();
     m_code->setMaxLength(3);
     m_code->setInputMethodHints(Qt::ImhPreferNumbers);
     m_code->setObjectName(QStringLiteral("loginCode"));
-    m_username = addField(column, QStringLiteral("اسم المستخدم"), ScreenIcon::person, m_usernameMessage, content);
     m_username->setObjectName(QStringLiteral("loginUsername"));
-    m_password = addField(column, QStringLiteral("كلمة المرور"), ScreenIcon::lock, m_passwordMessage, content);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setObjectName(QStringLiteral("loginPassword"));
 
-    m_errorBox = new QLabel(content);
+    m_errorBox = makeErrorBox(content);
     m_errorBox->setObjectName(QStringLiteral("loginError"));
-    m_errorBox->setTextFormat(Qt::PlainText);
-    m_errorBox->setWordWrap(true);
-    m_errorBox->setFont(theme::font(theme::TextRole::bodyMedium, 600));
-    m_errorBox->setStyleSheet(QStringLiteral("QLabel#loginError { background: #FFEBEE; color: #C62828;"
-                                             " border-radius: 14px; padding: 12px 14px; }"));
-    m_errorBox->hide();
     column->addWidget(m_errorBox);
     column->addSpacing(6);
 
@@ -151,6 +127,9 @@ LoginPage::LoginPage(const PageContext& context, QWidget* parent)
 }
 
 QPushButton* LoginPage::signInButton() const { return m_signIn; }
+QLabel* LoginPage::codeMessage() const { return m_codeField->message(); }
+QLabel* LoginPage::usernameMessage() const { return m_usernameField->message(); }
+QLabel* LoginPage::passwordMessage() const { return m_passwordField->message(); }
 
 void LoginPage::restoreLoginHints()
 {
@@ -181,9 +160,9 @@ bool LoginPage::validate()
     const auto code = login::codeError(m_code->text());
     const auto username = login::usernameError(m_username->text());
     const auto password = login::passwordError(m_password->text());
-    setMessage(m_codeMessage, code);
-    setMessage(m_usernameMessage, username);
-    setMessage(m_passwordMessage, password);
+    m_codeField->setMessage(code);
+    m_usernameField->setMessage(username);
+    m_passwordField->setMessage(password);
     return !code && !username && !password;
 }
 
@@ -207,8 +186,6 @@ void LoginPage::openRegister()
 void LoginPage::render()
 {
     const AuthState& s = m_auth.state();
-    const QString message = s.errorMessage.value_or(QString());
-    m_errorBox->setText(message);
-    m_errorBox->setVisible(!message.isEmpty());
+    setErrorBoxText(m_errorBox, s.errorMessage.value_or(QString()));
     m_signIn->setBusy(s.status == SessionStatus::submitting);
 }

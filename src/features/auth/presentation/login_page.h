@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class BusyButton;
+class LabelledField;
 
 // Sign-in with the three-digit login code, the user name and the password. It never navigates:
 // the route table follows the session state.
@@ -22,9 +23,9 @@ public:
     QPushButton* signUpButton() const { return m_signUp; }
     // The message box of the last failed sign-in, and each field's message (hidden when none).
     QLabel* errorBox() const { return m_errorBox; }
-    QLabel* codeMessage() const { return m_codeMessage; }
-    QLabel* usernameMessage() const { return m_usernameMessage; }
-    QLabel* passwordMessage() const { return m_passwordMessage; }
+    QLabel* codeMessage() const;
+    QLabel* usernameMessage() const;
+    QLabel* passwordMessage() const;
 
 protected:
     // Follows the session: the last failure's message and the submitting state.
@@ -41,9 +42,9 @@ private:
     QLineEdit* m_code;
     QLineEdit* m_username;
     QLineEdit* m_password;
-    QLabel* m_codeMessage;
-    QLabel* m_usernameMessage;
-    QLabel* m_passwordMessage;
+    LabelledField* m_codeField;
+    LabelledField* m_usernameField;
+    LabelledField* m_passwordField;
     QLabel* m_errorBox;
     BusyButton* m_signIn;
     QPushButton* m_signUp;

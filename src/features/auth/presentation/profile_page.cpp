@@ -7,9 +7,9 @@
 #include "shared/server/server_capabilities.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/states/info_row.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -24,32 +24,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace kavo;
 using namespace kavo::profile;
 
 namespace {
-
-constexpr QRgb kDanger = 0xFFB55D4C;
-
-QPixmap linkPixmap(LinkIcon icon, const QColor& color, int side, qreal ratio)
-{
-    switch (icon) {
-    case LinkIcon::sync: return makeIcon(IconKind::sync, color).pixmap(QSize(side, side), ratio);
-    case LinkIcon::receipt: return makeIcon(IconKind::receipt, color).pixmap(QSize(side, side), ratio);
-    case LinkIcon::wallet: return screenIconPixmap(ScreenIcon::wallet, color, side, ratio);
-    case LinkIcon::truck: return screenIconPixmap(ScreenIcon::truck, color, side, ratio);
-    case LinkIcon::badge: return screenIconPixmap(ScreenIcon::badge, color, side, ratio);
-    case LinkIcon::analytics: return screenIconPixmap(ScreenIcon::analytics, color, side, ratio);
-    case LinkIcon::forum: return screenIconPixmap(ScreenIcon::forum, color, side, ratio);
-    case LinkIcon::settings: return screenIconPixmap(ScreenIcon::settings, color, side, ratio);
-    case LinkIcon::history: return screenIconPixmap(ScreenIcon::history, color, side, ratio);
-    }
-    return {};
-}
 
 // One quick link: a tinted rounded row with the icon in a square of its colour, the title, the
 // subtitle and a forward arrow; the whole row is one button for the keyboard and screen readers.
@@ -70,16 +50,16 @@ public:
         auto* icon = new QLabel(this);
         icon->setFixedSize(42, 42);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setPixmap(linkPixmap(link.icon, Qt::white, 22, devicePixelRatioF()));
+        icon->setPixmap(iconPixmap(link.icon, theme::color(theme::colors::onBrand), 22, devicePixelRatioF()));
         icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(link.accent.name()));
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(makeLabel(link.title, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink), this));
-        texts->addWidget(makeLabel(link.subtitle, theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted), this));
+        texts->addWidget(makeLabel(link.title, theme::TextRole::titleSmall, 700, theme::color(theme::colors::ink), this));
+        texts->addWidget(makeLabel(link.subtitle, theme::TextRole::bodySmall, 400, theme::color(theme::colors::muted), this));
         row->addLayout(texts, 1);
         auto* arrow = new QLabel(this);
-        arrow->setPixmap(screenIconPixmap(ScreenIcon::forward, link.accent, 20, devicePixelRatioF()));
+        arrow->setPixmap(iconPixmap(IconKind::forward, link.accent, 20, devicePixelRatioF()));
         row->addWidget(arrow);
         for (QLabel* l : findChildren<QLabel*>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -103,22 +83,83 @@ private:
     QColor m_accent;
 };
 
-QVBoxLayout* cardColumn(QWidget* holder)
+// 1. Who is signed in.
+QWidget* identityCard(const AppUser& user, const QString& permissions)
 {
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    return column;
+    return new PageIntroCard(user.fullName, QStringLiteral("لوحة الحساب الشخصي والوحدات المتاحة للمستخدم الحالي."),
+                             IconKind::account,
+                             {{QStringLiteral("اسم المستخدم"), user.username},
+                              {QStringLiteral("الدور"), user.role},
+                              {QStringLiteral("الصلاحيات"), permissions}},
+                             nullptr, theme::color(theme::colors::brand), theme::color(theme::colors::brandDeep));
 }
 
-QWidget* badgeFlow(const std::vector<SoftBadge*>& badges)
+// 2. Access strength and account summary.
+QWidget* accessRow(const AppUser& user, const AccessFlags& flags, const QString& permissions)
 {
-    auto* holder = new QWidget;
-    auto* flow = new FlowLayout(holder, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (SoftBadge* b : badges)
-        flow->addWidget(b);
-    return holder;
+    auto* strength = new ProgressInsightCard(QStringLiteral("قوة الوصول"), permissions + QStringLiteral(" صلاحية"),
+                                             accessProgress(user), accessCaption(flags), IconKind::lockOutline,
+                                             accessColor(flags));
+    strength->setObjectName(QStringLiteral("accessCard"));
+    HeadedCard summary = makeHeadedCard(QStringLiteral("ملخص الحساب"),
+                                        QStringLiteral("نظرة سريعة على الدور الحالي والوحدات المتاحة من داخل التطبيق."));
+    summary.column->addWidget(makeBadgeRow({
+        new SoftBadge(user.role, theme::color(theme::colors::brand)),
+        new SoftBadge(flags.cash ? QStringLiteral("وصول للصندوق") : QStringLiteral("بدون صندوق"), theme::color(theme::colors::teal)),
+        new SoftBadge(flags.reports ? QStringLiteral("تقارير متاحة") : QStringLiteral("تقارير غير متاحة"),
+                      theme::color(theme::colors::amber)),
+    }));
+    summary.column->addStretch(1);
+    return new TwoCardRow(strength, summary.card);
+}
+
+// 3. Account data.
+QWidget* accountDataCard(const AppUser& user, const QString& permissions)
+{
+    HeadedCard data = makeHeadedCard(QStringLiteral("بيانات الحساب"),
+                                     QStringLiteral("الهوية الحالية للمستخدم وعدد الصلاحيات الفعلية المرتبطة به."));
+    data.column->addWidget(new InfoRow(QStringLiteral("الاسم"), user.fullName));
+    data.column->addWidget(makeDivider());
+    data.column->addWidget(new InfoRow(QStringLiteral("المستخدم"), user.username));
+    data.column->addWidget(makeDivider());
+    data.column->addWidget(new InfoRow(QStringLiteral("الدور"), user.role));
+    data.column->addWidget(makeDivider());
+    data.column->addWidget(new InfoRow(QStringLiteral("عدد الصلاحيات"), permissions));
+    return data.card;
+}
+
+// 5. The first permission keys.
+QWidget* topPermissionsCard(const AppUser& user)
+{
+    HeadedCard top = makeHeadedCard(QStringLiteral("أهم الصلاحيات"),
+                                    QStringLiteral("الصلاحيات الأكثر تأثيرًا في الواجهة الحالية للمستخدم."));
+    const QStringList keys = topPermissions(user);
+    if (!keys.isEmpty()) {
+        std::vector<SoftBadge*> badges;
+        for (const QString& key : keys)
+            badges.push_back(new SoftBadge(key, theme::color(theme::colors::slate)));
+        auto* flow = makeBadgeRow(badges);
+        flow->setObjectName(QStringLiteral("permissionBadges"));
+        top.column->addWidget(flow);
+    }
+    return top.card;
+}
+
+// 6. An older server hides the modules it lacks.
+QWidget* partialServerNotice()
+{
+    auto* notice = new QWidget;
+    auto* row = new QHBoxLayout(notice);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* icon = new QLabel;
+    icon->setPixmap(makeIcon(IconKind::info, theme::color(theme::colors::amber)).pixmap(24, 24));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(makeLabel(QStringLiteral("الخادم الحالي أقدم من نسخة التطبيق، لذلك تم إخفاء الوحدات غير المرفوعة عليه."),
+                             theme::TextRole::bodyMedium, 500), 1);
+    auto* card = new SectionCard(notice);
+    card->setObjectName(QStringLiteral("partialServerNotice"));
+    return card;
 }
 
 } // namespace
@@ -135,11 +176,8 @@ ProfilePage::ProfilePage(const PageContext& context, QWidget* parent) : Page(con
 void ProfilePage::render()
 {
     const auto& session = container().read(authControllerProvider).state();
-    if (!session.user) {
-        m_scroll = nullptr;
-        showLoading(QStringLiteral("جاري تحميل الحساب..."));
-        return;
-    }
+    if (!session.user)
+        return showLoading(QStringLiteral("جاري تحميل الحساب..."));
     const AppUser user = *session.user;
     const ServerCapabilitiesState& probe = container().read(serverCapabilitiesProvider).state();
     // Until the probe answers, and when it failed, every module counts as present.
@@ -153,129 +191,65 @@ void ProfilePage::render()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(16);
+    column->addWidget(identityCard(user, permissions));
+    column->addWidget(accessRow(user, flags, permissions));
+    column->addWidget(accountDataCard(user, permissions));
+    if (queue.hasOperations())
+        column->addWidget(syncStatusCard(queue));
+    column->addWidget(topPermissionsCard(user));
+    if (probe.phase == ServerCapabilitiesState::Phase::value && caps.isPartial)
+        column->addWidget(partialServerNotice());
+    column->addWidget(quickLinksCard(user, caps));
+    column->addWidget(signOutButton());
+    column->addStretch(1);
+    setScrollingBody(body);
+}
 
-    // 1. Who is signed in.
-    column->addWidget(new PageIntroCard(user.fullName, QStringLiteral("لوحة الحساب الشخصي والوحدات المتاحة للمستخدم الحالي."),
-                                        IconKind::account,
-                                        {{QStringLiteral("اسم المستخدم"), user.username},
-                                         {QStringLiteral("الدور"), user.role},
-                                         {QStringLiteral("الصلاحيات"), permissions}},
-                                        nullptr, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF1E7A68)));
+// 4. The offline queue, only when something waits.
+QWidget* ProfilePage::syncStatusCard(const OfflineSyncState& queue)
+{
+    HeadedCard sync = makeHeadedCard(QStringLiteral("حالة المزامنة"),
+                                     QStringLiteral("متابعة سريعة للعمليات المحلية والتعارضات قبل الانتقال إلى مركز المزامنة."));
+    std::vector<SoftBadge*> badges{new SoftBadge(QStringLiteral("بانتظار الرفع ") + formatCompactNumber(queue.pendingCount()),
+                                                 theme::color(theme::colors::slateSoft))};
+    if (queue.conflictCount() > 0)
+        badges.push_back(new SoftBadge(QStringLiteral("تعارضات ") + formatCompactNumber(queue.conflictCount()),
+                                       theme::color(theme::colors::danger)));
+    sync.column->addWidget(makeBadgeRow(badges));
+    auto* open = makeOutlinedButton(QStringLiteral("فتح مركز المزامنة"));
+    open->setObjectName(QStringLiteral("openSyncCenterButton"));
+    open->setIcon(makeIcon(IconKind::refresh, theme::color(theme::colors::brand)));
+    connect(open, &QPushButton::clicked, this, [this] { navigator().push(QStringLiteral("/sync")); });
+    sync.column->addWidget(open, 0, Qt::AlignLeading);
+    sync.card->setObjectName(QStringLiteral("syncStatusCard"));
+    return sync.card;
+}
 
-    // 2. Access strength and account summary.
-    auto* strength = new ProgressInsightCard(QStringLiteral("قوة الوصول"), permissions + QStringLiteral(" صلاحية"),
-                                             accessProgress(user), accessCaption(flags), IconKind::lockOutline,
-                                             accessColor(flags));
-    strength->setObjectName(QStringLiteral("accessCard"));
-    auto* summary = new QWidget;
-    auto* summaryColumn = cardColumn(summary);
-    summaryColumn->addWidget(new SectionHeader(QStringLiteral("ملخص الحساب"),
-                                               QStringLiteral("نظرة سريعة على الدور الحالي والوحدات المتاحة من داخل التطبيق.")));
-    summaryColumn->addWidget(badgeFlow({
-        new SoftBadge(user.role, QColor::fromRgba(theme::colors::brand)),
-        new SoftBadge(flags.cash ? QStringLiteral("وصول للصندوق") : QStringLiteral("بدون صندوق"), QColor::fromRgba(0xFF2F7D8C)),
-        new SoftBadge(flags.reports ? QStringLiteral("تقارير متاحة") : QStringLiteral("تقارير غير متاحة"),
-                      QColor::fromRgba(0xFFB7791F)),
-    }));
-    summaryColumn->addStretch(1);
-    column->addWidget(new TwoCardRow(strength, new SectionCard(summary)));
-
-    // 3. Account data.
-    auto* data = new QWidget;
-    auto* dataColumn = cardColumn(data);
-    dataColumn->addWidget(new SectionHeader(QStringLiteral("بيانات الحساب"),
-                                            QStringLiteral("الهوية الحالية للمستخدم وعدد الصلاحيات الفعلية المرتبطة به.")));
-    dataColumn->addWidget(new InfoRow(QStringLiteral("الاسم"), user.fullName));
-    dataColumn->addWidget(makeDivider());
-    dataColumn->addWidget(new InfoRow(QStringLiteral("المستخدم"), user.username));
-    dataColumn->addWidget(makeDivider());
-    dataColumn->addWidget(new InfoRow(QStringLiteral("الدور"), user.role));
-    dataColumn->addWidget(makeDivider());
-    dataColumn->addWidget(new InfoRow(QStringLiteral("عدد الصلاحيات"), permissions));
-    column->addWidget(new SectionCard(data));
-
-    // 4. The offline queue, only when something waits.
-    if (queue.hasOperations()) {
-        auto* sync = new QWidget;
-        auto* syncColumn = cardColumn(sync);
-        syncColumn->addWidget(new SectionHeader(
-            QStringLiteral("حالة المزامنة"),
-            QStringLiteral("متابعة سريعة للعمليات المحلية والتعارضات قبل الانتقال إلى مركز المزامنة.")));
-        std::vector<SoftBadge*> badges{new SoftBadge(QStringLiteral("بانتظار الرفع ") + formatCompactNumber(queue.pendingCount()),
-                                                     QColor::fromRgba(0xFF5A6F8C))};
-        if (queue.conflictCount() > 0)
-            badges.push_back(new SoftBadge(QStringLiteral("تعارضات ") + formatCompactNumber(queue.conflictCount()),
-                                           QColor::fromRgba(kDanger)));
-        syncColumn->addWidget(badgeFlow(badges));
-        auto* open = makeOutlinedButton(QStringLiteral("فتح مركز المزامنة"));
-        open->setObjectName(QStringLiteral("openSyncCenterButton"));
-        open->setIcon(makeScreenIcon(ScreenIcon::refresh, QColor::fromRgba(theme::colors::brand)));
-        connect(open, &QPushButton::clicked, this, [this] { navigator().push(QStringLiteral("/sync")); });
-        syncColumn->addWidget(open, 0, Qt::AlignLeading);
-        auto* card = new SectionCard(sync);
-        card->setObjectName(QStringLiteral("syncStatusCard"));
-        column->addWidget(card);
-    }
-
-    // 5. The first permission keys.
-    auto* top = new QWidget;
-    auto* topColumn = cardColumn(top);
-    topColumn->addWidget(new SectionHeader(QStringLiteral("أهم الصلاحيات"),
-                                           QStringLiteral("الصلاحيات الأكثر تأثيرًا في الواجهة الحالية للمستخدم.")));
-    const QStringList keys = topPermissions(user);
-    if (!keys.isEmpty()) {
-        std::vector<SoftBadge*> badges;
-        for (const QString& key : keys)
-            badges.push_back(new SoftBadge(key, QColor::fromRgba(theme::colors::slate)));
-        auto* flow = badgeFlow(badges);
-        flow->setObjectName(QStringLiteral("permissionBadges"));
-        topColumn->addWidget(flow);
-    }
-    column->addWidget(new SectionCard(top));
-
-    // 6. An older server hides the modules it lacks.
-    if (probe.phase == ServerCapabilitiesState::Phase::value && caps.isPartial) {
-        auto* notice = new QWidget;
-        auto* row = new QHBoxLayout(notice);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto* icon = new QLabel;
-        icon->setPixmap(makeIcon(IconKind::info, QColor::fromRgba(0xFFB7791F)).pixmap(24, 24));
-        row->addWidget(icon, 0, Qt::AlignTop);
-        row->addWidget(makeLabel(QStringLiteral("الخادم الحالي أقدم من نسخة التطبيق، لذلك تم إخفاء الوحدات غير المرفوعة عليه."),
-                                 theme::TextRole::bodyMedium, 500), 1);
-        auto* card = new SectionCard(notice);
-        card->setObjectName(QStringLiteral("partialServerNotice"));
-        column->addWidget(card);
-    }
-
-    // 7. Quick links.
-    auto* links = new QWidget;
-    auto* linksColumn = cardColumn(links);
-    linksColumn->setSpacing(10);
-    linksColumn->addWidget(new SectionHeader(QStringLiteral("روابط سريعة"),
-                                             QStringLiteral("انتقالات مباشرة إلى أهم الوحدات المرتبطة بالحساب والإدارة.")));
+// 7. Quick links.
+QWidget* ProfilePage::quickLinksCard(const AppUser& user, const ServerCapabilities& caps)
+{
+    HeadedCard links = makeHeadedCard(QStringLiteral("روابط سريعة"),
+                                      QStringLiteral("انتقالات مباشرة إلى أهم الوحدات المرتبطة بالحساب والإدارة."));
+    links.column->setSpacing(10);
     for (const QuickLink& link : quickLinks(user, caps)) {
         auto* tile = new AccountActionTile(link);
         const QString route = link.route;
         connect(tile, &QPushButton::clicked, this, [this, route] { navigator().push(route); });
-        linksColumn->addWidget(tile);
+        links.column->addWidget(tile);
     }
-    column->addWidget(new SectionCard(links));
+    return links.card;
+}
 
-    // 8. Sign-out, at once and without a question.
+// 8. Sign-out, at once and without a question.
+QWidget* ProfilePage::signOutButton()
+{
     auto* signOut = makeFilledButton(QStringLiteral("تسجيل الخروج"));
     signOut->setObjectName(QStringLiteral("signOutButton"));
-    signOut->setIcon(makeScreenIcon(ScreenIcon::logout, Qt::white));
-    signOut->setStyleSheet(QStringLiteral("QPushButton#signOutButton { background: %1; text-align: center; }").arg(QColor::fromRgba(kDanger).name()));
+    signOut->setIcon(makeIcon(IconKind::logout, theme::color(theme::colors::onBrand)));
+    signOut->setStyleSheet(QStringLiteral("QPushButton#signOutButton { background: %1; text-align: center; }")
+                               .arg(theme::cssColor(theme::color(theme::colors::danger))));
     connect(signOut, &QPushButton::clicked, this, &ProfilePage::signOut);
-    column->addWidget(signOut);
-    column->addStretch(1);
-
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    m_scroll = makeScrollPage(body);
-    setBody(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    return signOut;
 }
 
 void ProfilePage::signOut()

@@ -2,7 +2,9 @@
 
 #include "shared/widgets/page.h"
 
-class QScrollArea;
+struct AppUser;
+struct OfflineSyncState;
+struct ServerCapabilities;
 
 // The signed-in user's account: who they are, how broad their access is, what waits in the offline
 // queue, their first permissions, quick links to the modules they may open here, and sign-out.
@@ -15,7 +17,8 @@ protected:
     void render() override;
 
 private:
+    QWidget* syncStatusCard(const OfflineSyncState& queue);
+    QWidget* quickLinksCard(const AppUser& user, const ServerCapabilities& capabilities);
+    QWidget* signOutButton();
     void signOut();
-
-    QScrollArea* m_scroll = nullptr;
 };

@@ -41,30 +41,30 @@ std::vector<QuickLink> quickLinks(const AppUser& user, const ServerCapabilities&
 {
     const AccessFlags flags = accessFlags(user);
     std::vector<QuickLink> links;
-    auto add = [&](bool gate, const char16_t* title, const char16_t* subtitle, LinkIcon icon, QRgb accent,
+    auto add = [&](bool gate, const char16_t* title, const char16_t* subtitle, IconKind icon, QRgb accent,
                    const QString& route) {
         if (gate)
             links.push_back({QString::fromUtf16(title), QString::fromUtf16(subtitle), icon, QColor::fromRgba(accent), route});
     };
-    add(true, u"مركز المزامنة", u"متابعة العمليات المحلية والتعارضات", LinkIcon::sync, 0xFF0F5F52,
+    add(true, u"مركز المزامنة", u"متابعة العمليات المحلية والتعارضات", IconKind::sync, theme::colors::brand,
         QStringLiteral("/sync"));
-    add(flags.cash, u"الصناديق النقدية", u"متابعة الأرصدة والحركات اليومية", LinkIcon::wallet, 0xFF2F7D8C,
+    add(flags.cash, u"الصناديق النقدية", u"متابعة الأرصدة والحركات اليومية", IconKind::wallet, theme::colors::teal,
         QStringLiteral("/cash"));
     add(canManageSuppliers(&user) && caps.supports(ServerFeature::suppliers), u"الموردون",
-        u"إدارة الموردين ومتابعة مستحقاتهم", LinkIcon::truck, 0xFF8C6BB1, QStringLiteral("/suppliers"));
+        u"إدارة الموردين ومتابعة مستحقاتهم", IconKind::truck, theme::colors::violet, QStringLiteral("/suppliers"));
     add(canManageEmployees(&user) && caps.supports(ServerFeature::employees), u"الموظفون",
-        u"إدارة الموظفين وحركات الرواتب", LinkIcon::badge, 0xFF355070, QStringLiteral("/employees"));
+        u"إدارة الموظفين وحركات الرواتب", IconKind::badge, theme::colors::navy, QStringLiteral("/employees"));
     add(flags.expenses && caps.supports(ServerFeature::expenses), u"المصروفات", u"تسجيل المصروفات ومراجعتها",
-        LinkIcon::receipt, 0xFFC07A52,
+        IconKind::receipt, theme::colors::copper,
         canViewExpenses(&user) ? QStringLiteral("/expenses") : QStringLiteral("/expenses/new"));
     add(flags.reports && caps.supports(ServerFeature::reports), u"التقارير", u"ملخص الأداء المالي والتشغيلي",
-        LinkIcon::analytics, 0xFFD58B28, QStringLiteral("/reports"));
+        IconKind::analytics, theme::colors::orange, QStringLiteral("/reports"));
     add(caps.supports(ServerFeature::chat), u"الدردشة الداخلية", u"مراسلة سريعة بين مستخدمي النظام",
-        LinkIcon::forum, 0xFF1B6D60, QStringLiteral("/chat"));
+        IconKind::forum, theme::colors::settled, QStringLiteral("/chat"));
     add(isAdminUser(&user) && caps.supports(ServerFeature::settings), u"الإعدادات", u"إدارة المستخدمين والطباعة",
-        LinkIcon::settings, 0xFF486581, QStringLiteral("/settings"));
+        IconKind::settings, theme::colors::slate, QStringLiteral("/settings"));
     add(canViewLogs(&user) && caps.supports(ServerFeature::logs), u"سجل النشاط", u"مراجعة عمليات النظام",
-        LinkIcon::history, 0xFF5A6F8C, QStringLiteral("/logs"));
+        IconKind::history, theme::colors::slateSoft, QStringLiteral("/logs"));
     return links;
 }
 

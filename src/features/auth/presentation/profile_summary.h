@@ -2,6 +2,7 @@
 
 #include "shared/models/app_user.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/theme/icons.h"
 
 #include <QColor>
 #include <QString>
@@ -29,12 +30,10 @@ QColor accessColor(const AccessFlags& flags);
 // The first 12 keys, in the user's order.
 QStringList topPermissions(const AppUser& user);
 
-enum class LinkIcon { sync, wallet, truck, badge, receipt, analytics, forum, settings, history };
-
 struct QuickLink {
     QString title;
     QString subtitle;
-    LinkIcon icon;
+    IconKind icon;
     QColor accent;
     QString route;
 };

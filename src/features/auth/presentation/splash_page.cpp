@@ -1,7 +1,7 @@
 #include "features/auth/presentation/splash_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/spinner.h"
 
@@ -20,17 +20,17 @@ SplashPage::SplashPage(QWidget* parent) : QWidget(parent)
     column->addStretch(1);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(screenIconPixmap(ScreenIcon::wallet, Qt::white, 64, devicePixelRatioF()));
+    icon->setPixmap(iconPixmap(IconKind::wallet, theme::color(theme::colors::onBrand), 64, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     icon->setAccessibleName(QStringLiteral("Zentrel KAVO"));
     column->addWidget(icon);
 
-    auto* title = makeLabel(QStringLiteral("Zentrel KAVO"), theme::TextRole::headlineMedium, 700, Qt::white, this);
+    auto* title = makeLabel(QStringLiteral("Zentrel KAVO"), theme::TextRole::headlineMedium, 700, theme::color(theme::colors::onBrand), this);
     title->setObjectName(QStringLiteral("splashTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
 
-    auto* spinner = new Spinner(36, QColor::fromRgba(0xFFDAA24A), this);
+    auto* spinner = new Spinner(36, theme::color(theme::colors::splashGold), this);
     spinner->setObjectName(QStringLiteral("splashSpinner"));
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -40,7 +40,7 @@ void SplashPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor::fromRgba(0xFF0F5F52));
-    g.setColorAt(1, QColor::fromRgba(0xFF172426));
+    g.setColorAt(0, theme::color(theme::colors::brand));
+    g.setColorAt(1, theme::color(theme::colors::night));
     p.fillRect(rect(), g);
 }

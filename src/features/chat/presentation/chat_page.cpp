@@ -1,4 +1,5 @@
 #include "features/chat/presentation/chat_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/chat/chat_repository.h"
 #include "shared/async/fire_and_forget.h"
@@ -37,9 +38,9 @@ using namespace kavo::chat;
 
 namespace {
 
-constexpr QRgb kBrand = 0xFF0F5F52;
-constexpr QRgb kAmber = 0xFFB7791F;
-constexpr QRgb kGreen = 0xFF1B6D60;
+constexpr QRgb kBrand = kavo::theme::colors::brand;
+constexpr QRgb kAmber = kavo::theme::colors::amber;
+constexpr QRgb kGreen = kavo::theme::colors::settled;
 
 QIcon sendIcon(const QColor& color)
 {
@@ -262,7 +263,7 @@ QWidget* ChatPage::buildSummary(const ChatOverviewEntity& overview)
         IconKind::forum,
         {{QStringLiteral("الرسائل"), total},
          {QStringLiteral("آخر تحديث"), overview.lastMessageAt.isEmpty() ? QStringLiteral("—") : overview.lastMessageAt}},
-        nullptr, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF486581)));
+        nullptr, QColor::fromRgba(kavo::theme::colors::brand), QColor::fromRgba(kavo::theme::colors::slate)));
 
     auto* share = new ProgressInsightCard(
         QStringLiteral("مساهمة حسابك"), formatCompactNumber(ownCount(overview)) + QStringLiteral(" رسالة"),

@@ -4,6 +4,7 @@
 #include "features/clients/clients_repository.h"
 #include "features/clients/presentation/clients_logic.h"
 #include "shared/auth/permissions.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
@@ -27,8 +28,8 @@ using namespace kavo::clients;
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF1B6D60;
-constexpr QRgb kAmber = 0xFFB7791F;
+constexpr QRgb kGreen = theme::colors::settled;
+constexpr QRgb kAmber = theme::colors::amber;
 
 QWidget* badgeRow(std::initializer_list<SoftBadge*> badges)
 {
@@ -137,7 +138,7 @@ QWidget* ClientDetailsPage::buildContent(const ClientEntity& c)
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(16);
 
-    auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل العميل"), Qt::white);
+    auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل العميل"), theme::color(theme::colors::onBrand));
     edit->setObjectName(QStringLiteral("editClientButton"));
     connect(edit, &QToolButton::clicked, this,
             [this] { navigator().push(QStringLiteral("/clients/") + QString::number(m_id) + QStringLiteral("/edit")); });
@@ -146,7 +147,7 @@ QWidget* ClientDetailsPage::buildContent(const ClientEntity& c)
                                         {{QStringLiteral("إجمالي المبيعات"), formatCurrency(c.totalSales)},
                                          {QStringLiteral("المدفوع"), formatCurrency(c.totalPaidSales)},
                                          {QStringLiteral("المتبقي"), formatCurrency(c.outstanding)}},
-                                        edit, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF1E7A68)));
+                                        edit, theme::color(theme::colors::brand), theme::color(theme::colors::brandDeep)));
 
     auto* collection = new ProgressInsightCard(
         QStringLiteral("نسبة التحصيل"), detailsPercentText(f.collectionRatio), f.collectionRatio,
@@ -175,7 +176,8 @@ QWidget* ClientDetailsPage::buildContent(const ClientEntity& c)
     if (!c.notes.trimmed().isEmpty()) {
         auto* notes = makeLabel(c.notes, theme::TextRole::bodyMedium, 500);
         notes->setObjectName(QStringLiteral("clientNotes"));
-        notes->setStyleSheet(QStringLiteral("QLabel#clientNotes { background: #F3EFE6; border-radius: 14px; padding: 12px 14px; }"));
+        notes->setStyleSheet(QStringLiteral("QLabel#clientNotes { background: %1; border-radius: 14px; padding: 12px 14px; }")
+                                 .arg(theme::cssColor(theme::color(theme::colors::noteFill))));
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(new SectionCard(cardColumn({
             new SectionHeader(QStringLiteral("ملاحظات العميل"), QStringLiteral("أي توضيحات أو تفاصيل محفوظة على الملف.")),

@@ -3,6 +3,7 @@
 #include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
 #include "shared/auth/permissions.h"
+#include "shared/theme/app_theme.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ PartyFormLook clientLook(bool edit)
     return {edit ? QStringLiteral("تعديل العميل") : QStringLiteral("إضافة عميل جديد"),
             QStringLiteral("أدخل بيانات العميل الأساسية ثم احفظها لتظهر مباشرة في النظام."),
             edit ? kavo::IconKind::edit : kavo::IconKind::people,
-            QColor::fromRgba(0xFF0F5F52),
-            QColor::fromRgba(0xFF1E7A68),
+            kavo::theme::color(kavo::theme::colors::brand),
+            kavo::theme::color(kavo::theme::colors::brandDeep),
             QStringLiteral("البيانات الأساسية"),
             edit ? QStringLiteral("تحديث العميل") : QStringLiteral("حفظ العميل")};
 }

@@ -4,7 +4,7 @@
 #include "features/clients/clients_repository.h"
 #include "shared/auth/permissions.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -27,9 +27,9 @@ using namespace kavo::clients;
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF1B6D60;
-constexpr QRgb kAmber = 0xFFB7791F;
-constexpr QRgb kRed = 0xFFB55D4C;
+constexpr QRgb kGreen = theme::colors::settled;
+constexpr QRgb kAmber = theme::colors::amber;
+constexpr QRgb kRed = theme::colors::danger;
 
 QWidget* badgeRow(std::initializer_list<SoftBadge*> badges)
 {
@@ -53,7 +53,7 @@ TapCard* clientCard(const ClientEntity& c)
     top->setSpacing(8);
     top->addWidget(makeLabel(c.name, theme::TextRole::titleMedium, 700), 1);
     auto* arrow = new QLabel;
-    arrow->setPixmap(screenIconPixmap(ScreenIcon::forward, QColor::fromRgba(theme::colors::muted), 20));
+    arrow->setPixmap(iconPixmap(IconKind::forward, QColor::fromRgba(theme::colors::muted), 20));
     top->addWidget(arrow);
     column->addLayout(top);
     column->addWidget(makeLabel(contactLine(c), theme::TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
@@ -127,7 +127,7 @@ QWidget* ClientsPage::buildContent(const PaginatedList<ClientEntity>& page)
                                         {{QStringLiteral("عدد العملاء"), formatCompactNumber(page.total)},
                                          {QStringLiteral("إجمالي المبيعات"), formatCurrency(figures.totalSales)},
                                          {QStringLiteral("المتبقي"), formatCurrency(figures.totalRemaining)}},
-                                        nullptr, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF1E7A68)));
+                                        nullptr, theme::color(theme::colors::brand), theme::color(theme::colors::brandDeep)));
 
     auto* search = new SearchField(QStringLiteral("ابحث باسم العميل أو الهاتف"), [this](const QString& text) { load(text); });
     search->setObjectName(QStringLiteral("clientsSearch"));
@@ -138,7 +138,7 @@ QWidget* ClientsPage::buildContent(const PaginatedList<ClientEntity>& page)
 
     auto* add = makeFilledButton(QStringLiteral("إضافة عميل جديد"));
     add->setObjectName(QStringLiteral("addClientButton"));
-    add->setIcon(makeIcon(IconKind::add, Qt::white));
+    add->setIcon(makeIcon(IconKind::add, theme::color(theme::colors::onBrand)));
     add->setMinimumHeight(46);
     connect(add, &QPushButton::clicked, this, [this] { navigator().push(QStringLiteral("/clients/new")); });
     column->addWidget(add);

@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/dashboard_chart_views.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
@@ -20,7 +21,7 @@ using namespace kavo::dashboard;
 namespace {
 
 constexpr int kGrowthMs = 650;
-constexpr QRgb kTrack = 0xFFF0F4F2;
+constexpr QRgb kTrack = kavo::theme::colors::chartTrack;
 
 QWidget* chartCard(const QString& title, const QString& subtitle, QWidget* content, const char* name)
 {
@@ -160,7 +161,7 @@ void LiquidityRing::paintEvent(QPaintEvent*)
     const RingGeometry g = ringGeometry(width(), height());
     const QRectF box(g.centre.x() - g.radius, g.centre.y() - g.radius, 2 * g.radius, 2 * g.radius);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgba(0xFFF0F4F2), g.stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor::fromRgba(kavo::theme::colors::chartTrack), g.stroke, Qt::SolidLine, Qt::RoundCap));
     p.drawEllipse(box);
     // Qt counts angles anticlockwise from three o'clock in sixteenths of a degree.
     for (const RingArc& arc : ringArcs(m_data)) {

@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/dashboard_charts.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/dashboard/presentation/dashboard_metrics.h"
 
@@ -20,18 +21,18 @@ ChartDatum datum(const Json& cards, const QString& label, const char* key, QRgb 
 std::vector<ChartDatum> buildComparisonData(const Json& cards)
 {
     return {
-        datum(cards, u"المبيعات"_s, "sales_this_month", 0xFF2F7D6B),
-        datum(cards, u"المشتريات"_s, "purchases_this_month", 0xFF857157),
-        datum(cards, u"المصروفات"_s, "monthly_expenses", 0xFFB55D4C),
+        datum(cards, u"المبيعات"_s, "sales_this_month", kavo::theme::colors::jade),
+        datum(cards, u"المشتريات"_s, "purchases_this_month", kavo::theme::colors::khaki),
+        datum(cards, u"المصروفات"_s, "monthly_expenses", kavo::theme::colors::danger),
     };
 }
 
 std::vector<ChartDatum> buildLiquidityData(const Json& cards)
 {
     return {
-        datum(cards, u"نقدية"_s, "total_cash", 0xFF0F5F52),
-        datum(cards, u"تحصيلات"_s, "outstanding_receivables", 0xFF486581),
-        datum(cards, u"التزامات"_s, "outstanding_payables", 0xFFB7791F),
+        datum(cards, u"نقدية"_s, "total_cash", kavo::theme::colors::brand),
+        datum(cards, u"تحصيلات"_s, "outstanding_receivables", kavo::theme::colors::slate),
+        datum(cards, u"التزامات"_s, "outstanding_payables", kavo::theme::colors::amber),
     };
 }
 

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/dashboard_icons.h"
 
 #include "shared/theme/icons.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -110,17 +110,17 @@ QIcon glyphIcon(Glyph kind, const QColor& color)
 QIcon metricIcon(MetricIcon kind, const QColor& color)
 {
     switch (kind) {
-    case MetricIcon::wallet: return makeScreenIcon(ScreenIcon::wallet, color);
+    case MetricIcon::wallet: return makeIcon(IconKind::wallet, color);
     case MetricIcon::inventory: return makeIcon(IconKind::inventory, color);
     case MetricIcon::trendingUp: return glyphIcon(Glyph::trendingUp, color);
     case MetricIcon::cartCheckout: return glyphIcon(Glyph::cartCheckout, color);
     case MetricIcon::longReceipt: return glyphIcon(Glyph::longReceipt, color);
     case MetricIcon::payments: return glyphIcon(Glyph::payments, color);
-    case MetricIcon::truck: return makeScreenIcon(ScreenIcon::truck, color);
+    case MetricIcon::truck: return makeIcon(IconKind::truck, color);
     case MetricIcon::today: return glyphIcon(Glyph::today, color);
     case MetricIcon::week: return glyphIcon(Glyph::week, color);
     case MetricIcon::pointOfSale: return glyphIcon(Glyph::pointOfSale, color);
-    case MetricIcon::analytics: return makeScreenIcon(ScreenIcon::analytics, color);
+    case MetricIcon::analytics: return makeIcon(IconKind::analytics, color);
     }
     return {};
 }
@@ -129,14 +129,14 @@ QIcon linkIcon(LinkIcon kind, const QColor& color)
 {
     switch (kind) {
     case LinkIcon::sync: return makeIcon(IconKind::sync, color);
-    case LinkIcon::wallet: return makeScreenIcon(ScreenIcon::wallet, color);
-    case LinkIcon::truck: return makeScreenIcon(ScreenIcon::truck, color);
-    case LinkIcon::badge: return makeScreenIcon(ScreenIcon::badge, color);
+    case LinkIcon::wallet: return makeIcon(IconKind::wallet, color);
+    case LinkIcon::truck: return makeIcon(IconKind::truck, color);
+    case LinkIcon::badge: return makeIcon(IconKind::badge, color);
     case LinkIcon::receipt: return makeIcon(IconKind::receipt, color);
-    case LinkIcon::analytics: return makeScreenIcon(ScreenIcon::analytics, color);
-    case LinkIcon::forum: return makeScreenIcon(ScreenIcon::forum, color);
-    case LinkIcon::settings: return makeScreenIcon(ScreenIcon::settings, color);
-    case LinkIcon::history: return makeScreenIcon(ScreenIcon::history, color);
+    case LinkIcon::analytics: return makeIcon(IconKind::analytics, color);
+    case LinkIcon::forum: return makeIcon(IconKind::forum, color);
+    case LinkIcon::settings: return makeIcon(IconKind::settings, color);
+    case LinkIcon::history: return makeIcon(IconKind::history, color);
     case LinkIcon::account: return makeIcon(IconKind::account, color);
     }
     return {};

@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/dashboard_metrics.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/number_text.h"
@@ -20,16 +21,16 @@ struct KnownKey {
 const std::vector<KnownKey>& knownKeys()
 {
     static const std::vector<KnownKey> table{
-        {"total_cash", {u"النقدية المتاحة"_s, u"إجمالي الرصيد النقدي المتاح الآن في الصناديق."_s, u"هذا الرقم يساعدك تعرف السيولة الحالية بسرعة."_s, MetricIcon::wallet, 0xFF0F5F52, true}},
-        {"stock_value", {u"قيمة المخزون"_s, u"إجمالي قيمة البضاعة الموجودة في المخزن حاليًا."_s, u"كلما زاد الرقم زادت قيمة البضاعة المتاحة للبيع."_s, MetricIcon::inventory, 0xFF4A7A6D, true}},
-        {"sales_this_month", {u"مبيعات الشهر"_s, u"إجمالي قيمة المبيعات المسجلة خلال الشهر الحالي."_s, u"مفيد لمتابعة حركة البيع الشهرية."_s, MetricIcon::trendingUp, 0xFFD58B28, true}},
-        {"purchases_this_month", {u"مشتريات الشهر"_s, u"إجمالي قيمة المشتريات التي دخلت خلال الشهر الحالي."_s, u"مفيد لمقارنة الشراء مع المبيعات."_s, MetricIcon::cartCheckout, 0xFF857157, true}},
-        {"monthly_expenses", {u"مصروفات الشهر"_s, u"كل المصروفات التي تم تسجيلها خلال هذا الشهر."_s, u"استخدمه لمراقبة المصاريف التشغيلية."_s, MetricIcon::longReceipt, 0xFFB55D4C, true}},
-        {"outstanding_receivables", {u"مستحقات العملاء"_s, u"مبالغ على العملاء لم يتم تحصيلها بعد."_s, u"الرقم العالي يعني تحصيلات مؤجلة."_s, MetricIcon::payments, 0xFF1B6D60, true}},
-        {"outstanding_payables", {u"مستحقات الموردين"_s, u"مبالغ للموردين لم يتم سدادها بعد."_s, u"تابعه لتفادي تأخر السداد."_s, MetricIcon::truck, 0xFF8E6742, true}},
-        {"sales_today", {u"مبيعات اليوم"_s, u"إجمالي قيمة المبيعات المسجلة اليوم فقط."_s, u"يعطيك صورة سريعة عن أداء اليوم."_s, MetricIcon::today, 0xFF357266, true}},
-        {"sales_this_week", {u"مبيعات الأسبوع"_s, u"إجمالي قيمة المبيعات منذ بداية الأسبوع الحالي."_s, u"مفيد لمتابعة الأداء الأسبوعي."_s, MetricIcon::week, 0xFF967345, true}},
-        {"managed_cash_account", {u"الصندوق المُدار"_s, u"الرصيد الحالي للصندوق المرتبط بالمستخدم."_s, u"يعرض الرصيد المباشر للحساب المسؤول عنه المستخدم."_s, MetricIcon::pointOfSale, 0xFF5A6F8C, true}},
+        {"total_cash", {u"النقدية المتاحة"_s, u"إجمالي الرصيد النقدي المتاح الآن في الصناديق."_s, u"هذا الرقم يساعدك تعرف السيولة الحالية بسرعة."_s, MetricIcon::wallet, kavo::theme::colors::brand, true}},
+        {"stock_value", {u"قيمة المخزون"_s, u"إجمالي قيمة البضاعة الموجودة في المخزن حاليًا."_s, u"كلما زاد الرقم زادت قيمة البضاعة المتاحة للبيع."_s, MetricIcon::inventory, kavo::theme::colors::sage, true}},
+        {"sales_this_month", {u"مبيعات الشهر"_s, u"إجمالي قيمة المبيعات المسجلة خلال الشهر الحالي."_s, u"مفيد لمتابعة حركة البيع الشهرية."_s, MetricIcon::trendingUp, kavo::theme::colors::orange, true}},
+        {"purchases_this_month", {u"مشتريات الشهر"_s, u"إجمالي قيمة المشتريات التي دخلت خلال الشهر الحالي."_s, u"مفيد لمقارنة الشراء مع المبيعات."_s, MetricIcon::cartCheckout, kavo::theme::colors::khaki, true}},
+        {"monthly_expenses", {u"مصروفات الشهر"_s, u"كل المصروفات التي تم تسجيلها خلال هذا الشهر."_s, u"استخدمه لمراقبة المصاريف التشغيلية."_s, MetricIcon::longReceipt, kavo::theme::colors::danger, true}},
+        {"outstanding_receivables", {u"مستحقات العملاء"_s, u"مبالغ على العملاء لم يتم تحصيلها بعد."_s, u"الرقم العالي يعني تحصيلات مؤجلة."_s, MetricIcon::payments, kavo::theme::colors::settled, true}},
+        {"outstanding_payables", {u"مستحقات الموردين"_s, u"مبالغ للموردين لم يتم سدادها بعد."_s, u"تابعه لتفادي تأخر السداد."_s, MetricIcon::truck, kavo::theme::colors::walnut, true}},
+        {"sales_today", {u"مبيعات اليوم"_s, u"إجمالي قيمة المبيعات المسجلة اليوم فقط."_s, u"يعطيك صورة سريعة عن أداء اليوم."_s, MetricIcon::today, kavo::theme::colors::pine, true}},
+        {"sales_this_week", {u"مبيعات الأسبوع"_s, u"إجمالي قيمة المبيعات منذ بداية الأسبوع الحالي."_s, u"مفيد لمتابعة الأداء الأسبوعي."_s, MetricIcon::week, kavo::theme::colors::bronze, true}},
+        {"managed_cash_account", {u"الصندوق المُدار"_s, u"الرصيد الحالي للصندوق المرتبط بالمستخدم."_s, u"يعرض الرصيد المباشر للحساب المسؤول عنه المستخدم."_s, MetricIcon::pointOfSale, kavo::theme::colors::slateSoft, true}},
     };
     return table;
 }
@@ -95,7 +96,7 @@ MetricSpec fallbackSpec(const QString& key)
     spec.title = QString(key).replace(u'_', u' ');
     spec.description = u"بيان إضافي قادم من النظام."_s;
     spec.icon = MetricIcon::analytics;
-    spec.color = 0xFF6B7C7A;
+    spec.color = kavo::theme::colors::greyGreen;
     spec.money = false;
     return spec;
 }

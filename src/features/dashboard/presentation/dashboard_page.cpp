@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
 #include "features/dashboard/dashboard_repository.h"
@@ -28,7 +29,7 @@ using namespace kavo::dashboard;
 
 namespace {
 
-constexpr QRgb kDarkOrange = 0xFFB7641F;
+constexpr QRgb kDarkOrange = kavo::theme::colors::darkOrange;
 
 QWidget* heading(const QString& title, const QString& line)
 {

@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/dashboard_views.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/dashboard/presentation/dashboard_icons.h"
 #include "shared/theme/app_theme.h"
@@ -104,9 +105,9 @@ void DashboardHero::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(rect().topLeft(), rect().bottomRight());
-    g.setColorAt(0.0, QColor::fromRgba(0xFF0F5F52));
-    g.setColorAt(0.55, QColor::fromRgba(0xFF1D7C69));
-    g.setColorAt(1.0, QColor::fromRgba(0xFFCF9A42));
+    g.setColorAt(0.0, QColor::fromRgba(kavo::theme::colors::brand));
+    g.setColorAt(0.55, QColor::fromRgba(kavo::theme::colors::brandMid));
+    g.setColorAt(1.0, QColor::fromRgba(kavo::theme::colors::gold));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(QRectF(rect()), 28, 28);

@@ -1,4 +1,5 @@
 #include "features/invoices/presentation/invoice_details_logic.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/invoices/presentation/invoice_list_logic.h"
 #include "shared/widgets/formatters.h"
@@ -12,11 +13,11 @@ namespace kavo::invoices {
 
 namespace {
 
-constexpr QRgb kOwing = 0xFFB7791F;
-constexpr QRgb kSettled = 0xFF1B6D60;
-constexpr QRgb kBrand = 0xFF0F5F52;
-constexpr QRgb kSlate = 0xFF486581;
-constexpr QRgb kGold = 0xFFCF9A42;
+constexpr QRgb kOwing = kavo::theme::colors::amber;
+constexpr QRgb kSettled = kavo::theme::colors::settled;
+constexpr QRgb kBrand = kavo::theme::colors::brand;
+constexpr QRgb kSlate = kavo::theme::colors::slate;
+constexpr QRgb kGold = kavo::theme::colors::gold;
 
 double boundedRatio(double value, double total)
 {
@@ -106,8 +107,8 @@ DetailsModel saleDetails(const SaleEntity& sale)
     DetailsModel m;
     m.introTitle = u"فاتورة بيع #"_s + QString::number(sale.id);
     m.introSubtitle = u"بيانات الفاتورة، العميل، والمبالغ المدفوعة والمتبقية."_s;
-    m.gradientStart = QColor::fromRgba(0xFF7B4E24);
-    m.gradientEnd = QColor::fromRgba(0xFFD58B28);
+    m.gradientStart = QColor::fromRgba(kavo::theme::colors::umber);
+    m.gradientEnd = QColor::fromRgba(kavo::theme::colors::orange);
     m.tiles = {{u"الإجمالي"_s, formatCurrency(sale.amount)},
                {u"المدفوع"_s, formatCurrency(sale.amountPaid)},
                {u"المتبقي"_s, formatCurrency(f.remaining)}};
@@ -147,8 +148,8 @@ DetailsModel purchaseDetails(const PurchaseEntity& purchase)
     m.purchase = true;
     m.introTitle = u"فاتورة شراء "_s + purchase.orderNumber;
     m.introSubtitle = u"بيانات المورد، المبالغ المدفوعة، والبنود الداخلة للمخزن."_s;
-    m.gradientStart = QColor::fromRgba(0xFF6B4A7A);
-    m.gradientEnd = QColor::fromRgba(0xFF8C6BB1);
+    m.gradientStart = QColor::fromRgba(kavo::theme::colors::plum);
+    m.gradientEnd = QColor::fromRgba(kavo::theme::colors::violet);
     m.tiles = {{u"الإجمالي"_s, formatCurrency(purchase.totalAmount)},
                {u"المدفوع"_s, formatCurrency(purchase.amountPaid)},
                {u"المتبقي"_s, formatCurrency(f.remaining)}};

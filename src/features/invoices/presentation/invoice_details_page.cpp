@@ -1,4 +1,5 @@
 #include "features/invoices/presentation/invoice_details_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/invoices/presentation/invoice_list_cards.h"
 #include "features/auth/auth_controller.h"
@@ -26,7 +27,7 @@ using theme::TextRole;
 
 namespace {
 
-constexpr QRgb kLinesBadge = 0xFF486581;
+constexpr QRgb kLinesBadge = kavo::theme::colors::slate;
 
 // The number on a square tile of the card's accent at a light tint.
 class NumberTile : public QWidget {

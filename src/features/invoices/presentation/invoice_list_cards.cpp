@@ -1,8 +1,8 @@
 #include "features/invoices/presentation/invoice_list_cards.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
-#include "shared/theme/screen_icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/states/progress_insight_card.h"
@@ -24,9 +24,9 @@ using theme::TextRole;
 
 namespace {
 
-constexpr QRgb kNeutral = 0xFF486581;
-constexpr QRgb kConflict = 0xFFB55D4C;
-constexpr QRgb kErrorBrown = 0xFF8A4B2A;
+constexpr QRgb kNeutral = kavo::theme::colors::slate;
+constexpr QRgb kConflict = kavo::theme::colors::danger;
+constexpr QRgb kErrorBrown = kavo::theme::colors::errorBrown;
 
 QVBoxLayout* column(QWidget* owner, int margin, int spacing)
 {
@@ -90,7 +90,7 @@ void TappableCard::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(hasFocus() ? QColor::fromRgba(theme::colors::brand) : QColor::fromRgba(theme::colors::hairline),
                   hasFocus() ? 2.0 : 1.0));
-    p.setBrush(isDown() ? QColor::fromRgba(0xFFF3F6F5) : QColor(Qt::white));
+    p.setBrush(isDown() ? QColor::fromRgba(kavo::theme::colors::pressedRow) : QColor(Qt::white));
     p.drawRoundedRect(r, 24, 24);
 }
 
@@ -103,7 +103,7 @@ InvoiceSummaryCard::InvoiceSummaryCard(const InvoiceCardModel& model, bool edita
     c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.barColor)));
     c->addWidget(smallGrey(isolatedDate(model.subtitle)));
     c->addWidget(makeBadgeFlow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
-                                new SoftBadge(model.paidBadge, QColor::fromRgba(0xFF1B6D60)),
+                                new SoftBadge(model.paidBadge, QColor::fromRgba(kavo::theme::colors::settled)),
                                 new SoftBadge(model.remainingBadge, QColor::fromRgba(kConflict))}));
     auto* ratio = new QHBoxLayout;
     ratio->addWidget(makeLabel(model.ratioLabel, TextRole::bodyMedium, 600), 1);
@@ -161,7 +161,7 @@ InvoiceSyncPanel::InvoiceSyncPanel(const SyncPanelModel& model, QWidget* parent)
     auto* sync = makeFilledButton(QStringLiteral("مزامنة الآن"));
     sync->setObjectName(QStringLiteral("syncNowButton"));
     sync->setProperty("kavoTonal", true);
-    sync->setIcon(makeScreenIcon(ScreenIcon::refresh, Qt::white));
+    sync->setIcon(makeIcon(IconKind::refresh, Qt::white));
     sync->setEnabled(model.syncEnabled);
     connect(sync, &QPushButton::clicked, this, &InvoiceSyncPanel::syncRequested);
     auto* manage = makeOutlinedButton(QStringLiteral("إدارة المزامنة"));

@@ -1,4 +1,5 @@
 #include "features/invoices/presentation/invoice_list_logic.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/widgets/formatters.h"
 
@@ -11,13 +12,13 @@ namespace kavo::invoices {
 
 namespace {
 
-constexpr QRgb kOwing = 0xFFB7791F;
-constexpr QRgb kSettled = 0xFF1B6D60;
-constexpr QRgb kConflict = 0xFFB55D4C;
-constexpr QRgb kWaiting = 0xFF5A6F8C;
-constexpr QRgb kConflictTint = 0xFFFFF4EF;
-constexpr QRgb kSaleTint = 0xFFF4F8FB;
-constexpr QRgb kPurchaseTint = 0xFFF6F2FB;
+constexpr QRgb kOwing = kavo::theme::colors::amber;
+constexpr QRgb kSettled = kavo::theme::colors::settled;
+constexpr QRgb kConflict = kavo::theme::colors::danger;
+constexpr QRgb kWaiting = kavo::theme::colors::slateSoft;
+constexpr QRgb kConflictTint = kavo::theme::colors::conflictTint;
+constexpr QRgb kSaleTint = kavo::theme::colors::saleTint;
+constexpr QRgb kPurchaseTint = kavo::theme::colors::purchaseTint;
 
 bool owes(double remaining) { return remaining > owingThreshold; }
 bool settled(double remaining) { return remaining <= owingThreshold; }

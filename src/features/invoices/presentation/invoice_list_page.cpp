@@ -6,7 +6,7 @@
 #include "shared/errors/error_text.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"

@@ -1,4 +1,5 @@
 #include "features/invoices/presentation/invoice_print_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/invoices/presentation/invoice_list_cards.h"
 #include "features/invoices/presentation/invoice_print_logic.h"
@@ -22,7 +23,7 @@ using theme::TextRole;
 
 namespace {
 
-constexpr QRgb kBadge = 0xFF486581;
+constexpr QRgb kBadge = kavo::theme::colors::slate;
 
 QWidget* rowsCard(const QList<LabelledValue>& rows, const QString& heading = QString(),
                   QWidget* between = nullptr, const QList<LabelledValue>& more = {})
@@ -117,7 +118,7 @@ void InvoicePrintPage::render()
     for (const LabelledValue& s : m.stats)
         stats.push_back({s.label, s.value});
     column->addWidget(new PageIntroCard(m.title, m.subtitle, IconKind::receipt, stats, nullptr,
-                                        QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF2F7D8C)));
+                                        QColor::fromRgba(kavo::theme::colors::brand), QColor::fromRgba(kavo::theme::colors::teal)));
     column->addWidget(rowsCard(m.invoiceRows));
     column->addWidget(rowsCard({}, QStringLiteral("بيانات الطباعة"),
                                makeBadgeFlow(badges(m.printBadges, QColor::fromRgba(theme::colors::brand))),

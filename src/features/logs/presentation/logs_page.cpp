@@ -1,7 +1,7 @@
 #include "features/logs/presentation/logs_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"

@@ -1,7 +1,7 @@
 #include "features/logs/presentation/logs_view_model.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
 #include "features/products/presentation/code_preview_card.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/products/presentation/catalogue_icons.h"
 #include "features/products/presentation/product_details_logic.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 
@@ -19,7 +20,7 @@ using namespace kavo::products;
 
 namespace {
 
-constexpr QRgb kLabelBadge = 0xFF486581;
+constexpr QRgb kLabelBadge = kavo::theme::colors::slate;
 
 QWidget* cardBody(CodePreviewCard::Content& c)
 {
@@ -70,7 +71,7 @@ QWidget* cardBody(CodePreviewCard::Content& c)
     if (c.print) {
         QPushButton* print = makeOutlinedButton(QStringLiteral("فتح الطباعة"));
         print->setObjectName(QStringLiteral("printButton"));
-        print->setIcon(makeScreenIcon(ScreenIcon::openInNew, QColor::fromRgba(theme::colors::brand)));
+        print->setIcon(makeIcon(IconKind::openInNew, QColor::fromRgba(theme::colors::brand)));
         QObject::connect(print, &QPushButton::clicked, body, c.print);
         buttons->addWidget(print);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/products/presentation/code_symbols.h"
+#include "shared/theme/accent_colors.h"
 
 #include <QColor>
 #include <QString>
@@ -11,7 +12,7 @@
 class QLabel;
 
 namespace kavo::products {
-inline constexpr QRgb codeInk = 0xFF183C37;
+inline constexpr QRgb codeInk = kavo::theme::colors::codeInk;
 } // namespace kavo::products
 
 // A value drawn as Code 128 bars filling the whole widget, no text under them. A value that

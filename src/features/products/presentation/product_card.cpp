@@ -1,8 +1,9 @@
 #include "features/products/presentation/product_card.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/products/presentation/products_list_logic.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -41,7 +42,7 @@ ProductCard::ProductCard(const ProductEntity& product, double largestQuantity, Q
     heading->addWidget(makeLabel(product.name, theme::TextRole::titleMedium, 700), 1);
     heading->addWidget(new SoftBadge(listStatusWord(status), color), 0, Qt::AlignVCenter);
     auto* arrow = new QLabel;
-    arrow->setPixmap(screenIconPixmap(ScreenIcon::forward, QColor::fromRgba(theme::colors::muted), 20));
+    arrow->setPixmap(iconPixmap(IconKind::forward, QColor::fromRgba(theme::colors::muted), 20));
     heading->addWidget(arrow, 0, Qt::AlignVCenter);
     column->addLayout(heading);
 
@@ -51,11 +52,11 @@ ProductCard::ProductCard(const ProductEntity& product, double largestQuantity, Q
     auto* flow = new FlowLayout(badges, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     if (!product.warehouseName.isEmpty())
-        flow->addWidget(new SoftBadge(product.warehouseName, QColor::fromRgba(0xFF486581)));
+        flow->addWidget(new SoftBadge(product.warehouseName, QColor::fromRgba(kavo::theme::colors::slate)));
     if (!product.categoryName.isEmpty())
-        flow->addWidget(new SoftBadge(product.categoryName, QColor::fromRgba(0xFF7A5C99)));
-    flow->addWidget(new SoftBadge(QStringLiteral("السعر ") + formatCurrency(product.unitPrice), QColor::fromRgba(0xFF0F5F52)));
-    flow->addWidget(new SoftBadge(QStringLiteral("الكمية ") + formatCompactNumber(product.quantity), QColor::fromRgba(0xFFB7791F)));
+        flow->addWidget(new SoftBadge(product.categoryName, QColor::fromRgba(kavo::theme::colors::amethyst)));
+    flow->addWidget(new SoftBadge(QStringLiteral("السعر ") + formatCurrency(product.unitPrice), QColor::fromRgba(kavo::theme::colors::brand)));
+    flow->addWidget(new SoftBadge(QStringLiteral("الكمية ") + formatCompactNumber(product.quantity), QColor::fromRgba(kavo::theme::colors::amber)));
     column->addWidget(badges);
 
     auto* level = new QHBoxLayout;
@@ -78,7 +79,7 @@ void ProductCard::paintEvent(QPaintEvent*)
     const bool focused = hasFocus();
     p.setPen(QPen(focused ? QColor::fromRgba(theme::colors::brand) : QColor::fromRgba(theme::colors::hairline),
                   focused ? 2.0 : 1.0));
-    p.setBrush(isDown() ? QColor::fromRgba(0xFFF7FAF9) : QColor(Qt::white));
+    p.setBrush(isDown() ? QColor::fromRgba(kavo::theme::colors::pressedCard) : QColor(Qt::white));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 24, 24);
 }
 

@@ -1,4 +1,5 @@
 #include "features/products/presentation/product_details_logic.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/widgets/formatters.h"
 
@@ -14,7 +15,7 @@ DetailsStock detailsStock(const ProductEntity& product)
     DetailsStock s;
     s.outOfStock = !(q > 0);
     s.low = !s.outOfStock && t > 0 && !(q > t);
-    s.color = QColor::fromRgba(s.outOfStock ? 0xFFB55D4C : s.low ? 0xFFB7791F : 0xFF1B6D60);
+    s.color = QColor::fromRgba(s.outOfStock ? kavo::theme::colors::danger : s.low ? kavo::theme::colors::amber : kavo::theme::colors::settled);
     if (!(t > 0)) {
         s.health = 1.0;
     } else {

@@ -1,4 +1,5 @@
 #include "features/products/presentation/product_details_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
 #include "features/products/presentation/catalogue_icons.h"
@@ -161,7 +162,7 @@ QWidget* ProductDetailsPage::content(const ProductDetailsData& data)
         {{QStringLiteral("السعر"), formatCurrency(p.unitPrice)},
          {QStringLiteral("الكمية"), formatCompactNumber(p.quantity)},
          {QStringLiteral("القيمة"), formatCurrency(p.quantity * p.unitPrice)}},
-        serialsIcon, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF2E8B76)));
+        serialsIcon, QColor::fromRgba(kavo::theme::colors::brand), QColor::fromRgba(kavo::theme::colors::brandLight)));
 
     // Stock health beside the summary.
     auto* health = new ProgressInsightCard(QStringLiteral("صحة المخزون"), stock.healthValue, stock.health,
@@ -172,9 +173,9 @@ QWidget* ProductDetailsPage::content(const ProductDetailsData& data)
     summaryColumn->addWidget(new SectionHeader(QStringLiteral("ملخص المنتج"),
                                                QStringLiteral("تقييم سريع للسعر والمخزون والقيمة الحالية داخل المستودع.")));
     summaryColumn->addWidget(badgeFlow({
-        new SoftBadge(QStringLiteral("القيمة ") + formatCurrency(p.quantity * p.unitPrice), QColor::fromRgba(0xFF486581)),
+        new SoftBadge(QStringLiteral("القيمة ") + formatCurrency(p.quantity * p.unitPrice), QColor::fromRgba(kavo::theme::colors::slate)),
         new SoftBadge(QStringLiteral("الكمية ") + formatCompactNumber(p.quantity), stock.color),
-        new SoftBadge(categoryBadgeText(p), QColor::fromRgba(0xFF7A5C99)),
+        new SoftBadge(categoryBadgeText(p), QColor::fromRgba(kavo::theme::colors::amethyst)),
     }));
     summaryColumn->addStretch(1);
     column->addWidget(new TwoCardRow(health, new SectionCard(summary)));
@@ -281,9 +282,9 @@ QWidget* ProductDetailsPage::serialsCard(const ProductDetailsData& data, bool of
     if (data.serialSummary) {
         const ProductSerialSummaryEntity& s = *data.serialSummary;
         column->addWidget(badgeFlow({
-            new SoftBadge(QStringLiteral("الإجمالي ") + QString::number(s.total), QColor::fromRgba(0xFF486581)),
-            new SoftBadge(QStringLiteral("المتاح ") + QString::number(s.inStock), QColor::fromRgba(0xFF1B6D60)),
-            new SoftBadge(QStringLiteral("المباع ") + QString::number(s.sold), QColor::fromRgba(0xFFB55D4C)),
+            new SoftBadge(QStringLiteral("الإجمالي ") + QString::number(s.total), QColor::fromRgba(kavo::theme::colors::slate)),
+            new SoftBadge(QStringLiteral("المتاح ") + QString::number(s.inStock), QColor::fromRgba(kavo::theme::colors::settled)),
+            new SoftBadge(QStringLiteral("المباع ") + QString::number(s.sold), QColor::fromRgba(kavo::theme::colors::danger)),
         }));
     }
     auto* card = new SectionCard(body);

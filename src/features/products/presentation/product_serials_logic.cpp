@@ -1,4 +1,5 @@
 #include "features/products/presentation/product_serials_logic.h"
+#include "shared/theme/accent_colors.h"
 
 namespace kavo::products {
 
@@ -13,7 +14,7 @@ QString serialStatusLabel(const QString& status)
 
 QColor serialStatusColor(const QString& status)
 {
-    return QColor::fromRgba(isSold(status) ? 0xFFB55D4C : 0xFF0F5F52);
+    return QColor::fromRgba(isSold(status) ? kavo::theme::colors::danger : kavo::theme::colors::brand);
 }
 
 QString serialDetailLine(const ProductSerialEntity& serial)
@@ -43,9 +44,9 @@ QStringList serialSaleBadges(const ProductSerialEntity& serial)
 const QList<SerialStatusFilter>& serialStatusFilters()
 {
     static const QList<SerialStatusFilter> filters{
-        {QStringLiteral("الكل"), QString(), 0xFF315B63},
-        {QStringLiteral("متاح"), QStringLiteral("in_stock"), 0xFF0F5F52},
-        {QStringLiteral("مباع"), QStringLiteral("sold"), 0xFFB55D4C},
+        {QStringLiteral("الكل"), QString(), kavo::theme::colors::deepTeal},
+        {QStringLiteral("متاح"), QStringLiteral("in_stock"), kavo::theme::colors::brand},
+        {QStringLiteral("مباع"), QStringLiteral("sold"), kavo::theme::colors::danger},
     };
     return filters;
 }

@@ -1,4 +1,5 @@
 #include "features/products/presentation/product_serials_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
 #include "features/products/presentation/catalogue_icons.h"
@@ -8,7 +9,7 @@
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -34,8 +35,8 @@ using namespace kavo::products;
 
 namespace {
 
-constexpr QRgb kGrey = 0xFF61706F;
-constexpr QRgb kLightGrey = 0xFFE0E3DF;
+constexpr QRgb kGrey = kavo::theme::colors::rowLabel;
+constexpr QRgb kLightGrey = kavo::theme::colors::lightGrey;
 
 QPushButton* statusChip(const SerialStatusFilter& filter, bool selected, int index)
 {
@@ -123,7 +124,7 @@ QWidget* ProductSerialsPage::content(const ProductSerialsResult& result)
         {{QStringLiteral("الإجمالي"), formatCompactNumber(result.summary.total)},
          {QStringLiteral("المتاح"), formatCompactNumber(result.summary.inStock)},
          {QStringLiteral("المباع"), formatCompactNumber(result.summary.sold)}},
-        add, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF2F7D8C)));
+        add, QColor::fromRgba(kavo::theme::colors::brand), QColor::fromRgba(kavo::theme::colors::teal)));
 
     auto* tools = new QWidget;
     auto* toolsColumn = new QVBoxLayout(tools);
@@ -194,7 +195,7 @@ QWidget* ProductSerialsPage::serialCard(const ProductSerialEntity& serial)
         auto* flow = new FlowLayout(badges, 8);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString& text : sale)
-            flow->addWidget(new SoftBadge(text, QColor::fromRgba(0xFFB55D4C)));
+            flow->addWidget(new SoftBadge(text, QColor::fromRgba(kavo::theme::colors::danger)));
         column->addWidget(badges);
     }
 
@@ -203,7 +204,7 @@ QWidget* ProductSerialsPage::serialCard(const ProductSerialEntity& serial)
     flow->setContentsMargins(0, 0, 0, 0);
     QPushButton* copy = cardButton(QStringLiteral("نسخ"), makeCatalogueIcon(CatalogueIcon::copy, QColor::fromRgba(theme::colors::brand)), "copyButton");
     QPushButton* edit = cardButton(QStringLiteral("تعديل"), makeIcon(IconKind::edit, QColor::fromRgba(theme::colors::brand)), "editButton");
-    QPushButton* remove = cardButton(QStringLiteral("حذف"), makeScreenIcon(ScreenIcon::trash, QColor::fromRgba(theme::colors::danger)),
+    QPushButton* remove = cardButton(QStringLiteral("حذف"), makeIcon(IconKind::trash, QColor::fromRgba(theme::colors::danger)),
                                      "deleteButton", theme::colors::danger);
     connect(copy, &QPushButton::clicked, this, [this, c = serial.code] { copyCode(c); });
     connect(edit, &QPushButton::clicked, this, [this, serial] { fireAndForget(editSerial(serial)); });

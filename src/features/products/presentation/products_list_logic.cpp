@@ -1,4 +1,5 @@
 #include "features/products/presentation/products_list_logic.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/widgets/formatters.h"
 
@@ -40,13 +41,13 @@ QColor listStatusColor(StockStatus status)
 {
     switch (status) {
     case StockStatus::out:
-        return QColor::fromRgba(0xFFB55D4C);
+        return QColor::fromRgba(kavo::theme::colors::danger);
     case StockStatus::low:
-        return QColor::fromRgba(0xFFB7791F);
+        return QColor::fromRgba(kavo::theme::colors::amber);
     case StockStatus::available:
         break;
     }
-    return QColor::fromRgba(0xFF1B6D60);
+    return QColor::fromRgba(kavo::theme::colors::settled);
 }
 
 StockFilter StockFilter::withLowStock(bool selected) const

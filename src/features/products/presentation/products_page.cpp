@@ -1,4 +1,5 @@
 #include "features/products/presentation/products_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
 #include "features/products/presentation/catalogue_icons.h"
@@ -82,7 +83,7 @@ QWidget* ProductsPage::content(const kavo::PaginatedList<ProductEntity>& page)
         {{QStringLiteral("عدد المنتجات"), formatCompactNumber(figures.count)},
          {QStringLiteral("إجمالي الوحدات"), formatCompactNumber(figures.totalUnits)},
          {QStringLiteral("القيمة التقديرية"), formatCurrency(figures.estimatedValue)}},
-        nullptr, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF2E8B76)));
+        nullptr, QColor::fromRgba(kavo::theme::colors::brand), QColor::fromRgba(kavo::theme::colors::brandLight)));
 
     auto* search = new SearchField(QStringLiteral("ابحث باسم المنتج أو SKU"), [this](const QString& text) { load(text); });
     search->setObjectName(QStringLiteral("productSearch"));

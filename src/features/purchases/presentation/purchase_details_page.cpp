@@ -1,4 +1,5 @@
 #include "features/purchases/presentation/purchase_details_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/purchases/purchases_repository.h"
 #include "shared/auth/permissions.h"
@@ -24,7 +25,7 @@ PurchaseDetailsPage::PurchaseDetailsPage(const PageContext& context, std::int64_
                              .forbiddenText = QStringLiteral("صلاحياتك لا تسمح بعرض تفاصيل فاتورة الشراء."),
                              .deniedText = QStringLiteral("ليس لديك صلاحية لعرض الفاتورة."),
                              .icon = kavo::IconKind::cart,
-                             .lineAccent = 0xFF6B4A7A,
+                             .lineAccent = kavo::theme::colors::plum,
                              .fetch = fetchPurchase,
                          },
                          parent)

@@ -1,4 +1,5 @@
 #include "features/purchases/presentation/purchase_form_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
 #include "features/products/products_repository.h"
@@ -290,7 +291,7 @@ void PurchaseFormPage::refreshSummary()
         IconKind::cart,
         {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
          {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
-        nullptr, rgb(0xFF6B4A7A), rgb(0xFF8C6BB1));
+        nullptr, rgb(kavo::theme::colors::plum), rgb(kavo::theme::colors::violet));
     intro->setObjectName(QStringLiteral("introCard"));
     column->addWidget(intro);
     const bool supplierGiven = !m_supplierField->lineEdit()->text().trimmed().isEmpty();
@@ -299,11 +300,11 @@ void PurchaseFormPage::refreshSummary()
         editing ? QStringLiteral("سيتم تعديل فاتورة الشراء مباشرة على الخادم.")
                 : QStringLiteral("راجع المورد والمخزن والبنود قبل حفظ الفاتورة."),
         {new SoftBadge(supplierGiven ? QStringLiteral("مورد محدد") : QStringLiteral("مورد غير محدد"),
-                       rgb(supplierGiven ? 0xFF1B6D60 : 0xFFB7791F)),
-         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), rgb(0xFF486581)),
+                       rgb(supplierGiven ? kavo::theme::colors::settled : kavo::theme::colors::amber)),
+         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), rgb(kavo::theme::colors::slate)),
          new SoftBadge(warehouseChosen ? QStringLiteral("مخزن محدد") : QStringLiteral("بدون مخزن"),
-                       rgb(warehouseChosen ? 0xFF0F5F52 : 0xFFB7791F)),
-         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), rgb(0xFF2F7D6B))});
+                       rgb(warehouseChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
+         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), rgb(kavo::theme::colors::jade))});
     column->addWidget(new TwoCardRow(invoice::makePaymentCard(total, payment), readiness));
 
     if (m_summaryContent) {

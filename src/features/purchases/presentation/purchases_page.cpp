@@ -1,4 +1,5 @@
 #include "features/purchases/presentation/purchases_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/purchases/purchases_repository.h"
 #include "shared/auth/permissions.h"
@@ -38,15 +39,15 @@ InvoiceListPage::Setup purchasesSetup()
         .introTitle = QStringLiteral("المشتريات"),
         .introSubtitle = QStringLiteral("مراجعة فواتير الشراء، الموردين، وحالة السداد في مكان واحد."),
         .icon = kavo::IconKind::cart,
-        .gradientStart = 0xFF6B4A7A,
-        .gradientEnd = 0xFF8C6BB1,
+        .gradientStart = kavo::theme::colors::plum,
+        .gradientEnd = kavo::theme::colors::violet,
         .totalLabel = QStringLiteral("إجمالي المشتريات"),
         .searchHint = QStringLiteral("ابحث برقم الفاتورة أو المورد"),
         .chips = chips,
         .addText = QStringLiteral("إضافة فاتورة شراء"),
         .addRoute = QStringLiteral("/purchases/new"),
         .queuedHeading = QStringLiteral("فواتير شراء محلية بانتظار المزامنة"),
-        .metricColor = 0xFF6B4A7A,
+        .metricColor = kavo::theme::colors::plum,
         .metricInCard = true,
         .retryWithSearch = true,
         .fetch = fetchPurchases,

@@ -4,7 +4,7 @@
 #include "features/reports/presentation/report_widgets.h"
 #include "features/reports/reports_repository.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/widgets/column_grid_layout.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
@@ -184,7 +184,7 @@ QWidget* ReportDetailsPage::buildContent(const Json& meta, const Json& report)
                                         {{u"من"_s, m_filters.dateFrom.trimmed()},
                                          {u"إلى"_s, m_filters.dateTo.trimmed()},
                                          {u"الأقسام"_s, formatCompactNumber(static_cast<std::int64_t>(view.sections.size()))}},
-                                        overview, rgb(colors::navy), rgb(colors::slate)));
+                                        overview, rgb(colors::reportsNavy), rgb(colors::slate)));
     layout->addWidget(buildChips());
 
     auto* summaryHost = new QWidget;

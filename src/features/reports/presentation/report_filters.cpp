@@ -1,7 +1,7 @@
 #include "features/reports/presentation/report_filters.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 
 using namespace Qt::StringLiterals;
 namespace colors = kavo::theme::colors;

@@ -1,7 +1,7 @@
 #include "features/reports/presentation/report_widgets.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/icon_tile.h"
 
@@ -59,7 +59,7 @@ LinkCard::LinkCard(const QString& label, IconKind icon, const QColor& color, QWi
     row->addWidget(new IconTile(icon, color, theme::withOpacity(color.rgba(), 0.12), 38, this));
     row->addWidget(makeLabel(label, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink), this), 1);
     auto* arrow = new QLabel(this);
-    arrow->setPixmap(screenIconPixmap(ScreenIcon::forward, color, 20, devicePixelRatioF()));
+    arrow->setPixmap(iconPixmap(IconKind::forward, color, 20, devicePixelRatioF()));
     row->addWidget(arrow);
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,7 +1,7 @@
 #include "features/reports/presentation/reports_overview_model.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/widgets/formatters.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "features/reports/presentation/reports_overview_model.h"
 #include "features/reports/reports_repository.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/oversight_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/widgets/column_grid_layout.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
@@ -150,7 +150,7 @@ QWidget* ReportsPage::buildContent(const ReportsOverviewEntity& overview)
                                         u"مركز تحليلي موحّد يجمّع البيع والشراء والمصروفات والذمم في شاشة واحدة."_s,
                                         IconKind::dashboard,
                                         {{u"من"_s, overview.filters.dateFrom}, {u"إلى"_s, overview.filters.dateTo}},
-                                        nullptr, rgb(colors::navy), rgb(colors::slate)));
+                                        nullptr, rgb(colors::reportsNavy), rgb(colors::slate)));
 
     auto* insight = new ProgressInsightCard(u"قوة التحصيل"_s, collectionValueText(figures.collectionRatio),
                                             figures.collectionRatio, collectionCaption(figures), IconKind::receipt,

@@ -1,4 +1,5 @@
 #include "features/sales/presentation/invoice_form_parts.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
@@ -14,9 +15,9 @@
 namespace kavo::invoice {
 
 namespace {
-constexpr QRgb kOwing = 0xFFB7791F;
-constexpr QRgb kSettled = 0xFF1B6D60;
-constexpr QRgb kDanger = 0xFFB55D4C;
+constexpr QRgb kOwing = kavo::theme::colors::amber;
+constexpr QRgb kSettled = kavo::theme::colors::settled;
+constexpr QRgb kDanger = kavo::theme::colors::danger;
 } // namespace
 
 void addLabelledField(QVBoxLayout* column, const QString& label, QWidget* field)

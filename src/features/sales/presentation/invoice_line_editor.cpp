@@ -1,7 +1,8 @@
 #include "features/sales/presentation/invoice_line_editor.h"
+#include "shared/theme/accent_colors.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/record_choice.h"
@@ -23,7 +24,7 @@ using theme::TextRole;
 
 namespace {
 
-constexpr QRgb kTotal = 0xFFB55D4C;
+constexpr QRgb kTotal = kavo::theme::colors::danger;
 
 QString totalText(double total) { return QStringLiteral("الإجمالي ") + formatCurrency(total); }
 
@@ -81,7 +82,7 @@ InvoiceLineEditor::InvoiceLineEditor(QStandardItemModel* products, Actions actio
     row->addStretch(1);
     m_remove = makeTextButton(QStringLiteral("حذف البند"));
     m_remove->setObjectName(QStringLiteral("removeLineButton"));
-    m_remove->setIcon(makeScreenIcon(ScreenIcon::trash, QColor::fromRgba(kTotal)));
+    m_remove->setIcon(makeIcon(IconKind::trash, QColor::fromRgba(kTotal)));
     m_remove->hide();
     row->addWidget(m_remove);
     column->addLayout(row);

@@ -1,4 +1,5 @@
 #include "features/sales/presentation/invoice_lines_panel.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/sales/presentation/invoice_line_editor.h"
 #include "shared/theme/app_theme.h"
@@ -16,7 +17,7 @@ using namespace kavo;
 using kavo::invoice::InvoiceLine;
 
 namespace {
-constexpr QRgb kTotal = 0xFFB55D4C;
+constexpr QRgb kTotal = kavo::theme::colors::danger;
 QString totalText(double total) { return QStringLiteral("الإجمالي ") + formatCurrency(total); }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "features/sales/presentation/sale_details_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/sales/sales_repository.h"
 #include "shared/auth/permissions.h"
@@ -24,7 +25,7 @@ SaleDetailsPage::SaleDetailsPage(const PageContext& context, std::int64_t id, QW
                              .forbiddenText = QStringLiteral("صلاحياتك لا تسمح بعرض تفاصيل فاتورة البيع."),
                              .deniedText = QStringLiteral("ليس لديك صلاحية لعرض الفاتورة."),
                              .icon = kavo::IconKind::receipt,
-                             .lineAccent = 0xFF1B6D60,
+                             .lineAccent = kavo::theme::colors::settled,
                              .fetch = fetchSale,
                          },
                          parent)

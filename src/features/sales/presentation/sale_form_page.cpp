@@ -1,4 +1,5 @@
 #include "features/sales/presentation/sale_form_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
@@ -181,7 +182,7 @@ QWidget* SaleFormPage::buildDataCard()
     m_clientField->lineEdit()->setText(m_fill.values.clientName);
     column->addWidget(m_clientField);
 
-    m_linkBadge = new SoftBadge(QString(), rgb(0xFF0F5F52));
+    m_linkBadge = new SoftBadge(QString(), rgb(kavo::theme::colors::brand));
     m_linkBadge->setObjectName(QStringLiteral("clientLinkBadge"));
     m_linkBadge->hide();
     column->addWidget(m_linkBadge, 0, Qt::AlignLeading);
@@ -259,7 +260,7 @@ void SaleFormPage::refreshSummary()
         IconKind::receipt,
         {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
          {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
-        nullptr, rgb(0xFF7B4E24), rgb(0xFFD58B28));
+        nullptr, rgb(kavo::theme::colors::umber), rgb(kavo::theme::colors::orange));
     intro->setObjectName(QStringLiteral("introCard"));
     column->addWidget(intro);
     const bool linked = m_selectedClientId.has_value();
@@ -268,11 +269,11 @@ void SaleFormPage::refreshSummary()
         editing ? QStringLiteral("الفاتورة ستُحدث مباشرة على الخادم عند الحفظ.")
                 : QStringLiteral("تأكد من اكتمال البيانات الأساسية قبل حفظ الفاتورة."),
         {new SoftBadge(linked ? QStringLiteral("عميل مرتبط") : QStringLiteral("اسم يدوي"),
-                       rgb(linked ? 0xFF1B6D60 : 0xFFCF9A42)),
-         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), rgb(0xFF486581)),
+                       rgb(linked ? kavo::theme::colors::settled : kavo::theme::colors::gold)),
+         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), rgb(kavo::theme::colors::slate)),
          new SoftBadge(accountChosen ? QStringLiteral("صندوق محدد") : QStringLiteral("بدون صندوق"),
-                       rgb(accountChosen ? 0xFF0F5F52 : 0xFFB7791F)),
-         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), rgb(0xFF2F7D6B))});
+                       rgb(accountChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
+         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), rgb(kavo::theme::colors::jade))});
     column->addWidget(new TwoCardRow(invoice::makePaymentCard(total, payment), readiness));
 
     if (m_summaryContent) {

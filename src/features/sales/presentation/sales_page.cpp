@@ -1,4 +1,5 @@
 #include "features/sales/presentation/sales_page.h"
+#include "shared/theme/accent_colors.h"
 
 #include "features/sales/sales_repository.h"
 #include "shared/auth/permissions.h"
@@ -37,15 +38,15 @@ InvoiceListPage::Setup salesSetup()
         .introTitle = QStringLiteral("المبيعات"),
         .introSubtitle = QStringLiteral("متابعة فواتير البيع، المبالغ المدفوعة، والعملاء المرتبطين بكل فاتورة."),
         .icon = kavo::IconKind::receipt,
-        .gradientStart = 0xFF7B4E24,
-        .gradientEnd = 0xFFD58B28,
+        .gradientStart = kavo::theme::colors::umber,
+        .gradientEnd = kavo::theme::colors::orange,
         .totalLabel = QStringLiteral("إجمالي المبيعات"),
         .searchHint = QStringLiteral("ابحث باسم العميل أو المنتج"),
         .chips = chips,
         .addText = QStringLiteral("إضافة فاتورة بيع"),
         .addRoute = QStringLiteral("/sales/new"),
         .queuedHeading = QStringLiteral("فواتير محلية بانتظار المزامنة"),
-        .metricColor = 0xFF0F5F52,
+        .metricColor = kavo::theme::colors::brand,
         .metricInCard = false,
         .retryWithSearch = false,
         .fetch = fetchSales,

@@ -2,6 +2,7 @@
 
 #include "features/suppliers/presentation/suppliers_logic.h"
 #include "features/suppliers/suppliers_repository.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
@@ -22,7 +23,7 @@ using namespace kavo::suppliers;
 
 namespace {
 
-constexpr QRgb kPurple = 0xFF6B4A7A;
+constexpr QRgb kPurple = theme::colors::plum;
 
 QWidget* orderCard(const SupplierOrderEntity& o)
 {
@@ -39,8 +40,8 @@ QWidget* orderCard(const SupplierOrderEntity& o)
     auto* flow = new FlowLayout(badges, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(o.totalAmount), QColor::fromRgba(kPurple)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(o.amountPaid), QColor::fromRgba(0xFF5A6F8C)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(orderRemaining(o)), QColor::fromRgba(0xFFB55D4C)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(o.amountPaid), theme::color(theme::colors::slateSoft)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(orderRemaining(o)), theme::color(theme::colors::danger)));
     column->addWidget(badges);
     auto* card = new SectionCard(holder);
     card->setObjectName(QStringLiteral("orderCard"));
@@ -81,7 +82,7 @@ QWidget* SupplierDetailsPage::buildContent(const SupplierEntity& s)
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(16);
 
-    auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل المورد"), Qt::white);
+    auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل المورد"), theme::color(theme::colors::onBrand));
     edit->setObjectName(QStringLiteral("editSupplierButton"));
     connect(edit, &QToolButton::clicked, this,
             [this] { navigator().push(QStringLiteral("/suppliers/") + QString::number(m_id) + QStringLiteral("/edit")); });
@@ -90,7 +91,7 @@ QWidget* SupplierDetailsPage::buildContent(const SupplierEntity& s)
                                         {{QStringLiteral("إجمالي المشتريات"), formatCurrency(s.totalPurchases)},
                                          {QStringLiteral("المدفوع"), formatCurrency(s.totalPaid)},
                                          {QStringLiteral("المتبقي"), formatCurrency(s.outstanding)}},
-                                        edit, QColor::fromRgba(kPurple), QColor::fromRgba(0xFF8C6BB1)));
+                                        edit, QColor::fromRgba(kPurple), theme::color(theme::colors::violet)));
 
     auto* contact = new QWidget;
     auto* contactColumn = new QVBoxLayout(contact);

@@ -1,6 +1,8 @@
 #include "features/suppliers/presentation/supplier_form_page.h"
 
 #include "features/suppliers/suppliers_repository.h"
+#include "shared/theme/accent_colors.h"
+#include "shared/theme/app_theme.h"
 
 namespace {
 
@@ -19,8 +21,8 @@ PartyFormLook supplierLook(bool edit)
     return {edit ? QStringLiteral("تعديل المورد") : QStringLiteral("إضافة مورد جديد"),
             QStringLiteral("أدخل بيانات المورد الأساسية لتظهر مباشرة في فواتير الشراء."),
             edit ? kavo::IconKind::edit : kavo::IconKind::add,
-            QColor::fromRgba(0xFF6B4A7A),
-            QColor::fromRgba(0xFF8C6BB1),
+            kavo::theme::color(kavo::theme::colors::plum),
+            kavo::theme::color(kavo::theme::colors::violet),
             QString(),
             edit ? QStringLiteral("تحديث المورد") : QStringLiteral("حفظ المورد")};
 }

@@ -2,8 +2,9 @@
 
 #include "features/suppliers/presentation/suppliers_logic.h"
 #include "features/suppliers/suppliers_repository.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -25,7 +26,7 @@ using namespace kavo::suppliers;
 
 namespace {
 
-constexpr QRgb kPurple = 0xFF6B4A7A;
+constexpr QRgb kPurple = theme::colors::plum;
 
 TapCard* supplierCard(const SupplierEntity& s)
 {
@@ -36,7 +37,7 @@ TapCard* supplierCard(const SupplierEntity& s)
     top->setSpacing(8);
     top->addWidget(makeLabel(s.name, theme::TextRole::titleMedium, 700), 1);
     auto* arrow = new QLabel;
-    arrow->setPixmap(screenIconPixmap(ScreenIcon::forward, QColor::fromRgba(theme::colors::muted), 20));
+    arrow->setPixmap(iconPixmap(IconKind::forward, QColor::fromRgba(theme::colors::muted), 20));
     top->addWidget(arrow);
     column->addLayout(top);
     column->addWidget(makeLabel(contactLine(s), theme::TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
@@ -44,8 +45,8 @@ TapCard* supplierCard(const SupplierEntity& s)
     auto* flow = new FlowLayout(badges, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(new SoftBadge(QStringLiteral("إجمالي ") + formatCurrency(s.totalPurchases), QColor::fromRgba(kPurple)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(s.totalPaid), QColor::fromRgba(0xFF5A6F8C)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(s.outstanding), QColor::fromRgba(0xFFB55D4C)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(s.totalPaid), theme::color(theme::colors::slateSoft)));
+    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(s.outstanding), theme::color(theme::colors::danger)));
     column->addWidget(badges);
     card->finish();
     return card;
@@ -96,7 +97,7 @@ QWidget* SuppliersPage::buildContent(const PaginatedList<SupplierEntity>& page)
                                         {{QStringLiteral("عدد الموردين"), formatCompactNumber(page.total)},
                                          {QStringLiteral("إجمالي المشتريات"), formatCurrency(figures.totalPurchases)},
                                          {QStringLiteral("المستحقات"), formatCurrency(figures.outstanding)}},
-                                        nullptr, QColor::fromRgba(kPurple), QColor::fromRgba(0xFF8C6BB1)));
+                                        nullptr, QColor::fromRgba(kPurple), theme::color(theme::colors::violet)));
 
     auto* search = new SearchField(QStringLiteral("ابحث باسم المورد أو الهاتف"), [this](const QString& text) { load(text); });
     search->setObjectName(QStringLiteral("suppliersSearch"));
@@ -107,7 +108,7 @@ QWidget* SuppliersPage::buildContent(const PaginatedList<SupplierEntity>& page)
 
     auto* add = makeFilledButton(QStringLiteral("إضافة مورد جديد"));
     add->setObjectName(QStringLiteral("addSupplierButton"));
-    add->setIcon(makeIcon(IconKind::add, Qt::white));
+    add->setIcon(makeIcon(IconKind::add, theme::color(theme::colors::onBrand)));
     add->setMinimumHeight(46);
     connect(add, &QPushButton::clicked, this, [this] { navigator().push(QStringLiteral("/suppliers/new")); });
     column->addWidget(add);

@@ -1,30 +1,26 @@
 #include "features/sync/presentation/sync_center_page.h"
 
-#include "features/sync/presentation/sync_center_summary.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/screen_icons.h"
+#include "shared/theme/icons.h"
+#include "shared/widgets/card_parts.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
-#include "shared/widgets/form_dialog.h"
 #include "shared/widgets/formatters.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/states/state_views.h"
 #include "shared/widgets/two_card_row.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,51 +30,33 @@ using namespace kavo::syncview;
 
 namespace {
 
-constexpr QRgb kConflict = 0xFFB55D4C;
-constexpr QRgb kSettled = 0xFF1B6D60;
-constexpr QRgb kNeutral = 0xFF486581;
-constexpr QRgb kNeutralSoft = 0xFF5A6F8C;
+// The three cards above the operations.
+constexpr int kHeadRows = 3;
 
 QString count(int n) { return formatCompactNumber(n); }
-
-QWidget* badgeFlow(const std::vector<SoftBadge*>& badges)
-{
-    auto* holder = new QWidget;
-    auto* flow = new FlowLayout(holder, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (SoftBadge* b : badges)
-        flow->addWidget(b);
-    return holder;
-}
-
-QVBoxLayout* cardColumn(QWidget* holder)
-{
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    return column;
-}
+QColor tone(QRgb rgb) { return theme::color(rgb); }
 
 // A button on the intro gradient: white, the brand colour as text.
 QPushButton* introButton(const QString& text)
 {
     auto* b = makeFilledButton(text);
     b->setObjectName(QStringLiteral("syncNowButton"));
-    b->setIcon(makeScreenIcon(ScreenIcon::refresh, QColor::fromRgba(theme::colors::brand)));
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton#syncNowButton { background: white; color: %1; }"
-        "QPushButton#syncNowButton:disabled { background: rgba(255, 255, 255, 0.55); color: rgba(15, 95, 82, 0.6); }")
-                         .arg(QColor::fromRgba(theme::colors::brand).name()));
+    b->setIcon(makeIcon(IconKind::refresh, tone(theme::colors::brand)));
+    b->setStyleSheet(QStringLiteral("QPushButton#syncNowButton { background: %1; color: %2; }"
+                                    "QPushButton#syncNowButton:disabled { background: %3; color: %4; }")
+                         .arg(theme::cssColor(tone(theme::colors::onBrand)), theme::cssColor(tone(theme::colors::brand)),
+                              theme::cssColor(theme::withOpacity(theme::colors::onBrand, 0.55)),
+                              theme::cssColor(theme::withOpacity(theme::colors::brand, 0.6))));
     return b;
 }
 
-QPushButton* tintedButton(const QString& text, ScreenIcon icon, QRgb color, const char* name)
+QPushButton* tintedButton(const QString& text, IconKind icon, QRgb color, const char* name)
 {
     auto* b = makeOutlinedButton(text);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(makeScreenIcon(icon, QColor::fromRgba(color)));
+    b->setIcon(makeIcon(icon, tone(color)));
     b->setStyleSheet(QStringLiteral("QPushButton#%1 { color: %2; border-color: %3; }")
-                         .arg(QLatin1String(name), QColor::fromRgba(color).name(),
+                         .arg(QLatin1String(name), theme::cssColor(tone(color)),
                               theme::cssColor(theme::withOpacity(color, 0.28))));
     return b;
 }
@@ -86,115 +64,130 @@ QPushButton* tintedButton(const QString& text, ScreenIcon icon, QRgb color, cons
 } // namespace
 
 SyncCenterPage::SyncCenterPage(const PageContext& context, QWidget* parent)
-    : Page(context, parent), m_sync(context.container.read(syncControllerProvider))
+    : Page(context, parent), m_sync(context.container.read(syncControllerProvider)), m_list(new LongList)
 {
     setObjectName(QStringLiteral("syncCenterPage"));
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(16);
+    keepBody(m_list);
+    setBody(m_list);
     watch(m_sync);
     render();
 }
 
 void SyncCenterPage::render()
 {
-    const OfflineSyncState& state = m_sync.state();
-    const QueueFigures figures = queueFigures(state);
-    const bool syncing = state.syncing;
+    m_state = m_sync.state();
+    m_figures = queueFigures(m_state);
+    m_operations = sortedOperations(m_state.operations);
+    // Rebuilt from the new state; the list keeps the reader's place.
+    const int rows = kHeadRows + std::max<int>(1, static_cast<int>(m_operations.size()));
+    m_list->setRows(rows, [this](int row) { return buildRow(row); });
+}
 
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
-    column->setSpacing(16);
+QWidget* SyncCenterPage::buildRow(int row)
+{
+    switch (row) {
+    case 0: return introCard();
+    case 1: return statusRow();
+    case 2: return quickSummaryCard();
+    default: break;
+    }
+    if (m_operations.isEmpty())
+        return emptyQueueCard();
+    return operationCard(m_operations.at(row - kHeadRows));
+}
 
-    // 1. Intro with the sync-now button.
-    auto* syncNow = introButton(syncing ? QStringLiteral("جاري الرفع") : QStringLiteral("مزامنة الآن"));
-    syncNow->setEnabled(!syncing);
+// 1. Intro with the sync-now button.
+QWidget* SyncCenterPage::introCard()
+{
+    auto* syncNow = introButton(m_state.syncing ? QStringLiteral("جاري الرفع") : QStringLiteral("مزامنة الآن"));
+    syncNow->setEnabled(!m_state.syncing);
     connect(syncNow, &QPushButton::clicked, this, [this] { run(m_sync.syncNow()); });
-    column->addWidget(new PageIntroCard(
+    return new PageIntroCard(
         QStringLiteral("المزامنة"),
         QStringLiteral("متابعة العمليات المحلية المعلقة، معرفة التعارضات، وإعادة رفعها عند استقرار الاتصال."),
         IconKind::sync,
-        {{QStringLiteral("معلقة"), count(figures.pending)},
-         {QStringLiteral("متعارضة"), count(figures.conflicts)},
-         {QStringLiteral("آخر مزامنة"), formatLastSync(state.lastSyncAt)}},
-        syncNow, QColor::fromRgba(0xFF0F5F52), QColor::fromRgba(0xFF2F7D8C)));
-
-    // 2. Readiness and status summary.
-    auto* readiness = new ProgressInsightCard(
-        QStringLiteral("جاهزية المزامنة"), count(figures.pending) + QStringLiteral(" عملية"), figures.readiness,
-        syncing ? QStringLiteral("التطبيق يرفع البيانات الآن إلى الخادم.")
-                : QStringLiteral("العمليات المعلقة ستُرفع تلقائيًا أو يدويًا عند الطلب."),
-        IconKind::sync, QColor::fromRgba(figures.conflicts > 0 ? kConflict : kNeutral));
-    readiness->setObjectName(QStringLiteral("readinessCard"));
-    auto* statusBody = new QWidget;
-    auto* statusColumn = cardColumn(statusBody);
-    statusColumn->addWidget(new SectionHeader(
-        QStringLiteral("ملخص الحالة"),
-        QStringLiteral("عدد العمليات المعلقة والمتعارضة وما إذا كانت هناك مزامنة جارية الآن.")));
-    statusColumn->addWidget(badgeFlow({
-        new SoftBadge(QStringLiteral("الإجمالي ") + count(figures.total), QColor::fromRgba(kNeutral)),
-        new SoftBadge(QStringLiteral("بانتظار ") + count(figures.pending), QColor::fromRgba(kNeutralSoft)),
-        new SoftBadge(QStringLiteral("تعارضات ") + count(figures.conflicts),
-                      QColor::fromRgba(figures.conflicts > 0 ? kConflict : kSettled)),
-    }));
-    statusColumn->addStretch(1);
-    column->addWidget(new TwoCardRow(readiness, new SectionCard(statusBody)));
-
-    // 3. Quick summary.
-    auto* quickBody = new QWidget;
-    auto* quickColumn = cardColumn(quickBody);
-    quickColumn->addWidget(new SectionHeader(
-        QStringLiteral("ملخص سريع"),
-        QStringLiteral("آخر رسالة من النظام، إمكانية إعادة المزامنة، والوصول إلى شاشة الإدارة التفصيلية.")));
-    std::vector<SoftBadge*> quickBadges{
-        new SoftBadge(QStringLiteral("إجمالي العمليات ") + count(figures.total), QColor::fromRgba(kNeutral)),
-        new SoftBadge(QStringLiteral("بانتظار الرفع ") + count(figures.pending), QColor::fromRgba(kNeutralSoft)),
-    };
-    if (figures.conflicts > 0)
-        quickBadges.push_back(
-            new SoftBadge(QStringLiteral("تحتاج مراجعة ") + count(figures.conflicts), QColor::fromRgba(kConflict)));
-    quickColumn->addWidget(badgeFlow(quickBadges));
-    if (state.lastMessage && !state.lastMessage->isEmpty()) {
-        auto* message = makeLabel(*state.lastMessage, theme::TextRole::bodySmall, 500,
-                                  QColor::fromRgba(theme::colors::muted));
-        message->setObjectName(QStringLiteral("lastMessage"));
-        quickColumn->addWidget(message);
-    }
-    if (figures.conflicts > 0) {
-        auto* retry = tintedButton(QStringLiteral("إعادة محاولة التعارضات"), ScreenIcon::refresh, kConflict,
-                                   "retryConflictsButton");
-        retry->setEnabled(!syncing);
-        connect(retry, &QPushButton::clicked, this, [this] { run(m_sync.retryConflicts()); });
-        quickColumn->addWidget(retry, 0, Qt::AlignLeading);
-    }
-    column->addWidget(new SectionCard(quickBody));
-
-    // 4. The operations, or the empty queue.
-    const QList<QueuedSyncOperation> operations = sortedOperations(state.operations);
-    if (operations.isEmpty()) {
-        auto* empty = new SectionCard(new EmptyView(QStringLiteral("لا توجد عمليات محلية معلقة. كل البيانات مرفوعة على السيرفر.")));
-        empty->setObjectName(QStringLiteral("emptyQueueCard"));
-        column->addWidget(empty);
-    }
-    for (const QueuedSyncOperation& operation : operations)
-        column->addWidget(operationCard(operation, syncing));
-    column->addStretch(1);
-
-    // The column is rebuilt on every change of the queue; keep the reader where they were.
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    m_scroll = makeScrollPage(body);
-    setBody(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+        {{QStringLiteral("معلقة"), count(m_figures.pending)},
+         {QStringLiteral("متعارضة"), count(m_figures.conflicts)},
+         {QStringLiteral("آخر مزامنة"), formatLastSync(m_state.lastSyncAt)}},
+        syncNow, tone(theme::colors::brand), tone(theme::colors::teal));
 }
 
-QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation, bool syncing)
+// 2. Readiness and status summary.
+QWidget* SyncCenterPage::statusRow()
+{
+    const QueueFigures& figures = m_figures;
+    auto* readiness = new ProgressInsightCard(
+        QStringLiteral("جاهزية المزامنة"), count(figures.pending) + QStringLiteral(" عملية"), figures.readiness,
+        m_state.syncing ? QStringLiteral("التطبيق يرفع البيانات الآن إلى الخادم.")
+                        : QStringLiteral("العمليات المعلقة ستُرفع تلقائيًا أو يدويًا عند الطلب."),
+        IconKind::sync, tone(figures.conflicts > 0 ? theme::colors::danger : theme::colors::slate));
+    readiness->setObjectName(QStringLiteral("readinessCard"));
+    HeadedCard status = makeHeadedCard(
+        QStringLiteral("ملخص الحالة"),
+        QStringLiteral("عدد العمليات المعلقة والمتعارضة وما إذا كانت هناك مزامنة جارية الآن."));
+    status.column->addWidget(makeBadgeRow({
+        new SoftBadge(QStringLiteral("الإجمالي ") + count(figures.total), tone(theme::colors::slate)),
+        new SoftBadge(QStringLiteral("بانتظار ") + count(figures.pending), tone(theme::colors::slateSoft)),
+        new SoftBadge(QStringLiteral("تعارضات ") + count(figures.conflicts),
+                      tone(figures.conflicts > 0 ? theme::colors::danger : theme::colors::settled)),
+    }));
+    status.column->addStretch(1);
+    return new TwoCardRow(readiness, status.card);
+}
+
+// 3. Quick summary.
+QWidget* SyncCenterPage::quickSummaryCard()
+{
+    const QueueFigures& figures = m_figures;
+    HeadedCard quick = makeHeadedCard(
+        QStringLiteral("ملخص سريع"),
+        QStringLiteral("آخر رسالة من النظام، إمكانية إعادة المزامنة، والوصول إلى شاشة الإدارة التفصيلية."));
+    std::vector<SoftBadge*> badges{
+        new SoftBadge(QStringLiteral("إجمالي العمليات ") + count(figures.total), tone(theme::colors::slate)),
+        new SoftBadge(QStringLiteral("بانتظار الرفع ") + count(figures.pending), tone(theme::colors::slateSoft)),
+    };
+    if (figures.conflicts > 0)
+        badges.push_back(new SoftBadge(QStringLiteral("تحتاج مراجعة ") + count(figures.conflicts), tone(theme::colors::danger)));
+    quick.column->addWidget(makeBadgeRow(badges));
+    if (m_state.lastMessage && !m_state.lastMessage->isEmpty()) {
+        auto* message = makeLabel(*m_state.lastMessage, theme::TextRole::bodySmall, 500, tone(theme::colors::muted));
+        message->setObjectName(QStringLiteral("lastMessage"));
+        quick.column->addWidget(message);
+    }
+    if (figures.conflicts > 0) {
+        auto* retry = tintedButton(QStringLiteral("إعادة محاولة التعارضات"), IconKind::refresh, theme::colors::danger,
+                                   "retryConflictsButton");
+        retry->setEnabled(!m_state.syncing);
+        connect(retry, &QPushButton::clicked, this, [this] { run(m_sync.retryConflicts()); });
+        quick.column->addWidget(retry, 0, Qt::AlignLeading);
+    }
+    return quick.card;
+}
+
+// 4. The empty queue.
+QWidget* SyncCenterPage::emptyQueueCard()
+{
+    auto* empty = new SectionCard(new EmptyView(QStringLiteral("لا توجد عمليات محلية معلقة. كل البيانات مرفوعة على السيرفر.")));
+    empty->setObjectName(QStringLiteral("emptyQueueCard"));
+    return empty;
+}
+
+// 5. One card per operation.
+QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation)
 {
     const QColor kindColor = moduleColor(operation.kind);
     const bool conflict = operation.isConflict();
+    const bool syncing = m_state.syncing;
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("operationCard"));
     card->setProperty("localId", operation.localId);
+    card->setAccessibleName(operation.title);
     card->setStyleSheet(QStringLiteral("QFrame#operationCard { background: %1; border: 1px solid %2; border-radius: 24px; }")
-                            .arg(conflict ? theme::cssColor(theme::withOpacity(kConflict, 0.06)) : QStringLiteral("white"),
-                                 theme::cssColor(QColor(kindColor.red(), kindColor.green(), kindColor.blue(), 56))));
+                            .arg(theme::cssColor(conflict ? theme::withOpacity(theme::colors::danger, 0.06)
+                                                          : theme::color(theme::colors::surface)),
+                                 theme::cssColor(theme::withOpacity(kindColor.rgba(), 56 / 255.0))));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(12);
@@ -210,23 +203,23 @@ QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation, boo
     if (!operation.operationDate.isEmpty())
         subtitle.replace(subtitle.size() - operation.operationDate.size(), operation.operationDate.size(),
                          QChar(0x2066) + operation.operationDate + QChar(0x2069));
-    titles->addWidget(makeLabel(subtitle, theme::TextRole::bodyMedium, 400, QColor::fromRgba(theme::colors::muted)));
+    titles->addWidget(makeLabel(subtitle, theme::TextRole::bodyMedium, 400, theme::color(theme::colors::muted)));
     heading->addLayout(titles, 1);
     heading->addWidget(new SoftBadge(operation.kindLabel(), kindColor), 0, Qt::AlignTop);
     heading->addWidget(new SoftBadge(statusBadgeText(operation.status), statusColor(operation.status)), 0, Qt::AlignTop);
     column->addLayout(heading);
 
-    column->addWidget(badgeFlow({
-        new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(operation.totalAmount), QColor::fromRgba(kNeutral)),
-        new SoftBadge(QStringLiteral("عدد البنود ") + formatCompactNumber(operation.itemCount), QColor::fromRgba(kNeutral)),
-        new SoftBadge(QStringLiteral("محاولات ") + formatCompactNumber(operation.attempts), QColor::fromRgba(kNeutralSoft)),
+    column->addWidget(makeBadgeRow({
+        new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(operation.totalAmount), QColor::fromRgba(theme::colors::slate)),
+        new SoftBadge(QStringLiteral("عدد البنود ") + formatCompactNumber(operation.itemCount), QColor::fromRgba(theme::colors::slate)),
+        new SoftBadge(QStringLiteral("محاولات ") + formatCompactNumber(operation.attempts), QColor::fromRgba(theme::colors::slateSoft)),
     }));
 
     if (operation.lastError && !operation.lastError->isEmpty()) {
-        auto* error = makeLabel(*operation.lastError, theme::TextRole::bodyMedium, 500, QColor::fromRgba(kConflict));
+        auto* error = makeLabel(*operation.lastError, theme::TextRole::bodyMedium, 500, QColor::fromRgba(theme::colors::danger));
         error->setObjectName(QStringLiteral("operationError"));
         error->setStyleSheet(QStringLiteral("QLabel#operationError { background: %1; border-radius: 14px; padding: 10px 12px; }")
-                                 .arg(theme::cssColor(theme::withOpacity(kConflict, 0.10))));
+                                 .arg(theme::cssColor(theme::withOpacity(theme::colors::danger, 0.10))));
         column->addWidget(error);
     }
 
@@ -234,16 +227,16 @@ QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation, boo
     actions->setSpacing(10);
     auto* send = makeFilledButton(sendButtonText(operation));
     send->setObjectName(QStringLiteral("sendButton"));
-    send->setIcon(makeScreenIcon(ScreenIcon::refresh, Qt::white));
+    send->setIcon(makeIcon(IconKind::refresh, theme::color(theme::colors::onBrand)));
     send->setEnabled(!syncing && !operation.isSyncing());
     const QString localId = operation.localId;
     connect(send, &QPushButton::clicked, this, [this, localId] { run(m_sync.retryOperation(localId)); });
     auto* open = makeOutlinedButton(QStringLiteral("فتح القسم"));
     open->setObjectName(QStringLiteral("openSectionButton"));
-    open->setIcon(makeScreenIcon(ScreenIcon::openInNew, QColor::fromRgba(theme::colors::brand)));
+    open->setIcon(makeIcon(IconKind::openInNew, theme::color(theme::colors::brand)));
     const QString route = operation.routePath();
     connect(open, &QPushButton::clicked, this, [this, route] { navigator().push(route); });
-    auto* discard = tintedButton(QStringLiteral("حذف المحلي"), ScreenIcon::trash, kConflict, "discardButton");
+    auto* discard = tintedButton(QStringLiteral("حذف المحلي"), IconKind::trash, theme::colors::danger, "discardButton");
     discard->setEnabled(!syncing);
     connect(discard, &QPushButton::clicked, this, [this, operation] { confirmDiscard(operation); });
     actions->addWidget(send);
@@ -256,33 +249,15 @@ QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation, boo
 
 void SyncCenterPage::confirmDiscard(const QueuedSyncOperation& operation)
 {
-    auto* dialog = new QDialog(this);
+    auto* dialog = new ConfirmDialog(QStringLiteral("حذف العملية المحلية"), discardQuestion(operation),
+                                     QStringLiteral("حذف"), this);
     dialog->setObjectName(QStringLiteral("discardDialog"));
-    dialog->setWindowTitle(QStringLiteral("حذف العملية المحلية"));
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(16);
-    column->addWidget(makeLabel(QStringLiteral("حذف العملية المحلية"), theme::TextRole::titleLarge, 800));
-    column->addWidget(makeLabel(discardQuestion(operation), theme::TextRole::bodyMedium));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = makeOutlinedButton(QStringLiteral("إلغاء"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* confirm = makeFilledButton(QStringLiteral("حذف"), dialog);
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton#confirmButton { background: %1; }").arg(QColor::fromRgba(kConflict).name()));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    dialog->setMinimumWidth(420);
 
     QPointer<SyncCenterPage> self(this);
     const QString localId = operation.localId;
-    fireAndForget([](QPointer<SyncCenterPage> page, QDialog* dialog, QString localId) -> QCoro::Task<void> {
-        const int answer = co_await showDialog(dialog);
-        if (answer != QDialog::Accepted || !page)
+    fireAndForget([](QPointer<SyncCenterPage> page, ConfirmDialog* dialog, QString localId) -> QCoro::Task<void> {
+        const bool confirmed = co_await askToConfirm(dialog);
+        if (!confirmed || !page)
             co_return;
         const OfflineSyncState& now = page->m_sync.state();
         // The dialog may have been opened before a run started: a run in progress keeps the queue.

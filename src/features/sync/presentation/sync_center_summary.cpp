@@ -1,5 +1,7 @@
 #include "features/sync/presentation/sync_center_summary.h"
 
+#include "shared/theme/app_theme.h"
+
 #include <algorithm>
 
 namespace kavo::syncview {
@@ -17,14 +19,14 @@ QueueFigures queueFigures(const OfflineSyncState& state)
 QColor moduleColor(QueueKind kind)
 {
     switch (kind) {
-    case QueueKind::sale: return QColor::fromRgba(0xFFD58B28);
-    case QueueKind::purchase: return QColor::fromRgba(0xFF8C6BB1);
-    case QueueKind::expense: return QColor::fromRgba(0xFFC07A52);
+    case QueueKind::sale: return theme::color(theme::colors::orange);
+    case QueueKind::purchase: return theme::color(theme::colors::violet);
+    case QueueKind::expense: return theme::color(theme::colors::copper);
     case QueueKind::cashTransaction:
-    case QueueKind::cashTransfer: return QColor::fromRgba(0xFF2F7D8C);
+    case QueueKind::cashTransfer: return theme::color(theme::colors::teal);
     case QueueKind::unknown: break;
     }
-    return QColor::fromRgba(0xFF486581);
+    return theme::color(theme::colors::slate);
 }
 
 int statusRank(QueueStatus status)
@@ -40,9 +42,9 @@ int statusRank(QueueStatus status)
 QColor statusColor(QueueStatus status)
 {
     switch (statusRank(status)) {
-    case 0: return QColor::fromRgba(0xFFB55D4C);
-    case 1: return QColor::fromRgba(0xFF355070);
-    default: return QColor::fromRgba(0xFF5A6F8C);
+    case 0: return theme::color(theme::colors::danger);
+    case 1: return theme::color(theme::colors::navy);
+    default: return theme::color(theme::colors::slateSoft);
     }
 }
 

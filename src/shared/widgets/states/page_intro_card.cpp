@@ -17,7 +17,7 @@ namespace {
 
 QColor white(double opacity)
 {
-    return theme::withOpacity(0xFFFFFFFF, opacity);
+    return theme::withOpacity(theme::colors::onBrand, opacity);
 }
 
 class StatTile : public QWidget {
@@ -59,7 +59,7 @@ PageIntroCard::PageIntroCard(const QString& title, const QString& subtitle, Icon
 
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
-    row->addWidget(new IconTile(icon, Qt::white, white(0.14), 52), 0, Qt::AlignTop);
+    row->addWidget(new IconTile(icon, theme::color(theme::colors::onBrand), white(0.14), 52), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(makeLabel(title, TextRole::headlineSmall, 700, white(1.0)));

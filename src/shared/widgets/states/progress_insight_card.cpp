@@ -50,7 +50,7 @@ ProgressInsightCard::ProgressInsightCard(const QString& title, const QString& va
     column->addLayout(row);
     column->addWidget(makeLabel(value, TextRole::headlineSmall, 800));
     if (!caption.trimmed().isEmpty())
-        column->addWidget(makeLabel(caption, TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
+        column->addWidget(makeLabel(caption, TextRole::bodyMedium, 0, theme::color(theme::colors::muted)));
     column->addWidget(new ProgressBar(clampedProgress(progress), color));
     column->addWidget(makeLabel(progressLine(progress), TextRole::bodySmall, 700, color));
 }
@@ -62,7 +62,7 @@ void ProgressInsightCard::paintEvent(QPaintEvent*)
     QColor border = m_color;
     border.setAlphaF(0.14f);
     p.setPen(QPen(border, 1));
-    p.setBrush(Qt::white);
+    p.setBrush(theme::color(theme::colors::onBrand));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
 }
 

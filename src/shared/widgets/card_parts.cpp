@@ -1,0 +1,37 @@
+#include "shared/widgets/card_parts.h"
+
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/states/section_card.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace kavo {
+
+QWidget* makeBadgeRow(const std::vector<SoftBadge*>& badges)
+{
+    auto* holder = new QWidget;
+    auto* flow = new FlowLayout(holder, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (SoftBadge* b : badges)
+        flow->addWidget(b);
+    return holder;
+}
+
+QVBoxLayout* makeCardColumn(QWidget* holder, int spacing)
+{
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+HeadedCard makeHeadedCard(const QString& title, const QString& subtitle)
+{
+    auto* body = new QWidget;
+    QVBoxLayout* column = makeCardColumn(body);
+    column->addWidget(new SectionHeader(title, subtitle));
+    return {new SectionCard(body), column};
+}
+
+} // namespace kavo
