@@ -147,7 +147,8 @@ private Q_SLOTS:
         JSON_COMPARE(print.data()["company"]["name"], Json("متجر النور"));
 
         for (const auto& [key, value] : {std::pair<const char*, Json>{"print_copies", "two"}, {"print_copies", 0},
-                                         {"print_show_thanks", 1}, {"print_default_mode", "a5"}}) {
+                                         {"print_show_thanks", 1}, {"print_default_mode", "a5"},
+                                         {"print_copies", 2.0}, {"company_name", 5}}) {
             Json bad = body;
             bad[key] = value;
             QCOMPARE(client->api("POST", QStringLiteral("/settings/printing"), bad, admin).status, 422);

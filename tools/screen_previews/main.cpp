@@ -20,6 +20,7 @@
 #include "invoice_previews.h"
 #include "party_previews.h"
 #include "report_previews.h"
+#include "settings_previews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -288,6 +289,9 @@ int main(int argc, char** argv)
     for (const QString& report : reportPreviewNames())
         shots.insert(report, {[report](Scene& s) { return reportPreview(report, s.container, s.context); },
                               {report == u"logs"_s ? 900 : 1000, report == u"reports"_s ? 2300 : 1600}});
+    for (const QString& screen : settingsPreviewNames())
+        shots.insert(screen, {[screen](Scene& s) { return settingsPreview(screen, s.container, s.context); },
+                              {screen == u"settings-narrow"_s ? 560 : 1000, screen.startsWith(u"settings-user"_s) ? 1300 : 3000}});
     QDir out(args.first());
     out.mkpath(u"."_s);
     const QStringList names = args.size() > 1 ? args.mid(1) : shots.keys();

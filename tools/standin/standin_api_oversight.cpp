@@ -867,9 +867,13 @@ Json StandinApi::updatePrinting(ApiContext& c)
 {
     requireAdmin(c);
     Json next = m_data.printing;
+    // Each key must come with its own JSON type: texts as strings, numbers as whole JSON integers.
     for (const char* key : kPrintingText) {
-        if (json::find(c.body, key))
+        if (const Json* v = json::find(c.body, key)) {
+            if (!v->is_string())
+                refuse(std::string("قيمة «") + key + "» يجب أن تكون نصًا.");
             next[key] = trimmedText(c.body, key);
+        }
     }
     for (const char* key : kPrintingBool) {
         if (const Json* v = json::find(c.body, key)) {
@@ -879,7 +883,9 @@ Json StandinApi::updatePrinting(ApiContext& c)
         }
     }
     for (const IntRange& r : kPrintingInt) {
-        if (json::find(c.body, r.key)) {
+        if (const Json* given = json::find(c.body, r.key)) {
+            if (!given->is_number_integer())
+                refuse(std::string("قيمة «") + r.key + "» يجب أن تكون رقمًا صحيحًا.");
             const double v = bodyNumber(c.body, r.key);
             if (v != static_cast<int>(v) || v < r.low || v > r.high)
                 refuse(std::string("قيمة «") + r.key + "» يجب أن تكون رقمًا صحيحًا بين " + std::to_string(r.low) + " و"

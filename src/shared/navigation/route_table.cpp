@@ -22,6 +22,8 @@
 #include "features/sales/presentation/sale_details_page.h"
 #include "features/sales/presentation/sale_form_page.h"
 #include "features/sales/presentation/sales_page.h"
+#include "features/settings/presentation/managed_user_form_page.h"
+#include "features/settings/presentation/settings_page.h"
 #include "features/suppliers/presentation/supplier_details_page.h"
 #include "features/suppliers/presentation/supplier_form_page.h"
 #include "features/suppliers/presentation/suppliers_page.h"
@@ -81,9 +83,9 @@ std::vector<RouteDef> makeTable()
         r(u"/employees/:id/edit", u"/employees/:id", shell, placeholder),
         r(u"/employees/:id/payment", u"/employees/:id", shell, placeholder),
         r(u"/employees/:id/raise", u"/employees/:id", shell, placeholder),
-        r(u"/settings", u"", shell, placeholder),
-        r(u"/settings/users/new", u"/settings", shell, placeholder),
-        r(u"/settings/users/:id/edit", u"/settings", shell, placeholder),
+        r(u"/settings", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SettingsPage(a.page); }),
+        r(u"/settings/users/new", u"/settings", shell, [](const RouteArgs& a) -> QWidget* { return new ManagedUserFormPage(a.page, std::nullopt); }),
+        r(u"/settings/users/:id/edit", u"/settings", shell, [](const RouteArgs& a) -> QWidget* { return new ManagedUserFormPage(a.page, a.id()); }),
         r(u"/logs", u"", shell, [](const RouteArgs& a) -> QWidget* { return new LogsPage(a.page); }),
         r(u"/chat", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ChatPage(a.page); }),
         r(u"/expenses", u"", shell, placeholder),
