@@ -36,13 +36,13 @@ public:
     QCoro::Task<std::optional<QByteArray>> openFile(QWidget*, QString extension) override
     {
         openedExtensions << extension;
-        co_return picked;
+        co_return std::optional<QByteArray>(picked); // a copy: co_return would move from the member
     }
     QCoro::Task<std::optional<QString>> chooseSaveLocation(QWidget*, QString title, QString suggestedName) override
     {
         saveTitles << title;
         suggestedNames << suggestedName;
-        co_return saveLocation;
+        co_return std::optional<QString>(saveLocation);
     }
 
     std::optional<QByteArray> picked;

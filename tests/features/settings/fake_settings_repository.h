@@ -22,12 +22,12 @@ public:
         const std::any held = co_await step(QStringLiteral("fetchOverview"), {});
         if (const auto* answer = std::any_cast<SettingsOverviewEntity>(&held))
             co_return *answer;
-        co_return overview;
+        co_return SettingsOverviewEntity(overview);
     }
     QCoro::Task<ManagedUserEntity> fetchUser(std::int64_t id) override
     {
         co_await step(QStringLiteral("fetchUser"), QString::number(id));
-        co_return user;
+        co_return ManagedUserEntity(user);
     }
     QCoro::Task<ManagedUserEntity> createUser(Json body) override
     {
@@ -36,10 +36,11 @@ public:
         created.id = nextId++;
         co_return created;
     }
+    // Answers are copies: QCoro's co_return moves from a named member.
     QCoro::Task<ManagedUserEntity> updateUser(std::int64_t id, Json body) override
     {
         co_await step(QStringLiteral("updateUser"), QString::number(id) + u' ' + QString::fromStdString(body.dump()));
-        co_return user;
+        co_return ManagedUserEntity(user);
     }
     QCoro::Task<void> deleteUser(std::int64_t id) override
     {
@@ -48,12 +49,12 @@ public:
     QCoro::Task<ManagedUserEntity> updatePermissions(std::int64_t id, QStringList permissions) override
     {
         co_await step(QStringLiteral("updatePermissions"), QString::number(id) + u' ' + permissions.join(u','));
-        co_return user;
+        co_return ManagedUserEntity(user);
     }
     QCoro::Task<ManagedUserEntity> resetUserPassword(std::int64_t id, QString password, QString confirmation) override
     {
         co_await step(QStringLiteral("resetUserPassword"), QString::number(id) + u' ' + password + u'|' + confirmation);
-        co_return user;
+        co_return ManagedUserEntity(user);
     }
     QCoro::Task<void> changePassword(QString password, QString confirmation) override
     {
@@ -68,7 +69,7 @@ public:
     QCoro::Task<BackupExportEntity> exportBackup() override
     {
         co_await step(QStringLiteral("exportBackup"), {});
-        co_return backup;
+        co_return BackupExportEntity(backup);
     }
     QCoro::Task<MaintenanceOverviewEntity> restoreBackup(QString sql) override
     {

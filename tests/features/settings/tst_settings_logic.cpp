@@ -211,6 +211,9 @@ private Q_SLOTS:
         QTest::newRow("cut sequence") << QByteArray("a\xe2\x82" "b") << u"a\uFFFDb"_s;
         QTest::newRow("cut at the end") << QByteArray("a\xe2\x82") << u"a\uFFFD"_s;
         QTest::newRow("overlong") << QByteArray("\xc0\xaf") << u"\uFFFD\uFFFD"_s;
+        QTest::newRow("surrogate half") << QByteArray("\xed\xa0\x80") << u"\uFFFD\uFFFD\uFFFD"_s;
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << u"\U0001F600"_s;
+        QTest::newRow("beyond unicode") << QByteArray("\xf4\x90\x80\x80") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
     }
     void decodesBackupText()
     {

@@ -66,13 +66,15 @@ QLineEdit* lineNamed(const QWidget* root, const QString& name)
     return nullptr;
 }
 
+QString dumped(const Json& value) { return QString::fromStdString(value.dump()); }
+
 QStringList badges(const QWidget* root) { return visibleTextsOf<SoftBadge>(root); }
 
 template <class D>
 D* openDialog(const QWidget* page)
 {
     D* found = nullptr;
-    QTest::qWaitFor([&] { return (found = page->window()->findChild<D*>()) != nullptr && found->isVisible(); }, 2000);
+    (void)QTest::qWaitFor([&] { return (found = page->window()->findChild<D*>()) != nullptr && found->isVisible(); }, 2000);
     return found;
 }
 
@@ -162,6 +164,8 @@ private Q_SLOTS:
     void staleAnswerNeverFillsTheCard()
     {
         SettingsRig s({u"fetchOverview"_s});
+        s.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.page.get()));
         QTest::keyClick(s.page.get(), Qt::Key_F5);
         QTRY_COMPARE(s.repo->heldCount(u"fetchOverview"_s), 2);
         s.repo->releaseNewest(u"fetchOverview"_s, sampleOverview(u"الأحدث"_s));
@@ -172,7 +176,7 @@ private Q_SLOTS:
         s.repo->holding.clear();
         s.printing()->saveButton()->click();
         QTRY_COMPARE(s.repo->printingBodies.size(), size_t(1));
-        QCOMPARE(s.repo->printingBodies[0]["company_name"], Json("الأحدث"));
+        QCOMPARE(dumped(s.repo->printingBodies[0]["company_name"]), dumped(Json("الأحدث")));
     }
 
     void ownPassword_data()
@@ -282,9 +286,9 @@ private Q_SLOTS:
         QTRY_VERIFY(s.printing()->errorBox()->isVisible());
         QCOMPARE(s.printing()->errorBox()->text(), u"تعذر الاتصال بالخادم"_s);
         const Json& body = s.repo->printingBodies[0];
-        QCOMPARE(body["print_page_margin_mm"], Json(12));
-        QCOMPARE(body["label_show_sku"], Json(true));
-        QCOMPARE(body["print_default_mode"], Json("thermal"));
+        QCOMPARE(dumped(body["print_page_margin_mm"]), dumped(Json(12)));
+        QCOMPARE(dumped(body["label_show_sku"]), dumped(Json(true)));
+        QCOMPARE(dumped(body["print_default_mode"]), dumped(Json("thermal")));
         QCOMPARE(s.loads(), 1);
 
         s.repo->failing.clear();

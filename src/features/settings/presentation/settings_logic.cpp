@@ -140,7 +140,61 @@ QString backupFileName(const QString& serverName)
 
 QString decodeBackup(const QByteArray& content)
 {
-    return QString::fromUtf8(content);
+    // One replacement per maximal ill-formed part, as Unicode recommends (Qt's own decoder writes
+    // one per byte).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(content.constData());
+    const qsizetype size = content.size();
+    QString out;
+    out.reserve(size);
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            out += QChar(char16_t(lead));
+            ++i;
+            continue;
+        }
+        int trailing = 0;
+        char32_t code = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            trailing = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            trailing = 2;
+            code = lead & 0x0F;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            trailing = 3;
+            code = lead & 0x07;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            out += QChar::ReplacementCharacter;
+            ++i;
+            continue;
+        }
+        qsizetype next = i + 1;
+        int taken = 0;
+        for (; taken < trailing && next < size; ++taken, ++next) {
+            const unsigned char c = bytes[next];
+            if (c < (taken == 0 ? low : 0x80) || c > (taken == 0 ? high : 0xBF))
+                break;
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (taken < trailing) {
+            out += QChar::ReplacementCharacter;
+        } else if (code >= 0x10000) {
+            out += QChar(QChar::highSurrogate(code));
+            out += QChar(QChar::lowSurrogate(code));
+        } else {
+            out += QChar(char16_t(code));
+        }
+        i = next;
+    }
+    return out;
 }
 
 double adminShare(const SettingsSummaryEntity& summary)

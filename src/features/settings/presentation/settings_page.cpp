@@ -53,8 +53,9 @@ SettingsPage::SettingsPage(const PageContext& context, QWidget* parent) : Page(c
     m_maintenance = new MaintenanceCard(container(), [this] { reload(); });
     m_maintenanceCard = new SectionCard(m_maintenance, m_park);
 
+    // F5 stands for pulling the page down; it works while a load runs, when nothing has focus.
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    refresh->setContext(Qt::WindowShortcut);
     connect(refresh, &QShortcut::activated, this, [this] { reload(); });
     reload();
 }
