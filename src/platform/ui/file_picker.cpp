@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -49,6 +50,11 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::chooseSaveLocation(QWidge
     auto* dialog = new QFileDialog(parent, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    const QString extension = QFileInfo(suggestedName).suffix();
+    if (!extension.isEmpty()) {
+        dialog->setNameFilter(QStringLiteral("*.") + extension);
+        dialog->setDefaultSuffix(extension);
+    }
     dialog->selectFile(suggestedName);
     co_return co_await choosePath(dialog);
 }

@@ -18,6 +18,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/states/section_card.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -169,7 +170,7 @@ QCoro::Task<void> MaintenanceCard::exportBackup()
     if (!self)
         co_return;
     if (!handedOver)
-        showSnackBar(this, QStringLiteral("تم تجهيز النسخة في ") + path);
+        showSnackBar(this, QStringLiteral("تم تجهيز النسخة في ") + QDir::toNativeSeparators(path));
     showSnackBar(this, QStringLiteral("تم تجهيز النسخة الاحتياطية بنجاح."));
     setToolBusy(m_export, false, IconKind::download, onFilled());
 }
