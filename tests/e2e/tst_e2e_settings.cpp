@@ -56,6 +56,29 @@ QPushButton* buttonNamed(const QWidget* root, const QString& name)
     return nullptr;
 }
 
+DemoLogins companyLogins()
+{
+    DemoLogins logins;
+    logins.companyCode = u"100"_s;
+    return logins;
+}
+
+// The stand-in and the real client, signed in as the administrator.
+struct AdminSession {
+    bool start()
+    {
+        if (!server.listen())
+            return false;
+        client = std::make_unique<E2eClient>(server.baseUrl());
+        client->start();
+        signInThroughForm(*client, u"100"_s, u"admin"_s, u"admin123"_s);
+        return !QTest::currentTestFailed();
+    }
+
+    StandinServer server{companyLogins()};
+    std::unique_ptr<E2eClient> client;
+};
+
 } // namespace
 
 class TestE2eSettings : public QObject {
@@ -63,12 +86,10 @@ class TestE2eSettings : public QObject {
 private Q_SLOTS:
     void printingThenBackupAndRestore()
     {
-        DemoLogins logins;
-        logins.companyCode = u"100"_s;
-        StandinServer server(logins);
-        QVERIFY(server.listen());
-        E2eClient client(server.baseUrl());
-        client.start();
+        AdminSession session;
+        QVERIFY(session.start());
+        StandinServer& server = session.server;
+        E2eClient& client = *session.client;
         QTemporaryDir temp;
         QTemporaryDir chosen;
         auto scripted = std::make_unique<ScriptedFilePicker>();
@@ -77,9 +98,6 @@ private Q_SLOTS:
         client.container().overrideWithValue<FilePicker>(filePickerProvider, std::move(scripted));
         client.container().overrideWithValue<TemporaryFolder>(temporaryFolderProvider,
                                                               std::make_unique<FixedTemporaryFolder>(temp.path()));
-        signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s);
-        if (QTest::currentTestFailed())
-            return;
         const std::string companyBefore = server.data().printing["company_name"].get<std::string>();
 
         client.router().go(u"/settings"_s);
@@ -141,15 +159,10 @@ private Q_SLOTS:
     // A user added through the form arrives with the chosen permissions and shows on the screen.
     void addsAManagedUser()
     {
-        DemoLogins logins;
-        logins.companyCode = u"100"_s;
-        StandinServer server(logins);
-        QVERIFY(server.listen());
-        E2eClient client(server.baseUrl());
-        client.start();
-        signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s);
-        if (QTest::currentTestFailed())
-            return;
+        AdminSession session;
+        QVERIFY(session.start());
+        StandinServer& server = session.server;
+        E2eClient& client = *session.client;
         client.router().go(u"/settings"_s);
         QPushButton* add = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(client.page<SettingsPage>() && (add = buttonNamed(client.page<SettingsPage>(), u"addUser"_s)),

@@ -64,9 +64,7 @@ private Q_SLOTS:
 
     void nameRules()
     {
-        QCOMPARE(usernameMessage(u"  "_s).value_or(QString()), u"اسم المستخدم مطلوب"_s);
         QCOMPARE(fullNameMessage(QString()).value_or(QString()), u"الاسم الكامل مطلوب"_s);
-        QVERIFY(!usernameMessage(u"a"_s));
         QVERIFY(!fullNameMessage(u"ب"_s));
     }
 

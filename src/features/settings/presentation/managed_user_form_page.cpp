@@ -1,5 +1,6 @@
 #include "features/settings/presentation/managed_user_form_page.h"
 
+#include "features/auth/presentation/login_form.h"
 #include "features/settings/settings_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/theme/app_theme.h"
@@ -189,7 +190,7 @@ void ManagedUserFormPage::render()
 bool ManagedUserFormPage::validate()
 {
     const QString password = m_password->lineEdit()->text();
-    const auto username = users::usernameMessage(m_username->lineEdit()->text());
+    const auto username = login::usernameError(m_username->lineEdit()->text());
     const auto fullName = users::fullNameMessage(m_fullName->lineEdit()->text());
     const auto passwordProblem = users::passwordMessage(password, editing());
     const auto confirmation = users::confirmationMessage(password, m_confirmation->lineEdit()->text());

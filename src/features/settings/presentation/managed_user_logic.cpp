@@ -4,13 +4,6 @@
 
 namespace kavo::users {
 
-std::optional<QString> usernameMessage(const QString& username)
-{
-    if (username.trimmed().isEmpty())
-        return QStringLiteral("اسم المستخدم مطلوب");
-    return std::nullopt;
-}
-
 std::optional<QString> fullNameMessage(const QString& fullName)
 {
     if (fullName.trimmed().isEmpty())

@@ -21,8 +21,8 @@ namespace kavo::users {
 inline const QString salesRole = QStringLiteral("sales");
 inline const QString adminRole = QStringLiteral("admin");
 
-// Field rules; none when the field passes. Passwords are counted as typed, never trimmed.
-std::optional<QString> usernameMessage(const QString& username);
+// Field rules; none when the field passes. Passwords are counted as typed, never trimmed. The user
+// name takes the sign-in screen's rule (login::usernameError).
 std::optional<QString> fullNameMessage(const QString& fullName);
 std::optional<QString> passwordMessage(const QString& password, bool editing);
 std::optional<QString> confirmationMessage(const QString& password, const QString& confirmation);
