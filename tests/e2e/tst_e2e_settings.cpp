@@ -149,7 +149,8 @@ private Q_SLOTS:
                                   kWaitMs);
         const auto restore = requestsTo(server, u"POST"_s, u"/settings/backup/restore"_s).first();
         QCOMPARE(restore.status, 200);
-        QCOMPARE(QByteArray::fromStdString(restore.body["sql"].get<std::string>()), sql);
+        // The request log keeps the first 4096 bytes of a backup.
+        QCOMPARE(QByteArray::fromStdString(restore.body["sql"].get<std::string>()), sql.left(4096));
         QCOMPARE(server.data().printing["company_name"].get<std::string>(), companyBefore);
         QTRY_COMPARE_WITH_TIMEOUT(client.page<SettingsPage>()->printingCard()
                                       ->textField(PrintingForm::companyName)->lineEdit()->text(),

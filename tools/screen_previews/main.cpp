@@ -291,7 +291,7 @@ int main(int argc, char** argv)
                               {report == u"logs"_s ? 900 : 1000, report == u"reports"_s ? 2300 : 1600}});
     for (const QString& screen : settingsPreviewNames())
         shots.insert(screen, {[screen](Scene& s) { return settingsPreview(screen, s.container, s.context); },
-                              {screen == u"settings-narrow"_s ? 560 : 1000, screen.startsWith(u"settings-user"_s) ? 1300 : 3000}});
+                              {screen == u"settings-narrow"_s ? 560 : 1000, screen.startsWith(u"settings-user"_s) ? 900 : (screen == u"settings"_s ? 3350 : 4000)}});
     QDir out(args.first());
     out.mkpath(u"."_s);
     const QStringList names = args.size() > 1 ? args.mid(1) : shots.keys();
