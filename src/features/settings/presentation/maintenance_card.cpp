@@ -195,16 +195,8 @@ QCoro::Task<void> MaintenanceCard::restoreBackup()
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self)
-        co_return;
-    setToolBusy(m_restore, false, IconKind::inbox, brand());
-    if (failure) {
-        setError(*failure);
-        co_return;
-    }
-    showSnackBar(this, QStringLiteral("تمت استعادة النسخة الاحتياطية بنجاح."));
-    if (m_reload)
-        m_reload();
+    if (self)
+        finishTool(m_restore, IconKind::inbox, brand(), failure, QStringLiteral("تمت استعادة النسخة الاحتياطية بنجاح."));
 }
 
 QCoro::Task<void> MaintenanceCard::confirmResetData()
@@ -240,14 +232,19 @@ QCoro::Task<void> MaintenanceCard::confirmResetData()
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self)
-        co_return;
-    setToolBusy(m_reset, false, IconKind::errorOutline, danger());
+    if (self)
+        finishTool(m_reset, IconKind::errorOutline, danger(), failure, QStringLiteral("تمت إعادة تهيئة البيانات."));
+}
+
+void MaintenanceCard::finishTool(BusyButton* button, IconKind icon, const QColor& color,
+                                 const std::optional<QString>& failure, const QString& done)
+{
+    setToolBusy(button, false, icon, color);
     if (failure) {
         setError(*failure);
-        co_return;
+        return;
     }
-    showSnackBar(this, QStringLiteral("تمت إعادة تهيئة البيانات."));
+    showSnackBar(this, done);
     if (m_reload)
         m_reload();
 }

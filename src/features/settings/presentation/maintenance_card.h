@@ -1,11 +1,13 @@
 #pragma once
 
 #include "shared/models/settings_records.h"
+#include "shared/theme/icons.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class BusyButton;
 class ProviderContainer;
@@ -33,6 +35,10 @@ private:
     QCoro::Task<void> restoreBackup();
     QCoro::Task<void> confirmResetData();
     void setError(const QString& text);
+    // Ends a restore or a reset: the button free again, then the failure in the box, or the
+    // message and a reload.
+    void finishTool(BusyButton* button, kavo::IconKind icon, const QColor& color, const std::optional<QString>& failure,
+                    const QString& done);
 
     ProviderContainer& m_container;
     std::function<void()> m_reload;
