@@ -170,6 +170,23 @@ private Q_SLOTS:
         QCOMPARE(visibleLineEdit(f.page.get(), u"اسم المستخدم"_s)->text(), u"mona"_s);
     }
 
+    // The form closed while its save waits: the answer arrives later and touches nothing of it.
+    void closedWhileSaving()
+    {
+        FormRig f(std::nullopt);
+        f.open();
+        QVERIFY(f.formShown());
+        f.fill(u"mona"_s, u"منى"_s, u"secret1"_s, u"secret1"_s);
+        f.repo->holding = {u"createUser"_s};
+        f.save();
+        QCOMPARE(f.repo->heldCount(u"createUser"_s), 1);
+        f.page.reset();
+        f.repo->release(u"createUser"_s);
+        QTest::qWait(20);
+        QCOMPARE(f.repo->callsOf(u"updatePermissions"_s), QStringList{u"updatePermissions 41 sales.view,sales.create,clients.manage"_s});
+        QCOMPARE(f.navigator.closed, 0);
+    }
+
     void failedLoadRetries()
     {
         FormRig f(9);

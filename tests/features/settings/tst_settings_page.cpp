@@ -360,6 +360,21 @@ private Q_SLOTS:
         QVERIFY(s.maintenance()->exportButton()->isEnabled());
     }
 
+    // The screen closed while the export waits for the server: no file, no message.
+    void closedWhileExporting()
+    {
+        SettingsRig s;
+        QVERIFY(s.shown());
+        s.repo->holding = {u"exportBackup"_s};
+        s.maintenance()->exportButton()->click();
+        QTRY_COMPARE(s.repo->heldCount(u"exportBackup"_s), 1);
+        s.page.reset();
+        s.repo->release(u"exportBackup"_s);
+        QTest::qWait(20);
+        QVERIFY(QDir(s.temp.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(s.picker->suggestedNames.isEmpty());
+    }
+
     void restoreBackup_data()
     {
         QTest::addColumn<bool>("picked");
