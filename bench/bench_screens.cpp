@@ -1,13 +1,37 @@
-// Screen benchmark: in one run, opens each screen with its items and times build + first paint,
-// against the floor (a plain widget painting the same cards' texts in QLabels).
+// Screen benchmark: in one run, opens each screen with its items over fake data and times build +
+// first paint, against its floor: the same texts in plain QLabels, one frame per card. The form's
+// keystroke row times the redraw after one keystroke against one label update per line. Then one
+// synchronisation of 1,000 queued sales with the sales list open and with no screen open.
 //
 //   bench_screens [RUNS]        each case RUNS times (default 7), cases alternating; medians
 //
-// Goals: each list within 3 times the floor of its item count; the sync centre with 1,000 queued
-// operations within 2 times the same screen with 100.
+// Goals: each screen within 3 times its floor; the sync centre with 1,000 queued operations within
+// 2 times the same screen with 100; the run with the sales list open within 1.2 times the run
+// with no screen.
 //
 // Adding a screen: write `QWidget* openX(BenchClient&, int items)` that builds the screen over fake
-// data (override the repository in `client.container`), and add a line to `cases()`.
+// data (override the repository in `client.container`), the texts of its floor, and add a line to
+// `cases()`.
+#include "features/auth/auth_controller.h"
+#include "features/clients/clients_repository.h"
+#include "features/dashboard/dashboard_repository.h"
+#include "features/dashboard/presentation/dashboard_charts.h"
+#include "features/dashboard/presentation/dashboard_metrics.h"
+#include "features/dashboard/presentation/dashboard_page.h"
+#include "features/dashboard/presentation/dashboard_summary.h"
+#include "features/invoices/presentation/invoice_list_logic.h"
+#include "features/products/presentation/products_list_logic.h"
+#include "features/products/presentation/products_page.h"
+#include "features/products/products_repository.h"
+#include "features/purchases/presentation/purchases_page.h"
+#include "features/purchases/purchases_repository.h"
+#include "features/reports/presentation/report_details_page.h"
+#include "features/reports/reports_repository.h"
+#include "features/sales/presentation/invoice_line_editor.h"
+#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/sales/presentation/sale_form_page.h"
+#include "features/sales/presentation/sales_page.h"
+#include "features/sales/sales_repository.h"
 #include "features/sync/presentation/sync_center_page.h"
 #include "platform/connectivity.h"
 #include "platform/documents_folder.h"
@@ -16,12 +40,21 @@
 #include "shared/di/provider_container.h"
 #include "shared/navigation/null_navigator.h"
 #include "shared/navigation/page_context.h"
+#include "shared/network/http_client.h"
+#include "shared/server/server_capabilities.h"
+#include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/states/state_views.h"
+#include "standin_queue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -34,6 +67,8 @@
 
 namespace {
 
+using Cards = QList<QStringList>; // the floor: the texts of each card
+
 // The synchronisation controller with a state the bench sets.
 class BenchSync : public SyncController {
 public:
@@ -41,9 +76,215 @@ public:
     void show(OfflineSyncState state) { setState(std::move(state)); }
 };
 
-// A client process with in-memory platform services and nobody signed in.
+class BenchSession : public AuthController {
+public:
+    using AuthController::AuthController;
+    void signIn()
+    {
+        AppUser user;
+        user.id = 1;
+        user.username = QStringLiteral("bench");
+        user.fullName = QStringLiteral("سارة محمود");
+        user.role = QStringLiteral("admin");
+        setState(AuthState{SessionStatus::authenticated, user, QStringLiteral("t"), std::nullopt});
+    }
+};
+
+// --- fake data ---------------------------------------------------------------------------------
+
+QList<ProductEntity> sampleProducts(int n)
+{
+    QList<ProductEntity> rows;
+    for (int i = 0; i < n; ++i) {
+        ProductEntity p;
+        p.id = i + 1;
+        p.name = QStringLiteral("منتج رقم %1").arg(i + 1);
+        p.sku = i % 4 ? QStringLiteral("SKU-%1").arg(1000 + i) : QString();
+        p.unitPrice = 25.0 + i % 17 * 3.5;
+        p.quantity = i % 9 == 0 ? 0 : (i * 7) % 120;
+        if (i % 3 == 0)
+            p.lowStockThreshold = 10;
+        p.categoryId = 1 + i % 4;
+        p.categoryName = QStringLiteral("تصنيف %1").arg(1 + i % 4);
+        p.warehouseId = 1;
+        p.warehouseName = QStringLiteral("المخزن الرئيسي");
+        rows << p;
+    }
+    return rows;
+}
+
+QList<SaleEntity> sampleSales(int n)
+{
+    QList<SaleEntity> rows;
+    for (int i = 0; i < n; ++i) {
+        SaleEntity s;
+        s.id = i + 1;
+        s.clientId = 1 + i % 20;
+        s.clientName = QStringLiteral("عميل رقم %1").arg(s.clientId);
+        s.amount = 150.0 + 12.5 * i;
+        s.amountPaid = i % 3 == 0 ? s.amount : i % 3 == 1 ? s.amount / 2 : 0;
+        s.status = i % 3 == 0 ? QStringLiteral("paid") : i % 3 == 1 ? QStringLiteral("partial") : QStringLiteral("unpaid");
+        s.saleDate = QStringLiteral("2026-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        s.itemsCount = 1 + i % 5;
+        rows << s;
+    }
+    return rows;
+}
+
+QList<PurchaseEntity> samplePurchases(int n)
+{
+    QList<PurchaseEntity> rows;
+    for (int i = 0; i < n; ++i) {
+        PurchaseEntity p;
+        p.id = i + 1;
+        p.orderNumber = QStringLiteral("PO-%1").arg(2000 + i);
+        p.supplierName = QStringLiteral("مورد رقم %1").arg(1 + i % 15);
+        p.warehouseId = 1;
+        p.warehouseName = QStringLiteral("المخزن الرئيسي");
+        p.totalAmount = 900.0 + 40.25 * i;
+        p.amountPaid = i % 3 == 0 ? p.totalAmount : i % 3 == 1 ? p.totalAmount / 3 : 0;
+        p.paymentStatus = i % 3 == 0 ? QStringLiteral("paid") : i % 3 == 1 ? QStringLiteral("partial") : QStringLiteral("unpaid");
+        p.orderDate = QStringLiteral("2026-02-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        rows << p;
+    }
+    return rows;
+}
+
+// The edited sale of the form: `n` lines over the first `n` products.
+SaleEntity saleWithLines(int n)
+{
+    SaleEntity s = sampleSales(1).first();
+    const QList<ProductEntity> products = sampleProducts(n);
+    for (int i = 0; i < n; ++i) {
+        InvoiceItemEntity item;
+        item.productId = products[i].id;
+        item.productName = products[i].name;
+        item.quantity = 1 + i % 4;
+        item.unitPrice = products[i].unitPrice;
+        s.items << item;
+    }
+    s.itemsCount = n;
+    return s;
+}
+
+Json reportMeta()
+{
+    return Json::parse(R"({"users": [{"id": 1, "label": "سارة"}], "clients": [{"id": 1, "label": "عميل رقم 1"}],
+        "suppliers": [], "warehouses": [{"id": 1, "label": "المخزن الرئيسي"}], "accounts": [{"id": 1, "label": "الخزنة"}],
+        "products": [], "priorities": []})");
+}
+
+// A sales report of `n` rows in one table, with the server's cards above it.
+Json salesReport(int n)
+{
+    Json rows = Json::array();
+    for (const SaleEntity& s : sampleSales(n))
+        rows.push_back(Json{{"invoice", "#" + std::to_string(s.id)}, {"client", s.clientName.toStdString()},
+                            {"date", s.saleDate.toStdString()}, {"amount", s.amount}, {"paid", s.amountPaid},
+                            {"remaining", s.amount - s.amountPaid}});
+    Json columns = Json::array();
+    for (const auto& [key, label] : {std::pair{"invoice", "الفاتورة"}, {"client", "العميل"}, {"date", "التاريخ"},
+                                     {"amount", "الإجمالي"}, {"paid", "المدفوع"}, {"remaining", "المتبقي"}})
+        columns.push_back(Json{{"key", key}, {"label", label}});
+    return Json{{"title", "تقرير المبيعات"},
+                {"cards", Json::array({Json{{"title", "عدد الفواتير"}, {"value", std::to_string(n)}},
+                                       Json{{"title", "الإجمالي"}, {"value", "125000.00"}}})},
+                {"sections", Json::array({Json{{"title", "الفواتير"}, {"columns", columns}, {"rows", rows}}})}};
+}
+
+// The stand-in's own dashboard answer, read once through the real repository.
+DashboardData& standinDashboard()
+{
+    static DashboardData data;
+    return data;
+}
+
+// --- fake repositories -------------------------------------------------------------------------
+
+class BenchProducts : public ProductsRepository {
+public:
+    BenchProducts(ApiClient& api, OfflineStore& store, int items) : ProductsRepository(api, store), m_items(items) {}
+    QCoro::Task<kavo::PaginatedList<ProductEntity>> fetchProducts(QString) override
+    {
+        co_return kavo::PaginatedList<ProductEntity>::fromRows(sampleProducts(m_items));
+    }
+
+private:
+    int m_items;
+};
+
+class BenchClients : public ClientsRepository {
+public:
+    using ClientsRepository::ClientsRepository;
+    QCoro::Task<kavo::PaginatedList<ClientEntity>> fetchClients(QString) override
+    {
+        QList<ClientEntity> rows;
+        for (int i = 0; i < 20; ++i) {
+            ClientEntity c;
+            c.id = i + 1;
+            c.name = QStringLiteral("عميل رقم %1").arg(i + 1);
+            rows << c;
+        }
+        co_return kavo::PaginatedList<ClientEntity>::fromRows(rows);
+    }
+};
+
+class BenchSales : public SalesRepository {
+public:
+    BenchSales(ApiClient& api, OfflineStore& store, int items) : SalesRepository(api, store), m_items(items) {}
+    QCoro::Task<kavo::PaginatedList<SaleEntity>> fetchSales(QString) override
+    {
+        co_return kavo::PaginatedList<SaleEntity>::fromRows(sampleSales(m_items));
+    }
+    QCoro::Task<SaleEntity> fetchSale(std::int64_t) override { co_return saleWithLines(m_items); }
+    QCoro::Task<QList<CashAccountEntity>> fetchCashAccounts() override
+    {
+        CashAccountEntity a;
+        a.id = 1;
+        a.name = QStringLiteral("الخزنة");
+        co_return QList<CashAccountEntity>{a};
+    }
+
+private:
+    int m_items;
+};
+
+class BenchPurchases : public PurchasesRepository {
+public:
+    BenchPurchases(ApiClient& api, int items) : PurchasesRepository(api), m_items(items) {}
+    QCoro::Task<kavo::PaginatedList<PurchaseEntity>> fetchPurchases(QString) override
+    {
+        co_return kavo::PaginatedList<PurchaseEntity>::fromRows(samplePurchases(m_items));
+    }
+
+private:
+    int m_items;
+};
+
+class BenchDashboard : public DashboardRepository {
+public:
+    using DashboardRepository::DashboardRepository;
+    QCoro::Task<DashboardData> fetchDashboard() override
+    {
+        DashboardData copy = standinDashboard();
+        co_return copy;
+    }
+};
+
+class BenchReports : public ReportsRepository {
+public:
+    BenchReports(ApiClient& api, int items) : ReportsRepository(api), m_items(items) {}
+    QCoro::Task<Json> fetchMeta() override { co_return reportMeta(); }
+    QCoro::Task<Json> fetchDetailedReport(QString, QueryParams) override { co_return salesReport(m_items); }
+
+private:
+    int m_items;
+};
+
+// A client process with in-memory platform services, fake repositories of `items` records and an
+// administrator signed in. Anything that still reaches the network goes to a closed local port.
 struct BenchClient {
-    BenchClient()
+    explicit BenchClient(int items)
     {
         container.overrideWith(secureStoreProvider, [](ProviderContainer&) -> std::unique_ptr<SecureStore> {
             return std::make_unique<MemorySecureStore>();
@@ -54,11 +295,40 @@ struct BenchClient {
         container.overrideWith(connectivityProvider, [](ProviderContainer&) -> std::unique_ptr<Connectivity> {
             return std::make_unique<ManualConnectivity>();
         });
+        container.overrideWith(httpClientProvider, [](ProviderContainer& c) {
+            HttpClient::Options options;
+            options.baseAddress = QStringLiteral("http://127.0.0.1:9/mobile-api/index.php");
+            return std::make_unique<HttpClient>(c.read(authStorageProvider), c.read(appInfoProvider), options);
+        });
+        container.overrideWith(authControllerProvider, [](ProviderContainer& c) -> std::unique_ptr<AuthController> {
+            return std::make_unique<BenchSession>(c);
+        });
         container.overrideWith(syncControllerProvider, [](ProviderContainer& c) -> std::unique_ptr<SyncController> {
             return std::make_unique<BenchSync>(c);
         });
+        container.overrideWith(productsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ProductsRepository> {
+            return std::make_unique<BenchProducts>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
+        });
+        container.overrideWith(clientsRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<ClientsRepository> {
+            return std::make_unique<BenchClients>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        });
+        container.overrideWith(salesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
+            return std::make_unique<BenchSales>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
+        });
+        container.overrideWith(purchasesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<PurchasesRepository> {
+            return std::make_unique<BenchPurchases>(c.read(apiClientProvider), items);
+        });
+        container.overrideWith(dashboardRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<DashboardRepository> {
+            return std::make_unique<BenchDashboard>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        });
+        container.overrideWith(reportsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ReportsRepository> {
+            return std::make_unique<BenchReports>(c.read(apiClientProvider), items);
+        });
+        auto& session = static_cast<BenchSession&>(container.read(authControllerProvider));
         sync();
-        settle(300); // the start-up jobs read the empty store before the bench sets a state
+        settle(150); // the restore finds nothing stored
+        session.signIn();
+        settle(250); // the start-up jobs cache the reference data and read the empty queue
     }
     BenchSync& sync() { return static_cast<BenchSync&>(container.read(syncControllerProvider)); }
     static void settle(int ms)
@@ -91,16 +361,108 @@ QList<QueuedSyncOperation> queuedSales(int n)
     return out;
 }
 
-// The floor: the texts of the same cards, one QLabel each, in a plain scrolling column.
-QWidget* openFloor(BenchClient&, int items)
+// --- the floors' texts -------------------------------------------------------------------------
+
+Cards syncTexts(int items)
+{
+    Cards out;
+    for (const QueuedSyncOperation& op : queuedSales(items))
+        out << QStringList{op.title, op.operationDate, kavo::storedText(op.kind), kavo::storedText(op.status),
+                           QString::number(op.totalAmount), QString::number(op.itemCount), QString::number(op.attempts)};
+    return out;
+}
+
+Cards productTexts(int items)
+{
+    using namespace kavo::products;
+    const QList<ProductEntity> products = sampleProducts(items);
+    const double largest = largestQuantity(products);
+    Cards out;
+    for (const ProductEntity& p : products)
+        out << QStringList{p.name, listStatusWord(listStockStatus(p)), skuLine(p), p.warehouseName, p.categoryName,
+                           QStringLiteral("السعر ") + kavo::formatCurrency(p.unitPrice),
+                           QStringLiteral("الكمية ") + kavo::formatCompactNumber(p.quantity), QStringLiteral("مستوى المخزون"),
+                           gaugeText(gaugeRatio(p.quantity, largest))};
+    return out;
+}
+
+QStringList invoiceCardTexts(const kavo::invoices::InvoiceCardModel& c)
+{
+    return {c.title, c.statusBadge, c.subtitle, c.totalBadge, c.paidBadge, c.remainingBadge, c.ratioLabel, c.ratioText};
+}
+
+Cards saleTexts(int items)
+{
+    Cards out;
+    for (const SaleEntity& s : sampleSales(items))
+        out << invoiceCardTexts(kavo::invoices::saleCard(s));
+    return out;
+}
+
+Cards purchaseTexts(int items)
+{
+    Cards out;
+    for (const PurchaseEntity& p : samplePurchases(items))
+        out << invoiceCardTexts(kavo::invoices::purchaseCard(p));
+    return out;
+}
+
+Cards dashboardTexts(int)
+{
+    using namespace kavo::dashboard;
+    const DashboardData& data = standinDashboard();
+    Cards out;
+    QStringList hero{data.companyName, rolePillText(data.role)};
+    for (const Highlight& h : buildHighlights(data.cards))
+        hero << h.label << h.value;
+    out << hero;
+    QStringList charts;
+    for (const ChartDatum& d : buildComparisonData(data.cards))
+        charts << d.label;
+    for (const ChartDatum& d : buildLiquidityData(data.cards))
+        charts << d.label;
+    out << charts;
+    AppUser admin;
+    admin.role = QStringLiteral("admin");
+    for (const QuickLink& link : quickLinks(&admin, ServerCapabilities::full(), 0, 0))
+        out << QStringList{link.title, link.subtitle};
+    for (const DashboardMetric& m : buildMetrics(data.cards))
+        out << QStringList{m.title, m.description, m.hint, m.value};
+    return out;
+}
+
+Cards reportTexts(int items)
+{
+    const Json report = salesReport(items);
+    Cards out;
+    for (const Json& row : report["sections"][0]["rows"]) {
+        QStringList cells;
+        for (const auto& [key, value] : row.items())
+            cells << (value.is_string() ? QString::fromStdString(value.get<std::string>()) : kavo::formatCurrency(value.get<double>()));
+        out << cells;
+    }
+    return out;
+}
+
+// One line of the form: product, quantity, price and total.
+Cards formLineTexts(int items)
+{
+    Cards out;
+    for (const InvoiceItemEntity& item : saleWithLines(items).items)
+        out << QStringList{item.productName, QString::number(item.quantity), QString::number(item.unitPrice),
+                           kavo::formatCurrency(item.quantity * item.unitPrice)};
+    return out;
+}
+
+// The floor widget: each card a frame of one QLabel per text, in a plain scrolling column.
+QWidget* labelColumn(const Cards& cards)
 {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    for (const QueuedSyncOperation& op : queuedSales(items)) {
+    for (const QStringList& texts : cards) {
         auto* card = new QFrame;
         auto* inner = new QVBoxLayout(card);
-        for (const QString& text : {op.title, op.operationDate, kavo::storedText(op.kind), kavo::storedText(op.status), QString::number(op.totalAmount),
-                                    QString::number(op.itemCount), QString::number(op.attempts)})
+        for (const QString& text : texts)
             inner->addWidget(new QLabel(text));
         column->addWidget(card);
     }
@@ -110,6 +472,8 @@ QWidget* openFloor(BenchClient&, int items)
     return scroll;
 }
 
+// --- the screens -------------------------------------------------------------------------------
+
 QWidget* openSyncCentre(BenchClient& client, int items)
 {
     OfflineSyncState state;
@@ -118,34 +482,103 @@ QWidget* openSyncCentre(BenchClient& client, int items)
     return new SyncCenterPage(client.context);
 }
 
+QWidget* openProducts(BenchClient& client, int) { return new ProductsPage(client.context); }
+QWidget* openSales(BenchClient& client, int) { return new SalesPage(client.context); }
+QWidget* openPurchases(BenchClient& client, int) { return new PurchasesPage(client.context); }
+QWidget* openDashboard(BenchClient& client, int) { return new DashboardPage(client.context); }
+QWidget* openReport(BenchClient& client, int) { return new ReportDetailsPage(client.context, QStringLiteral("sales")); }
+QWidget* openSaleForm(BenchClient& client, int) { return new SaleFormPage(client.context, 1); }
+
+// One digit typed at the end of the middle line's quantity.
+void typeInSaleForm(QWidget* screen)
+{
+    InvoiceLinesPanel* panel = static_cast<SaleFormPage*>(screen)->linesPanel();
+    QLineEdit* quantity = panel->editor(panel->editorCount() / 2)->quantityField();
+    quantity->end(false);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QCoreApplication::sendEvent(quantity, &press);
+}
+
+// The floor of a keystroke: every label of the floor shows a new text.
+void relabel(QWidget* floor)
+{
+    for (QLabel* label : floor->findChildren<QLabel*>())
+        label->setText(label->text() + QLatin1Char('5'));
+}
+
 struct Case {
     const char* name;
     int items;
     std::function<QWidget*(BenchClient&, int)> open;
+    std::function<Cards(int)> floorTexts;
+    // When set, the time is that of this action on the painted screen and of its redraw, against
+    // one label update per floor card.
+    std::function<void(QWidget*)> act = {};
 };
 
 std::vector<Case> cases()
 {
     return {
-        {"floor (labels)", 100, openFloor},
-        {"floor (labels)", 1000, openFloor},
-        {"sync centre", 100, openSyncCentre},
-        {"sync centre", 1000, openSyncCentre},
+        {"products list", 100, openProducts, productTexts},
+        {"sales list", 100, openSales, saleTexts},
+        {"purchases list", 100, openPurchases, purchaseTexts},
+        {"dashboard", 0, openDashboard, dashboardTexts},
+        {"report (table)", 1000, openReport, reportTexts},
+        {"sale form", 200, openSaleForm, formLineTexts},
+        {"sale form keystroke", 200, openSaleForm, [](int n) { return Cards(n, QStringList{QStringLiteral("0.00")}); }, typeInSaleForm},
+        {"sync centre", 100, openSyncCentre, syncTexts},
+        {"sync centre", 1000, openSyncCentre, syncTexts},
     };
 }
 
-// Build, show and paint once; the milliseconds until the first painted picture.
-double timeOpen(const Case& c)
+// A screen is ready once it shows a body that is not its loading view.
+bool ready(QWidget* screen)
 {
-    BenchClient client;
+    auto* page = qobject_cast<Page*>(screen);
+    if (!page)
+        return true;
+    if (!page->body())
+        return false;
+    for (LoadingView* v : page->findChildren<LoadingView*>())
+        if (v->isVisibleTo(page))
+            return false;
+    return true;
+}
+
+void waitReady(QWidget* screen)
+{
     QElapsedTimer t;
     t.start();
-    QWidget* screen = c.open(client, c.items);
+    QCoreApplication::processEvents();
+    while (!ready(screen) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Build, show and paint once: the milliseconds until the first painted picture. For a case with an
+// action, the milliseconds of the action and the redraw it leads to, once the screen is painted.
+double timeOnce(const Case& c, bool floor)
+{
+    BenchClient client(c.items);
+    QElapsedTimer t;
+    t.start();
+    QWidget* screen = floor ? labelColumn(c.floorTexts(c.items)) : c.open(client, c.items);
     screen->resize(900, 1400);
     screen->show();
-    QCoreApplication::processEvents();
+    waitReady(screen);
     (void)screen->grab();
-    const double ms = t.nsecsElapsed() / 1e6;
+    double ms = t.nsecsElapsed() / 1e6;
+    if (c.act) {
+        client.settle(50);
+        t.restart();
+        if (floor)
+            relabel(screen);
+        else
+            c.act(screen);
+        // The layout requests, then the paint of what changed.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ms = t.nsecsElapsed() / 1e6;
+    }
     delete screen;
     QCoreApplication::processEvents();
     return ms;
@@ -157,36 +590,91 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// One synchronisation of `count` queued sales to the local stand-in server by a signed-in client,
+// with the sales list open (shown, with the queued cards) or with no screen; its milliseconds.
+double timeSyncRun(int count, bool withList)
+{
+    kavo::standin::DemoLogins logins;
+    kavo::standin::StandinServer server(logins);
+    if (!server.listen())
+        return 0;
+    standinqueue::SignedInClient client(server, logins);
+    if (!client.signedIn)
+        return 0;
+    ProviderContainer& c = *client.container;
+    SyncController& sync = c.read(syncControllerProvider);
+    standinqueue::writeQueuedSales(server, client.secrets, client.documents.path(), logins.companyCode, count);
+    QCoro::waitFor(sync.refreshQueue());
+    NullNavigator navigator;
+    std::unique_ptr<QWidget> list;
+    if (withList) {
+        list = std::make_unique<SalesPage>(PageContext{c, navigator});
+        list->resize(900, 1400);
+        list->show();
+        waitReady(list.get());
+        (void)list->grab();
+    }
+    const std::size_t before = server.data().sales.size();
+    QElapsedTimer t;
+    t.start();
+    QCoro::waitFor(sync.syncNow());
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (server.data().sales.size() - before != std::size_t(count))
+        std::fprintf(stderr, "sync run: %zu of %d sent\n", server.data().sales.size() - before, count);
+    return ms;
+}
+
+// The stand-in's dashboard for its administrator, as the client reads it.
+DashboardData readStandinDashboard()
+{
+    kavo::standin::DemoLogins logins;
+    kavo::standin::StandinServer server(logins);
+    if (!server.listen())
+        return {};
+    standinqueue::SignedInClient client(server, logins);
+    return QCoro::waitFor(client.container->read(dashboardRepositoryProvider).fetchDashboard());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    kavo::theme::applyAppTheme(app);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::vector<Case> all = cases();
-    std::vector<std::vector<double>> times(all.size());
-    for (const Case& c : all) // one warm-up each: fonts, styles, first allocations
-        (void)timeOpen(c);
-    for (int r = 0; r < runs; ++r)
-        for (size_t i = 0; i < all.size(); ++i)
-            times[i].push_back(timeOpen(all[i]));
+    standinDashboard() = readStandinDashboard();
 
-    std::map<int, double> floor;
-    std::map<std::string, std::map<int, double>> byName;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const double m = median(times[i]);
-        byName[all[i].name][all[i].items] = m;
-        if (std::string(all[i].name).rfind("floor", 0) == 0)
-            floor[all[i].items] = m;
+    const std::vector<Case> all = cases();
+    std::vector<std::vector<double>> times(all.size()), floors(all.size());
+    for (const Case& c : all) { // one warm-up each: fonts, styles, first allocations
+        (void)timeOnce(c, false);
+        (void)timeOnce(c, true);
     }
-    std::printf("%-24s %7s %11s %9s\n", "screen", "items", "median ms", "x floor");
-    for (size_t i = 0; i < all.size(); ++i) {
-        const double m = median(times[i]);
-        const double f = floor.count(all[i].items) ? floor[all[i].items] : 0;
-        std::printf("%-24s %7d %11.1f %9.2f\n", all[i].name, all[i].items, m, f > 0 ? m / f : 0.0);
+    for (int r = 0; r < runs; ++r) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            times[i].push_back(timeOnce(all[i], false));
+            floors[i].push_back(timeOnce(all[i], true));
+        }
     }
-    const auto& sync = byName["sync centre"];
-    if (sync.count(100) && sync.count(1000) && sync.at(100) > 0)
-        std::printf("\nsync centre 1000 / 100: %.2f (goal <= 2)\n", sync.at(1000) / sync.at(100));
+
+    std::map<int, double> syncCentre;
+    std::printf("%-22s %6s %11s %10s %9s\n", "screen", "items", "median ms", "floor ms", "x floor");
+    for (size_t i = 0; i < all.size(); ++i) {
+        const double m = median(times[i]), f = median(floors[i]);
+        const int items = all[i].items ? all[i].items : static_cast<int>(all[i].floorTexts(0).size());
+        std::printf("%-22s %6d %11.1f %10.1f %9.2f\n", all[i].name, items, m, f, f > 0 ? m / f : 0.0);
+        if (std::string(all[i].name) == "sync centre")
+            syncCentre[all[i].items] = m;
+    }
+    if (syncCentre.count(100) && syncCentre.count(1000) && syncCentre.at(100) > 0)
+        std::printf("\nsync centre 1000 / 100: %.2f (goal <= 2)\n", syncCentre.at(1000) / syncCentre.at(100));
+
+    // The synchronisation runs are long (two store saves per sale): once each, alternating.
+    constexpr int queued = 1000;
+    const double alone = timeSyncRun(queued, false);
+    const double withList = timeSyncRun(queued, true);
+    std::printf("sync of %d queued sales: %.0f ms with no screen, %.0f ms with the sales list open: %.2f (goal <= 1.2)\n",
+                queued, alone, withList, alone > 0 ? withList / alone : 0.0);
     return 0;
 }
