@@ -3,7 +3,8 @@
 // keystroke row times the redraw after one keystroke against one label update per line. Then one
 // synchronisation of 1,000 queued sales with the sales list open and with no screen open.
 //
-//   bench_screens [RUNS]        each case RUNS times (default 7), cases alternating; medians
+//   bench_screens [RUNS] [NAME]   each case RUNS times (default 7), cases alternating; medians.
+//                                 With NAME, only the cases whose name contains it ("sync run": the runs)
 //
 // Goals: each screen within 3 times its floor; the sync centre with 1,000 queued operations within
 // 2 times the same screen with 100; the run with the sales list open within 1.2 times the run
@@ -50,6 +51,7 @@
 #include "standin_queue.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
@@ -200,12 +202,20 @@ DashboardData& standinDashboard()
 }
 
 // --- fake repositories -------------------------------------------------------------------------
+// Each answers on a later turn of the event loop, as a server's answer arrives: a screen shows its
+// loading view first, then draws what arrived.
+
+QCoro::Task<void> later()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
 
 class BenchProducts : public ProductsRepository {
 public:
     BenchProducts(ApiClient& api, OfflineStore& store, int items) : ProductsRepository(api, store), m_items(items) {}
     QCoro::Task<kavo::PaginatedList<ProductEntity>> fetchProducts(QString) override
     {
+        co_await later();
         co_return kavo::PaginatedList<ProductEntity>::fromRows(sampleProducts(m_items));
     }
 
@@ -218,6 +228,7 @@ public:
     using ClientsRepository::ClientsRepository;
     QCoro::Task<kavo::PaginatedList<ClientEntity>> fetchClients(QString) override
     {
+        co_await later();
         QList<ClientEntity> rows;
         for (int i = 0; i < 20; ++i) {
             ClientEntity c;
@@ -234,11 +245,17 @@ public:
     BenchSales(ApiClient& api, OfflineStore& store, int items) : SalesRepository(api, store), m_items(items) {}
     QCoro::Task<kavo::PaginatedList<SaleEntity>> fetchSales(QString) override
     {
+        co_await later();
         co_return kavo::PaginatedList<SaleEntity>::fromRows(sampleSales(m_items));
     }
-    QCoro::Task<SaleEntity> fetchSale(std::int64_t) override { co_return saleWithLines(m_items); }
+    QCoro::Task<SaleEntity> fetchSale(std::int64_t) override
+    {
+        co_await later();
+        co_return saleWithLines(m_items);
+    }
     QCoro::Task<QList<CashAccountEntity>> fetchCashAccounts() override
     {
+        co_await later();
         CashAccountEntity a;
         a.id = 1;
         a.name = QStringLiteral("الخزنة");
@@ -254,6 +271,7 @@ public:
     BenchPurchases(ApiClient& api, int items) : PurchasesRepository(api), m_items(items) {}
     QCoro::Task<kavo::PaginatedList<PurchaseEntity>> fetchPurchases(QString) override
     {
+        co_await later();
         co_return kavo::PaginatedList<PurchaseEntity>::fromRows(samplePurchases(m_items));
     }
 
@@ -266,6 +284,7 @@ public:
     using DashboardRepository::DashboardRepository;
     QCoro::Task<DashboardData> fetchDashboard() override
     {
+        co_await later();
         DashboardData copy = standinDashboard();
         co_return copy;
     }
@@ -274,8 +293,16 @@ public:
 class BenchReports : public ReportsRepository {
 public:
     BenchReports(ApiClient& api, int items) : ReportsRepository(api), m_items(items) {}
-    QCoro::Task<Json> fetchMeta() override { co_return reportMeta(); }
-    QCoro::Task<Json> fetchDetailedReport(QString, QueryParams) override { co_return salesReport(m_items); }
+    QCoro::Task<Json> fetchMeta() override
+    {
+        co_await later();
+        co_return reportMeta();
+    }
+    QCoro::Task<Json> fetchDetailedReport(QString, QueryParams) override
+    {
+        co_await later();
+        co_return salesReport(m_items);
+    }
 
 private:
     int m_items;
@@ -645,7 +672,9 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     standinDashboard() = readStandinDashboard();
 
-    const std::vector<Case> all = cases();
+    const std::string only = argc > 2 ? argv[2] : "";
+    std::vector<Case> all = cases();
+    std::erase_if(all, [&](const Case& c) { return std::string(c.name).find(only) == std::string::npos; });
     std::vector<std::vector<double>> times(all.size()), floors(all.size());
     for (const Case& c : all) { // one warm-up each: fonts, styles, first allocations
         (void)timeOnce(c, false);
@@ -670,7 +699,9 @@ int main(int argc, char** argv)
     if (syncCentre.count(100) && syncCentre.count(1000) && syncCentre.at(100) > 0)
         std::printf("\nsync centre 1000 / 100: %.2f (goal <= 2)\n", syncCentre.at(1000) / syncCentre.at(100));
 
-    // The synchronisation runs are long (two store saves per sale): once each, alternating.
+    // The synchronisation runs are long (two store saves per sale): once each.
+    if (std::string("sync run").find(only) == std::string::npos)
+        return 0;
     constexpr int queued = 1000;
     const double alone = timeSyncRun(queued, false);
     const double withList = timeSyncRun(queued, true);

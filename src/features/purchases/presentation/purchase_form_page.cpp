@@ -140,7 +140,11 @@ QCoro::Task<void> PurchaseFormPage::loadInitialData()
 
 void PurchaseFormPage::buildForm()
 {
+    // Inside the page from the start: the widgets of a long form are styled once as they come,
+    // not again each time the finished tree would move under a new parent.
     auto* body = new QWidget;
+    m_form = makeScrollPage(body, this);
+    keepBody(m_form);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(16);
@@ -154,8 +158,8 @@ void PurchaseFormPage::buildForm()
         QStringLiteral("أضف الأصناف الواردة أو استخدم الباركود وسيتم احتساب التكلفة تلقائيًا."),
         QStringLiteral("purchase_item_"), [this] { fireAndForget(scanBarcodeAndAddProduct()); },
         [this] { refreshSummary(); });
-    m_lines->setLines(m_fill.lines);
     column->addWidget(m_lines);
+    m_lines->setLines(m_fill.lines);
     showWarehouses();
 
     m_errorBox = invoice::makeErrorBox();
@@ -166,9 +170,6 @@ void PurchaseFormPage::buildForm()
     column->addWidget(m_save);
     column->addStretch(1);
     showSaving(false);
-
-    m_form = makeScrollPage(body);
-    keepBody(m_form);
     refreshSummary();
 }
 

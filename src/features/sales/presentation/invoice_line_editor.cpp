@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -28,7 +29,14 @@ constexpr QRgb kTotal = kavo::theme::colors::danger;
 
 QString totalText(double total) { return QStringLiteral("الإجمالي ") + formatCurrency(total); }
 
-QLabel* fieldLabel(const QString& text) { return makeLabel(text, TextRole::labelLarge, 600); }
+// One-word captions: unwrapped, a line's height does not depend on its width, so a keystroke that
+// lays the form out again measures none of the other lines anew.
+QLabel* fieldLabel(const QString& text)
+{
+    QLabel* label = makeLabel(text, TextRole::labelLarge, 600);
+    label->setWordWrap(false);
+    return label;
+}
 
 // Sets the text only when it differs, so that the cursor of a field being typed in stays put.
 void showText(QLineEdit* field, const QString& text)
@@ -53,6 +61,12 @@ InvoiceLineEditor::InvoiceLineEditor(QStandardItemModel* products, Actions actio
     m_product->setObjectName(QStringLiteral("productSelector"));
     m_product->setModel(products);
     m_product->setCurrentIndex(-1);
+    // A form may hold hundreds of lines over hundreds of products: neither the selector's size nor
+    // its popup's layout measures every product's name.
+    m_product->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_product->setMinimumContentsLength(12);
+    if (auto* popup = qobject_cast<QListView*>(m_product->view()))
+        popup->setUniformItemSizes(true);
     labelField(productLabel, m_product);
     column->addWidget(productLabel);
     column->addWidget(m_product);

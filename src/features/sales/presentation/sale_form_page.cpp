@@ -125,7 +125,11 @@ QCoro::Task<void> SaleFormPage::loadInitialData()
 
 void SaleFormPage::buildForm()
 {
+    // Inside the page from the start: the widgets of a long form are styled once as they come,
+    // not again each time the finished tree would move under a new parent.
     auto* body = new QWidget;
+    m_form = makeScrollPage(body, this);
+    keepBody(m_form);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(16);
@@ -138,9 +142,9 @@ void SaleFormPage::buildForm()
     m_lines = new InvoiceLinesPanel(
         QStringLiteral("أضف المنتجات يدويًا أو بالباركود وسيُحسب الإجمالي تلقائيًا."), QStringLiteral("sale_item_"),
         [this] { fireAndForget(scanBarcodeAndAddProduct()); }, [this] { refreshSummary(); });
+    column->addWidget(m_lines);
     m_lines->setProducts(m_products);
     m_lines->setLines(m_fill.lines);
-    column->addWidget(m_lines);
 
     m_errorBox = invoice::makeErrorBox();
     invoice::showError(m_errorBox, m_error);
@@ -150,9 +154,6 @@ void SaleFormPage::buildForm()
     column->addWidget(m_save);
     column->addStretch(1);
     showSaving(false);
-
-    m_form = makeScrollPage(body);
-    keepBody(m_form);
     refreshSummary();
 }
 
