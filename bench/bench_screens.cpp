@@ -15,6 +15,7 @@
 // `cases()`.
 #include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
+#include "features/clients/presentation/clients_page.h"
 #include "features/dashboard/dashboard_repository.h"
 #include "features/dashboard/presentation/dashboard_charts.h"
 #include "features/dashboard/presentation/dashboard_metrics.h"
@@ -33,6 +34,8 @@
 #include "features/sales/presentation/sale_form_page.h"
 #include "features/sales/presentation/sales_page.h"
 #include "features/sales/sales_repository.h"
+#include "features/suppliers/presentation/suppliers_page.h"
+#include "features/suppliers/suppliers_repository.h"
 #include "features/sync/presentation/sync_center_page.h"
 #include "platform/connectivity.h"
 #include "platform/documents_folder.h"
@@ -111,6 +114,38 @@ QList<ProductEntity> sampleProducts(int n)
         p.warehouseId = 1;
         p.warehouseName = QStringLiteral("المخزن الرئيسي");
         rows << p;
+    }
+    return rows;
+}
+
+QList<ClientEntity> sampleClients(int n)
+{
+    QList<ClientEntity> rows;
+    for (int i = 0; i < n; ++i) {
+        ClientEntity c;
+        c.id = i + 1;
+        c.name = QStringLiteral("عميل رقم %1").arg(i + 1);
+        c.phone = i % 3 ? QStringLiteral("0100%1").arg(1000000 + i) : QString();
+        c.totalSales = 1000.0 + 37.5 * i;
+        c.totalPaidSales = (i % 4) ? c.totalSales / 2 : c.totalSales;
+        c.outstanding = c.totalSales - c.totalPaidSales;
+        rows << c;
+    }
+    return rows;
+}
+
+QList<SupplierEntity> sampleSuppliers(int n)
+{
+    QList<SupplierEntity> rows;
+    for (int i = 0; i < n; ++i) {
+        SupplierEntity s;
+        s.id = i + 1;
+        s.name = QStringLiteral("مورد رقم %1").arg(i + 1);
+        s.contactName = QStringLiteral("المسؤول %1").arg(i + 1);
+        s.totalPurchases = 5000.0 + 12.25 * i;
+        s.totalPaid = s.totalPurchases * 0.6;
+        s.outstanding = s.totalPurchases - s.totalPaid;
+        rows << s;
     }
     return rows;
 }
@@ -225,19 +260,28 @@ private:
 
 class BenchClients : public ClientsRepository {
 public:
-    using ClientsRepository::ClientsRepository;
+    BenchClients(ApiClient& api, OfflineStore& store, int items) : ClientsRepository(api, store), m_items(items) {}
     QCoro::Task<kavo::PaginatedList<ClientEntity>> fetchClients(QString) override
     {
         co_await later();
-        QList<ClientEntity> rows;
-        for (int i = 0; i < 20; ++i) {
-            ClientEntity c;
-            c.id = i + 1;
-            c.name = QStringLiteral("عميل رقم %1").arg(i + 1);
-            rows << c;
-        }
-        co_return kavo::PaginatedList<ClientEntity>::fromRows(rows);
+        co_return kavo::PaginatedList<ClientEntity>::fromRows(sampleClients(m_items));
     }
+
+private:
+    int m_items;
+};
+
+class BenchSuppliers : public SuppliersRepository {
+public:
+    BenchSuppliers(ApiClient& api, int items) : SuppliersRepository(api), m_items(items) {}
+    QCoro::Task<kavo::PaginatedList<SupplierEntity>> fetchSuppliers(QString) override
+    {
+        co_await later();
+        co_return kavo::PaginatedList<SupplierEntity>::fromRows(sampleSuppliers(m_items));
+    }
+
+private:
+    int m_items;
 };
 
 class BenchSales : public SalesRepository {
@@ -336,8 +380,11 @@ struct BenchClient {
         container.overrideWith(productsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ProductsRepository> {
             return std::make_unique<BenchProducts>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
         });
-        container.overrideWith(clientsRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<ClientsRepository> {
-            return std::make_unique<BenchClients>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        container.overrideWith(clientsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ClientsRepository> {
+            return std::make_unique<BenchClients>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
+        });
+        container.overrideWith(suppliersRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<SuppliersRepository> {
+            return std::make_unique<BenchSuppliers>(c.read(apiClientProvider), items);
         });
         container.overrideWith(salesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
             return std::make_unique<BenchSales>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
@@ -410,6 +457,24 @@ Cards productTexts(int items)
                            QStringLiteral("السعر ") + kavo::formatCurrency(p.unitPrice),
                            QStringLiteral("الكمية ") + kavo::formatCompactNumber(p.quantity), QStringLiteral("مستوى المخزون"),
                            gaugeText(gaugeRatio(p.quantity, largest))};
+    return out;
+}
+
+Cards clientTexts(int items)
+{
+    Cards out;
+    for (const ClientEntity& c : sampleClients(items))
+        out << QStringList{c.name, c.phone, QString::number(c.totalSales), QString::number(c.outstanding),
+                           QString::number(c.totalPaidSales)};
+    return out;
+}
+
+Cards supplierTexts(int items)
+{
+    Cards out;
+    for (const SupplierEntity& s : sampleSuppliers(items))
+        out << QStringList{s.name, s.contactName, QString::number(s.totalPurchases), QString::number(s.outstanding),
+                           QString::number(s.totalPaid)};
     return out;
 }
 
@@ -510,6 +575,8 @@ QWidget* openSyncCentre(BenchClient& client, int items)
 }
 
 QWidget* openProducts(BenchClient& client, int) { return new ProductsPage(client.context); }
+QWidget* openClients(BenchClient& client, int) { return new ClientsPage(client.context); }
+QWidget* openSuppliers(BenchClient& client, int) { return new SuppliersPage(client.context); }
 QWidget* openSales(BenchClient& client, int) { return new SalesPage(client.context); }
 QWidget* openPurchases(BenchClient& client, int) { return new PurchasesPage(client.context); }
 QWidget* openDashboard(BenchClient& client, int) { return new DashboardPage(client.context); }
@@ -547,6 +614,8 @@ std::vector<Case> cases()
 {
     return {
         {"products list", 100, openProducts, productTexts},
+        {"clients list", 100, openClients, clientTexts},
+        {"suppliers list", 100, openSuppliers, supplierTexts},
         {"sales list", 100, openSales, saleTexts},
         {"purchases list", 100, openPurchases, purchaseTexts},
         {"dashboard", 0, openDashboard, dashboardTexts},

@@ -1,6 +1,6 @@
 // Usage: kavo_screen_previews OUTPUT_DIR [NAME...]
-// Renders sample states of the sign-in, forced-update, account, sync, dashboard and chat screens to
-// OUTPUT_DIR/NAME.png.
+// Renders sample states of the sign-in, forced-update, account, sync, dashboard, chat, party,
+// invoice, invoice form and report screens to OUTPUT_DIR/NAME.png.
 #include "features/app_update/presentation/force_update_page.h"
 #include "features/auth/auth_controller.h"
 #include "features/auth/presentation/login_page.h"
@@ -11,12 +11,16 @@
 #include "features/dashboard/dashboard_repository.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/sync/presentation/sync_center_page.h"
+#include "platform/app_info.h"
 #include "platform/secure_store_provider.h"
 #include "shared/navigation/null_navigator.h"
+#include "shared/network/http_client.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/update/app_update_controller.h"
+#include "invoice_form_previews.h"
 #include "invoice_previews.h"
 #include "party_previews.h"
 #include "report_previews.h"
@@ -60,6 +64,13 @@ struct Scene {
         });
         container.overrideWith(syncControllerProvider, [](ProviderContainer& c) -> std::unique_ptr<SyncController> {
             return std::make_unique<PreviewSync>(c);
+        });
+        // The previews reach no server: whatever a signed-in session still asks for goes to a
+        // closed local port.
+        container.overrideWith(httpClientProvider, [](ProviderContainer& c) {
+            HttpClient::Options options;
+            options.baseAddress = u"http://127.0.0.1:9/mobile-api/index.php"_s;
+            return std::make_unique<HttpClient>(c.read(authStorageProvider), c.read(appInfoProvider), options);
         });
     }
     // Lets the start-up jobs (the session restore) finish before a preview sets its own states.
@@ -285,6 +296,16 @@ int main(int argc, char** argv)
                                    return invoicePreview(invoice, s.container, s.context);
                                },
                                {900, invoice == u"invoice-print"_s ? 1700 : 2000}});
+    }
+    for (const QString& form : invoiceFormPreviewNames()) {
+        shots.insert(form, {[form](Scene& s) {
+                                AuthState a = AuthState::signedOut();
+                                a.status = SessionStatus::authenticated;
+                                a.user = sampleUser();
+                                s.session().set(a);
+                                return invoiceFormPreview(form, s.container, s.context);
+                            },
+                            {900, 2150}});
     }
     for (const QString& report : reportPreviewNames())
         shots.insert(report, {[report](Scene& s) { return reportPreview(report, s.container, s.context); },
