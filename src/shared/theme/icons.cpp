@@ -1,13 +1,19 @@
 #include "shared/theme/icons.h"
 
+#include "shared/theme/icon_glyphs.h"
+
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <functional>
+
 namespace kavo {
 namespace {
+
+using GlyphPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
 
 // The glyphs added with the account, sync and update screens, in the same style.
 void drawMoreGlyph(QPainter& p, IconKind kind, const QColor& color)
@@ -179,6 +185,7 @@ void drawMoreGlyph(QPainter& p, IconKind kind, const QColor& color)
         p.drawLine(QPointF(8.5, 12), QPointF(15, 18.5));
         break;
     default:
+        drawScreenGlyph(p, kind, color);
         break;
     }
 }
@@ -399,8 +406,7 @@ private:
     QColor m_color;
 };
 
-} // namespace
-
+// `draw` paints on a 24 x 24 grid fitted into `rect`.
 void paintOnGlyphGrid(QPainter& painter, const QRectF& rect, const std::function<void(QPainter&)>& draw)
 {
     painter.save();
@@ -413,6 +419,8 @@ void paintOnGlyphGrid(QPainter& painter, const QRectF& rect, const std::function
 }
 
 QIcon makeGlyphIcon(GlyphPainter paint, const QColor& color) { return QIcon(new GlyphEngine(std::move(paint), color)); }
+
+} // namespace
 
 void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColor& color)
 {

@@ -17,6 +17,8 @@ enum class IconKind {
     errorOutline, lockOutline, search, close, edit, dropDown, back, add, inbox, barcode, sync, check, info,
     wallet, truck, badge, forum, settings, history, analytics, logout, download, systemUpdate, refresh,
     pin, person, lock, openInNew, trash, forward,
+    trendingUp, cartCheckout, longReceipt, payments, today, week, pointOfSale, insights,
+    copy, print, qrCode, qrScanner, heartMonitor, send,
 };
 
 // An icon in one colour; paints at any size.
@@ -27,10 +29,5 @@ QPixmap iconPixmap(IconKind kind, const QColor& color, int side, qreal devicePix
 // Paints the glyph into `rect` (square, 24 units scaled to fit).
 void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColor& color);
 
-// For other glyph sets in the same style: `draw` paints on a 24 x 24 grid fitted into `rect`, and
-// an icon is made from any painter of a rect in a colour.
-using GlyphPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
-void paintOnGlyphGrid(QPainter& painter, const QRectF& rect, const std::function<void(QPainter&)>& draw);
-QIcon makeGlyphIcon(GlyphPainter paint, const QColor& color);
 
 } // namespace kavo

@@ -42,28 +42,7 @@ constexpr QRgb kBrand = kavo::theme::colors::brand;
 constexpr QRgb kAmber = kavo::theme::colors::amber;
 constexpr QRgb kGreen = kavo::theme::colors::settled;
 
-QIcon sendIcon(const QColor& color)
-{
-    return makeGlyphIcon(
-        [](QPainter& painter, const QRectF& rect, const QColor& c) {
-            paintOnGlyphGrid(painter, rect, [&](QPainter& p) {
-                if (QGuiApplication::isRightToLeft()) { // it points the way the text runs
-                    p.translate(24, 0);
-                    p.scale(-1, 1);
-                }
-                p.setPen(QPen(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                QPainterPath plane;
-                plane.moveTo(3, 4);
-                plane.lineTo(21, 12);
-                plane.lineTo(3, 20);
-                plane.lineTo(6, 12);
-                plane.closeSubpath();
-                p.drawPath(plane);
-                p.drawLine(QPointF(6, 12), QPointF(13, 12));
-            });
-        },
-        color);
-}
+QIcon sendIcon(const QColor& color) { return makeIcon(IconKind::send, color); }
 
 // One message: at most 540 wide, own ones in the brand green with white text.
 QWidget* bubble(const ChatMessageEntity& m, bool own)

@@ -28,11 +28,6 @@ namespace colors = kavo::theme::colors;
 
 namespace {
 
-QColor rgb(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
-
 QVBoxLayout* column(QWidget* holder, int spacing = 12)
 {
     auto* layout = new QVBoxLayout(holder);
@@ -55,11 +50,11 @@ IconKind iconFor(LogActionIcon icon)
 // One entry: a white card bordered in the action's colour; its title is its accessible name.
 QWidget* logCard(const AuditLogEntity& entry)
 {
-    const QColor color = rgb(actionColor(entry.action));
+    const QColor color = kavo::theme::color(actionColor(entry.action));
     auto* card = new QFrame;
     card->setObjectName(u"logCard"_s);
     card->setStyleSheet(u"QFrame#logCard { background: %1; border: 1px solid %2; border-radius: 18px; }"_s.arg(
-        theme::cssColor(rgb(colors::surface)), theme::cssColor(theme::withOpacity(actionColor(entry.action), 0.35))));
+        theme::cssColor(kavo::theme::color(colors::surface)), theme::cssColor(theme::withOpacity(actionColor(entry.action), 0.35))));
     card->setAccessibleName(entryTitle(entry));
     auto* layout = column(card, 10);
     layout->setContentsMargins(16, 14, 16, 14);
@@ -70,7 +65,7 @@ QWidget* logCard(const AuditLogEntity& entry)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(makeLabel(entryTitle(entry), theme::TextRole::titleSmall, 700));
-    texts->addWidget(makeLabel(entrySubtitle(entry), theme::TextRole::bodySmall, 0, rgb(colors::muted)));
+    texts->addWidget(makeLabel(entrySubtitle(entry), theme::TextRole::bodySmall, 0, kavo::theme::color(colors::muted)));
     head->addLayout(texts, 1);
     head->addWidget(new SoftBadge(entry.userName, color), 0, Qt::AlignTop);
     layout->addLayout(head);
@@ -94,7 +89,7 @@ QWidget* labelledControl(const QString& label, QWidget* control, int width)
     auto* holder = new QWidget;
     holder->setFixedWidth(width);
     auto* layout = column(holder, 6);
-    QLabel* caption = makeLabel(label, theme::TextRole::labelMedium, 600, rgb(colors::muted));
+    QLabel* caption = makeLabel(label, theme::TextRole::labelMedium, 600, kavo::theme::color(colors::muted));
     labelField(caption, control);
     layout->addWidget(caption);
     layout->addWidget(control);
@@ -140,7 +135,7 @@ QWidget* LogsPage::buildContent(const LogsListResult& result)
                                         {{u"إجمالي السجلات"_s, formatCompactNumber(s.totalLogs)},
                                          {u"إنشاء"_s, formatCompactNumber(s.createCount)},
                                          {u"تحديث"_s, formatCompactNumber(s.updateCount)}},
-                                        nullptr, rgb(colors::dusk), rgb(colors::duskLight)));
+                                        nullptr, kavo::theme::color(colors::dusk), kavo::theme::color(colors::duskLight)));
     layout->addWidget(buildSummary(s));
 
     auto* search = new SearchField(u"ابحث في التفاصيل أو المستخدم"_s, [this](const QString& text) {
@@ -168,7 +163,7 @@ QWidget* LogsPage::buildSummary(const LogsSummaryEntity& s)
 {
     auto* insight = new ProgressInsightCard(
         u"حجم التحديثات"_s, formatCompactNumber(s.updateCount) + u" سجل"_s, updateShare(s),
-        u"من إجمالي "_s + formatCompactNumber(s.totalLogs) + u" عملية مرصودة"_s, IconKind::sync, rgb(colors::slate));
+        u"من إجمالي "_s + formatCompactNumber(s.totalLogs) + u" عملية مرصودة"_s, IconKind::sync, kavo::theme::color(colors::slate));
     insight->setObjectName(u"updatesInsight"_s);
 
     auto* summary = new QWidget;
@@ -177,9 +172,9 @@ QWidget* LogsPage::buildSummary(const LogsSummaryEntity& s)
                                                u"نظرة سريعة على أكثر أنواع العمليات تسجيلًا في الفترة الحالية."_s));
     auto* badges = new QWidget;
     auto* flow = new FlowLayout(badges, 10);
-    flow->addWidget(new SoftBadge(u"حذف "_s + formatCompactNumber(s.deleteCount), rgb(colors::danger)));
-    flow->addWidget(new SoftBadge(u"إنشاء "_s + formatCompactNumber(s.createCount), rgb(colors::settled)));
-    flow->addWidget(new SoftBadge(u"تحديث "_s + formatCompactNumber(s.updateCount), rgb(colors::slate)));
+    flow->addWidget(new SoftBadge(u"حذف "_s + formatCompactNumber(s.deleteCount), kavo::theme::color(colors::danger)));
+    flow->addWidget(new SoftBadge(u"إنشاء "_s + formatCompactNumber(s.createCount), kavo::theme::color(colors::settled)));
+    flow->addWidget(new SoftBadge(u"تحديث "_s + formatCompactNumber(s.updateCount), kavo::theme::color(colors::slate)));
     summaryLayout->addWidget(badges);
     summaryLayout->addStretch(1);
     return new TwoCardRow(insight, new SectionCard(summary));

@@ -1,7 +1,7 @@
 #include "features/products/presentation/code_preview_card.h"
 #include "shared/theme/accent_colors.h"
 
-#include "features/products/presentation/catalogue_icons.h"
+#include "shared/theme/icons.h"
 #include "features/products/presentation/product_details_logic.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
@@ -35,7 +35,7 @@ QWidget* cardBody(CodePreviewCard::Content& c)
     if (c.print) {
         auto* icon = new QToolButton;
         icon->setObjectName(QStringLiteral("printIconButton"));
-        icon->setIcon(makeCatalogueIcon(CatalogueIcon::print, QColor::fromRgba(theme::colors::brand)));
+        icon->setIcon(makeIcon(IconKind::print, QColor::fromRgba(theme::colors::brand)));
         icon->setIconSize(QSize(22, 22));
         icon->setAutoRaise(true);
         icon->setCursor(Qt::PointingHandCursor);
@@ -65,7 +65,7 @@ QWidget* cardBody(CodePreviewCard::Content& c)
     buttons->setSpacing(10);
     QPushButton* copy = makeFilledButton(QStringLiteral("نسخ القيمة"));
     copy->setObjectName(QStringLiteral("copyButton"));
-    copy->setIcon(makeCatalogueIcon(CatalogueIcon::copy, Qt::white));
+    copy->setIcon(makeIcon(IconKind::copy, Qt::white));
     QObject::connect(copy, &QPushButton::clicked, body, c.copy);
     buttons->addWidget(copy);
     if (c.print) {

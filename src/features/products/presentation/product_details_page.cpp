@@ -2,7 +2,7 @@
 #include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
-#include "features/products/presentation/catalogue_icons.h"
+#include "shared/theme/icons.h"
 #include "features/products/presentation/code_preview_card.h"
 #include "features/products/presentation/code_views.h"
 #include "features/products/presentation/product_details_logic.h"
@@ -149,7 +149,7 @@ QWidget* ProductDetailsPage::content(const ProductDetailsData& data)
     if (serialsOffered) {
         serialsIcon = new QToolButton;
         serialsIcon->setObjectName(QStringLiteral("serialsIconButton"));
-        serialsIcon->setIcon(makeCatalogueIcon(CatalogueIcon::qrScanner, Qt::white));
+        serialsIcon->setIcon(makeIcon(IconKind::qrScanner, Qt::white));
         serialsIcon->setIconSize(QSize(24, 24));
         serialsIcon->setAutoRaise(true);
         serialsIcon->setCursor(Qt::PointingHandCursor);

@@ -2,7 +2,7 @@
 #include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
-#include "features/products/presentation/catalogue_icons.h"
+#include "shared/theme/icons.h"
 #include "features/products/presentation/product_serials_logic.h"
 #include "features/products/presentation/serial_code_dialog.h"
 #include "features/products/products_repository.h"
@@ -152,7 +152,7 @@ QWidget* ProductSerialsPage::content(const ProductSerialsResult& result)
     }
     QPushButton* addButton = makeFilledButton(QStringLiteral("إضافة سيريال"));
     addButton->setObjectName(QStringLiteral("addSerialButton"));
-    addButton->setIcon(makeCatalogueIcon(CatalogueIcon::qrCode, Qt::white));
+    addButton->setIcon(makeIcon(IconKind::qrCode, Qt::white));
     connect(addButton, &QPushButton::clicked, this, [this] { fireAndForget(createSerial()); });
     flow->addWidget(addButton);
     toolsColumn->addWidget(chips);
@@ -202,7 +202,7 @@ QWidget* ProductSerialsPage::serialCard(const ProductSerialEntity& serial)
     auto* actions = new QWidget;
     auto* flow = new FlowLayout(actions, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    QPushButton* copy = cardButton(QStringLiteral("نسخ"), makeCatalogueIcon(CatalogueIcon::copy, QColor::fromRgba(theme::colors::brand)), "copyButton");
+    QPushButton* copy = cardButton(QStringLiteral("نسخ"), makeIcon(IconKind::copy, QColor::fromRgba(theme::colors::brand)), "copyButton");
     QPushButton* edit = cardButton(QStringLiteral("تعديل"), makeIcon(IconKind::edit, QColor::fromRgba(theme::colors::brand)), "editButton");
     QPushButton* remove = cardButton(QStringLiteral("حذف"), makeIcon(IconKind::trash, QColor::fromRgba(theme::colors::danger)),
                                      "deleteButton", theme::colors::danger);

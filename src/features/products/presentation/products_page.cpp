@@ -2,7 +2,7 @@
 #include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
-#include "features/products/presentation/catalogue_icons.h"
+#include "shared/theme/icons.h"
 #include "features/products/presentation/product_card.h"
 #include "features/products/products_repository.h"
 #include "shared/auth/permissions.h"
@@ -93,7 +93,7 @@ QWidget* ProductsPage::content(const kavo::PaginatedList<ProductEntity>& page)
 
     QPushButton* scan = makeOutlinedButton(QStringLiteral("مسح باركود المنتج"));
     scan->setObjectName(QStringLiteral("scanButton"));
-    scan->setIcon(makeCatalogueIcon(CatalogueIcon::qrScanner, QColor::fromRgba(theme::colors::brand)));
+    scan->setIcon(makeIcon(IconKind::qrScanner, QColor::fromRgba(theme::colors::brand)));
     scan->setStyleSheet(QStringLiteral("QPushButton#scanButton { background: %1; border-color: transparent; color: %2; }")
                             .arg(theme::cssColor(theme::withOpacity(theme::colors::brand, 0.12)),
                                  QColor::fromRgba(theme::colors::brand).name()));

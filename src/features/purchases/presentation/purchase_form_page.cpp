@@ -39,8 +39,6 @@ using kavo::invoice::InvoiceLine;
 
 namespace {
 
-QColor rgb(QRgb value) { return QColor::fromRgba(value); }
-
 // The supplier list only feeds suggestions: any failure (offline, a server without suppliers)
 // gives none and never fails the form's load.
 QCoro::Task<QList<SupplierEntity>> suppliersOrNone(SuppliersRepository& suppliers)
@@ -57,22 +55,18 @@ QCoro::Task<QList<SupplierEntity>> suppliersOrNone(SuppliersRepository& supplier
 } // namespace
 
 PurchaseFormPage::PurchaseFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent)
-    : Page(context, parent), m_id(id)
+    : InvoiceFormPage(context, id, invoice::InvoiceKind::purchase,
+                      {QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير الشراء."),
+                       QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير الشراء."),
+                       QStringLiteral("أضف الأصناف الواردة أو استخدم الباركود وسيتم احتساب التكلفة تلقائيًا."),
+                       QStringLiteral("purchase_item_"),
+                       QStringLiteral("تم حفظ فاتورة الشراء محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال.")},
+                      parent)
 {
     setObjectName(QStringLiteral("purchaseFormPage"));
     m_fill.values.orderDate = saleform::todayText();
     m_fill.lines.emplace_back();
-    watch(container().read(authControllerProvider));
-    if (canAccessForm()) {
-        QPointer<PurchaseFormPage> self(this);
-        scheduleAfterCurrentEvent(this, [self] {
-            if (self)
-                fireAndForget(self->loadInitialData());
-        });
-    } else {
-        m_loading = false;
-    }
-    render();
+    start();
 }
 
 PurchaseFormPage::~PurchaseFormPage() = default;
@@ -81,19 +75,6 @@ bool PurchaseFormPage::canAccessForm() const
 {
     const AppUser* user = currentUser();
     return isEditing() ? canEditPurchases(user) : canCreatePurchases(user);
-}
-
-void PurchaseFormPage::render()
-{
-    if (!canAccessForm())
-        return showForbidden(isEditing() ? QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير الشراء.")
-                                         : QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير الشراء."));
-    if (m_loading)
-        return showLoading(isEditing() ? QStringLiteral("جاري تحميل بيانات الفاتورة...")
-                                       : QStringLiteral("جاري تجهيز الفاتورة..."));
-    if (!m_form)
-        buildForm();
-    setBody(m_form);
 }
 
 QCoro::Task<QList<SupplierEntity>> PurchaseFormPage::loadSuppliersSafely()
@@ -121,56 +102,21 @@ QCoro::Task<void> PurchaseFormPage::loadInitialData()
         edited = co_await std::move(*purchase);
     if (!self)
         co_return;
-    if (*first) {
-        m_error = errorText(*first);
-        m_loadFailed = true;
-        m_loading = false;
-        render();
-        co_return;
-    }
+    if (*first)
+        co_return finishLoad(errorText(*first));
     m_products = productPage->items;
     m_fill = fillFromPurchase(edited ? &*edited : nullptr, m_products, m_fill.values);
     m_suppliers = *supplierList;
     m_cashAccounts = *accountList;
     m_cashAccountId = m_fill.values.cashAccountId;
     m_warehouseId = m_fill.values.warehouseId;
-    m_loading = false;
-    render();
+    finishLoad(std::nullopt);
 }
 
-void PurchaseFormPage::buildForm()
+void PurchaseFormPage::fillLines()
 {
-    // Inside the page from the start: the widgets of a long form are styled once as they come,
-    // not again each time the finished tree would move under a new parent.
-    auto* body = new QWidget;
-    m_form = makeScrollPage(body, this);
-    keepBody(m_form);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
-    column->setSpacing(16);
-
-    m_summary = new QVBoxLayout;
-    m_summary->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_summary);
-    column->addWidget(buildDataCard());
-
-    m_lines = new InvoiceLinesPanel(
-        QStringLiteral("أضف الأصناف الواردة أو استخدم الباركود وسيتم احتساب التكلفة تلقائيًا."),
-        QStringLiteral("purchase_item_"), [this] { fireAndForget(scanBarcodeAndAddProduct()); },
-        [this] { refreshSummary(); });
-    column->addWidget(m_lines);
     m_lines->setLines(m_fill.lines);
     showWarehouses();
-
-    m_errorBox = invoice::makeErrorBox();
-    invoice::showError(m_errorBox, m_error);
-    column->addWidget(m_errorBox);
-    m_save = invoice::makeSaveButton(isEditing());
-    connect(m_save, &QPushButton::clicked, this, [this] { fireAndForget(save()); });
-    column->addWidget(m_save);
-    column->addStretch(1);
-    showSaving(false);
-    refreshSummary();
 }
 
 QWidget* PurchaseFormPage::buildDataCard()
@@ -216,28 +162,9 @@ QWidget* PurchaseFormPage::buildDataCard()
     m_dueDate->setText(m_fill.values.dueDate);
     invoice::addLabelledField(column, QStringLiteral("تاريخ الاستحقاق"), m_dueDate);
 
-    m_amountPaid = makeLineEdit();
-    m_amountPaid->setObjectName(QStringLiteral("amountPaidField"));
-    m_amountPaid->setText(m_fill.values.amountPaid);
-    connect(m_amountPaid, &QLineEdit::textEdited, this, [this] { refreshSummary(); });
-    invoice::addLabelledField(column, QStringLiteral("المبلغ المدفوع"), m_amountPaid);
-
-    m_cashAccount = makeRecordSelector(QStringLiteral("الصندوق"));
-    m_cashAccount->setObjectName(QStringLiteral("cashAccountSelector"));
-    fillRecordChoices(m_cashAccount, recordChoices(m_cashAccounts));
-    showRecordChoice(m_cashAccount, m_cashAccountId);
-    connect(m_cashAccount, &QComboBox::activated, this, [this](int index) {
-        m_cashAccountId = recordChoiceAt(m_cashAccount, index);
-        refreshSummary();
-    });
-    invoice::addLabelledField(column, QStringLiteral("الصندوق"), m_cashAccount);
-
-    m_notes = new QPlainTextEdit;
-    m_notes->setObjectName(QStringLiteral("notesField"));
-    m_notes->setPlainText(m_fill.values.notes);
-    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 24);
-    m_notes->setTabChangesFocus(true);
-    invoice::addLabelledField(column, QStringLiteral("ملاحظات"), m_notes);
+    addAmountPaidField(column, m_fill.values.amountPaid);
+    addCashAccountSelector(column, QStringLiteral("الصندوق"));
+    addNotesField(column, m_fill.values.notes);
     return new SectionCard(inner);
 }
 
@@ -272,118 +199,47 @@ PurchaseFormValues PurchaseFormPage::values() const
     return v;
 }
 
-void PurchaseFormPage::refreshSummary()
+QWidget* PurchaseFormPage::introCard(const std::vector<InvoiceLine>& lines, double total)
 {
-    if (!m_form)
-        return;
-    const auto& lines = m_lines->lines();
-    const double total = invoice::invoiceTotal(lines);
-    const invoice::PaymentSummary payment = invoice::paymentSummary(total, m_amountPaid->text());
     const bool editing = isEditing();
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    auto* intro = new PageIntroCard(
+    return new PageIntroCard(
         editing ? QStringLiteral("تعديل فاتورة شراء") : QStringLiteral("إنشاء فاتورة شراء"),
         editing ? QStringLiteral("حدّث المورد والبنود والمدفوع ثم احفظ التعديلات.")
                 : QStringLiteral("سجل بيانات المورد والبنود الداخلة وحدد المدفوع قبل الحفظ."),
         IconKind::cart,
         {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
          {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
-        nullptr, rgb(kavo::theme::colors::plum), rgb(kavo::theme::colors::violet));
-    intro->setObjectName(QStringLiteral("introCard"));
-    column->addWidget(intro);
+        nullptr, kavo::theme::color(kavo::theme::colors::plum), kavo::theme::color(kavo::theme::colors::violet));
+}
+
+QWidget* PurchaseFormPage::readinessCard(const std::vector<InvoiceLine>& lines)
+{
+    const bool editing = isEditing();
     const bool supplierGiven = !m_supplierField->lineEdit()->text().trimmed().isEmpty();
     const bool warehouseChosen = m_warehouseId.has_value();
-    auto* readiness = invoice::makeReadinessCard(
+    return invoice::makeReadinessCard(
         editing ? QStringLiteral("سيتم تعديل فاتورة الشراء مباشرة على الخادم.")
                 : QStringLiteral("راجع المورد والمخزن والبنود قبل حفظ الفاتورة."),
         {new SoftBadge(supplierGiven ? QStringLiteral("مورد محدد") : QStringLiteral("مورد غير محدد"),
-                       rgb(supplierGiven ? kavo::theme::colors::settled : kavo::theme::colors::amber)),
-         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), rgb(kavo::theme::colors::slate)),
+                       kavo::theme::color(supplierGiven ? kavo::theme::colors::settled : kavo::theme::colors::amber)),
+         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), kavo::theme::color(kavo::theme::colors::slate)),
          new SoftBadge(warehouseChosen ? QStringLiteral("مخزن محدد") : QStringLiteral("بدون مخزن"),
-                       rgb(warehouseChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
-         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), rgb(kavo::theme::colors::jade))});
-    column->addWidget(new TwoCardRow(invoice::makePaymentCard(total, payment), readiness));
-
-    if (m_summaryContent) {
-        m_summaryContent->hide();
-        m_summaryContent->deleteLater();
-    }
-    m_summaryContent = content;
-    m_summary->addWidget(content);
+                       kavo::theme::color(warehouseChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
+         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), kavo::theme::color(kavo::theme::colors::jade))});
 }
 
-void PurchaseFormPage::showSaving(bool saving)
-{
-    m_save->setBusy(saving);
-    // An edit whose purchase did not load would replace the stored purchase with a blank one.
-    if (!saving && isEditing() && m_loadFailed)
-        m_save->setEnabled(false);
-}
+bool PurchaseFormPage::validateBeforeSave() { return m_supplierField->validate(); }
 
-QCoro::Task<void> PurchaseFormPage::save()
-{
-    if (m_saving || (isEditing() && m_loadFailed) || !m_supplierField->validate())
-        co_return;
-    m_saving = true;
-    m_error.clear();
-    invoice::showError(m_errorBox, m_error);
-    showSaving(true);
-    Json payload = buildPurchasePayload(values(), m_lines->lines());
-    QPointer<PurchaseFormPage> self(this);
-    const invoice::SaveResult result =
-        co_await invoice::saveInvoice(container(), invoice::InvoiceKind::purchase, m_id, std::move(payload));
-    if (!self)
-        co_return;
-    m_saving = false;
-    showSaving(false);
-    switch (result.outcome) {
-    case invoice::SaveResult::Outcome::queued:
-        showSnackBar(QStringLiteral("تم حفظ فاتورة الشراء محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال."), 4000);
-        closePage(true);
-        break;
-    case invoice::SaveResult::Outcome::saved:
-        closePage(true);
-        break;
-    case invoice::SaveResult::Outcome::failed:
-        m_error = result.error;
-        invoice::showError(m_errorBox, m_error);
-        break;
-    }
-}
+Json PurchaseFormPage::buildPayload() const { return buildPurchasePayload(values(), m_lines->lines()); }
 
-QCoro::Task<void> PurchaseFormPage::scanBarcodeAndAddProduct()
+void PurchaseFormPage::takeScannedProduct(const ProductEntity& product)
 {
-    QPointer<PurchaseFormPage> self(this);
-    ProviderContainer& c = container();
-    const std::optional<QString> code = co_await scanBarcode(navigator());
-    if (!self || !code || code->trimmed().isEmpty())
-        co_return;
-    std::optional<ProductEntity> found;
-    QString error;
-    try {
-        const BarcodeLookupEntity lookup = co_await c.read(productsRepositoryProvider).lookupByBarcode(code->trimmed());
-        found = lookup.product;
-    } catch (...) {
-        error = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!found) {
-        showSnackBar(error, 4000);
-        co_return;
-    }
     QList<ProductEntity> products = m_products;
     std::vector<InvoiceLine> lines = m_lines->lines();
     std::optional<std::int64_t> warehouse = m_warehouseId;
-    mergeScannedProduct(products, lines, warehouse, *found);
+    mergeScannedProduct(products, lines, warehouse, product);
     m_products = products;
     m_warehouseId = warehouse;
     m_lines->setLines(std::move(lines));
     showWarehouses();
-    refreshSummary();
-    showSnackBar(QStringLiteral("تمت إضافة ") + found->name + QStringLiteral(" من خلال الباركود."), 4000);
 }

@@ -37,25 +37,20 @@ namespace colors = kavo::theme::colors;
 
 namespace {
 
-QColor rgb(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
-
 constexpr int kVisibleTableRows = 14;
 
 QWidget* metricCard(const ReportCard& card, QRgb color)
 {
-    QFrame* frame = outlinedCard(rgb(color), 0.12);
+    QFrame* frame = outlinedCard(kavo::theme::color(color), 0.12);
     frame->setAccessibleName(card.title);
     auto* layout = cardColumn(frame, 6);
     layout->setContentsMargins(14, 12, 14, 12);
-    layout->addWidget(makeLabel(card.title, theme::TextRole::labelMedium, 600, rgb(colors::muted)));
-    layout->addWidget(makeLabel(card.value, theme::TextRole::titleLarge, 800, rgb(colors::ink)));
+    layout->addWidget(makeLabel(card.title, theme::TextRole::labelMedium, 600, kavo::theme::color(colors::muted)));
+    layout->addWidget(makeLabel(card.value, theme::TextRole::titleLarge, 800, kavo::theme::color(colors::ink)));
     if (!card.trend.trimmed().isEmpty()) {
         auto* badge = new QWidget;
         auto* flow = new FlowLayout(badge, 8);
-        flow->addWidget(new SoftBadge(card.trend, rgb(color)));
+        flow->addWidget(new SoftBadge(card.trend, kavo::theme::color(color)));
         layout->addWidget(badge);
     }
     return frame;
@@ -85,8 +80,8 @@ QTableView* reportTable(const ReportTable& table, QRgb color)
                         u"QHeaderView::section { background: %3; color: %4; font-weight: 700; border: none;"
                         u" border-bottom: 1px solid %2; padding: 8px 12px; }"
                         u"QTableView::item { padding: 0 12px; border-bottom: 1px solid %2; }"_s.arg(
-                            theme::cssColor(rgb(colors::surface)), theme::cssColor(rgb(colors::hairline)),
-                            theme::cssColor(theme::withOpacity(color, 0.08)), theme::cssColor(rgb(colors::ink))));
+                            theme::cssColor(kavo::theme::color(colors::surface)), theme::cssColor(kavo::theme::color(colors::hairline)),
+                            theme::cssColor(theme::withOpacity(color, 0.08)), theme::cssColor(kavo::theme::color(colors::ink))));
     view->setShowGrid(false);
     const int rows = std::min<int>(static_cast<int>(table.rows.size()), kVisibleTableRows);
     view->setFixedHeight(40 + rows * 38 + 16);
@@ -97,7 +92,7 @@ QWidget* reportSection(const ReportTable& table, QRgb color)
 {
     auto* holder = new QWidget;
     auto* layout = cardColumn(holder);
-    layout->addWidget(new SectionHeader(table.title, table.subtitle(), new SoftBadge(table.columnBadge(), rgb(color))));
+    layout->addWidget(new SectionHeader(table.title, table.subtitle(), new SoftBadge(table.columnBadge(), kavo::theme::color(color))));
     if (table.rows.isEmpty())
         layout->addWidget(new EmptyView(table.emptyMessage));
     else
@@ -184,7 +179,7 @@ QWidget* ReportDetailsPage::buildContent(const Json& meta, const Json& report)
                                         {{u"من"_s, m_filters.dateFrom.trimmed()},
                                          {u"إلى"_s, m_filters.dateTo.trimmed()},
                                          {u"الأقسام"_s, formatCompactNumber(static_cast<std::int64_t>(view.sections.size()))}},
-                                        overview, rgb(colors::reportsNavy), rgb(colors::slate)));
+                                        overview, kavo::theme::color(colors::reportsNavy), kavo::theme::color(colors::slate)));
     layout->addWidget(buildChips());
 
     auto* summaryHost = new QWidget;
@@ -207,7 +202,7 @@ QWidget* ReportDetailsPage::buildContent(const Json& meta, const Json& report)
         auto* note = new QWidget;
         auto* noteLayout = cardColumn(note);
         noteLayout->addWidget(new SectionHeader(u"ملاحظة تفسيرية"_s, u"توضيح إضافي من الخادم يشرح كيفية قراءة هذا التقرير."_s));
-        noteLayout->addWidget(makeLabel(view.note, theme::TextRole::bodyMedium, 0, rgb(colors::muted)));
+        noteLayout->addWidget(makeLabel(view.note, theme::TextRole::bodyMedium, 0, kavo::theme::color(colors::muted)));
         layout->addWidget(new SectionCard(note));
     }
     for (const ReportTable& table : view.sections)
@@ -257,7 +252,7 @@ void ReportDetailsPage::refreshSummary()
     auto* insight = new ProgressInsightCard(
         u"الفلاتر المطبقة"_s, formatCompactNumber(n), std::clamp(n / 8.0, 0.0, 1.0),
         u"تقرير "_s + reportLabel(m_key) + u" يعتمد على "_s + formatCompactNumber(m_cardCount) + u" مؤشر رئيسي."_s,
-        IconKind::search, rgb(color));
+        IconKind::search, kavo::theme::color(color));
     insight->setObjectName(u"filtersInsight"_s);
 
     auto* summary = new QWidget;
@@ -268,7 +263,7 @@ void ReportDetailsPage::refreshSummary()
     auto* flow = new FlowLayout(badges, 10);
     // Further labels are counted, not shown.
     for (qsizetype i = 0; i < std::min<qsizetype>(labels.size(), 5); ++i)
-        flow->addWidget(new SoftBadge(labels[i], rgb(colors::slate)));
+        flow->addWidget(new SoftBadge(labels[i], kavo::theme::color(colors::slate)));
     summaryLayout->addWidget(badges);
     summaryLayout->addStretch(1);
     hostLayout->addWidget(new TwoCardRow(insight, new SectionCard(summary)));
@@ -320,7 +315,7 @@ QWidget* ReportDetailsPage::buildFilterCard(const Json& meta)
     update->setIcon(makeIcon(IconKind::search, Qt::white));
     connect(update, &QPushButton::clicked, this, [this] { reload(); });
     QPushButton* reset = makeOutlinedButton(u"إعادة الضبط"_s);
-    reset->setIcon(makeIcon(IconKind::sync, rgb(colors::brand)));
+    reset->setIcon(makeIcon(IconKind::sync, kavo::theme::color(colors::brand)));
     connect(reset, &QPushButton::clicked, this, [this] { resetFilters(); });
     buttons->addWidget(update, 1);
     buttons->addWidget(reset, 1);

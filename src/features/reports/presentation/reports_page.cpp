@@ -32,11 +32,6 @@ namespace colors = kavo::theme::colors;
 
 namespace {
 
-QColor rgb(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
-
 IconKind linkIcon(ReportLinkIcon icon)
 {
     switch (icon) {
@@ -57,19 +52,19 @@ QWidget* badgeRow(const QList<Badge>& badges, int gap = 10)
     auto* holder = new QWidget;
     auto* flow = new FlowLayout(holder, gap);
     for (const Badge& badge : badges)
-        flow->addWidget(new SoftBadge(badge.text, rgb(badge.color)));
+        flow->addWidget(new SoftBadge(badge.text, kavo::theme::color(badge.color)));
     return holder;
 }
 
 // One tile of a grid: label in grey over the value in large bold type in the tile's colour.
 QWidget* metricTile(const MetricTileData& data)
 {
-    QFrame* card = outlinedCard(rgb(data.color), 0.14);
+    QFrame* card = outlinedCard(kavo::theme::color(data.color), 0.14);
     card->setAccessibleName(data.label);
     auto* layout = cardColumn(card, 6);
     layout->setContentsMargins(14, 12, 14, 12);
-    layout->addWidget(makeLabel(data.label, theme::TextRole::labelMedium, 600, rgb(colors::muted)));
-    layout->addWidget(makeLabel(data.value, theme::TextRole::titleLarge, 800, rgb(data.color)));
+    layout->addWidget(makeLabel(data.label, theme::TextRole::labelMedium, 600, kavo::theme::color(colors::muted)));
+    layout->addWidget(makeLabel(data.value, theme::TextRole::titleLarge, 800, kavo::theme::color(data.color)));
     return card;
 }
 
@@ -79,7 +74,7 @@ QWidget* rankRow(const ReportRankItem& item, int position, QRgb color)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    QLabel* place = makeLabel(formatCompactNumber(position), theme::TextRole::titleSmall, 800, rgb(color));
+    QLabel* place = makeLabel(formatCompactNumber(position), theme::TextRole::titleSmall, 800, kavo::theme::color(color));
     place->setFixedSize(40, 40);
     place->setAlignment(Qt::AlignCenter);
     place->setStyleSheet(u"background: %1; border-radius: 12px;"_s.arg(theme::cssColor(theme::withOpacity(color, 0.1))));
@@ -150,11 +145,11 @@ QWidget* ReportsPage::buildContent(const ReportsOverviewEntity& overview)
                                         u"مركز تحليلي موحّد يجمّع البيع والشراء والمصروفات والذمم في شاشة واحدة."_s,
                                         IconKind::dashboard,
                                         {{u"من"_s, overview.filters.dateFrom}, {u"إلى"_s, overview.filters.dateTo}},
-                                        nullptr, rgb(colors::reportsNavy), rgb(colors::slate)));
+                                        nullptr, kavo::theme::color(colors::reportsNavy), kavo::theme::color(colors::slate)));
 
     auto* insight = new ProgressInsightCard(u"قوة التحصيل"_s, collectionValueText(figures.collectionRatio),
                                             figures.collectionRatio, collectionCaption(figures), IconKind::receipt,
-                                            rgb(collectionColor(figures.collectionRatio)));
+                                            kavo::theme::color(collectionColor(figures.collectionRatio)));
     insight->setObjectName(u"collectionInsight"_s);
     auto* summary = new QWidget;
     auto* summaryLayout = cardColumn(summary);
@@ -211,7 +206,7 @@ QWidget* ReportsPage::buildLinks()
     auto* cards = new QWidget;
     auto* grid = new ColumnGridLayout(linkCardsPerRow, cards);
     for (const ReportLink& link : reportLinks()) {
-        auto* card = new LinkCard(link.label, linkIcon(link.icon), rgb(link.color));
+        auto* card = new LinkCard(link.label, linkIcon(link.icon), kavo::theme::color(link.color));
         const QString route = link.route;
         connect(card, &QPushButton::clicked, this, [this, route] { navigator().push(route); });
         grid->addWidget(card);

@@ -38,29 +38,18 @@ using namespace kavo;
 using namespace kavo::saleform;
 using kavo::invoice::InvoiceLine;
 
-namespace {
-
-QColor rgb(QRgb value) { return QColor::fromRgba(value); }
-
-} // namespace
-
 SaleFormPage::SaleFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent)
-    : Page(context, parent), m_id(id)
+    : InvoiceFormPage(context, id, invoice::InvoiceKind::sale,
+                      {QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير البيع."),
+                       QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير البيع."),
+                       QStringLiteral("أضف المنتجات يدويًا أو بالباركود وسيُحسب الإجمالي تلقائيًا."), QStringLiteral("sale_item_"),
+                       QStringLiteral("تم حفظ الفاتورة محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال.")},
+                      parent)
 {
     setObjectName(QStringLiteral("saleFormPage"));
     m_fill.values.saleDate = todayText();
     m_fill.lines.emplace_back();
-    watch(container().read(authControllerProvider));
-    if (canAccessForm()) {
-        QPointer<SaleFormPage> self(this);
-        scheduleAfterCurrentEvent(this, [self] {
-            if (self)
-                fireAndForget(self->loadInitialData());
-        });
-    } else {
-        m_loading = false;
-    }
-    render();
+    start();
 }
 
 SaleFormPage::~SaleFormPage() = default;
@@ -69,19 +58,6 @@ bool SaleFormPage::canAccessForm() const
 {
     const AppUser* user = currentUser();
     return isEditing() ? canEditSales(user) : canCreateSales(user);
-}
-
-void SaleFormPage::render()
-{
-    if (!canAccessForm())
-        return showForbidden(isEditing() ? QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير البيع.")
-                                         : QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير البيع."));
-    if (m_loading)
-        return showLoading(isEditing() ? QStringLiteral("جاري تحميل بيانات الفاتورة...")
-                                       : QStringLiteral("جاري تجهيز الفاتورة..."));
-    if (!m_form)
-        buildForm();
-    setBody(m_form);
 }
 
 QCoro::Task<void> SaleFormPage::loadInitialData()
@@ -105,56 +81,21 @@ QCoro::Task<void> SaleFormPage::loadInitialData()
         edited = co_await std::move(*sale);
     if (!self)
         co_return;
-    if (*first) {
-        // The form keeps its initial values and says why; an edit cannot be saved from there.
-        m_error = errorText(*first);
-        m_loadFailed = true;
-        m_loading = false;
-        render();
-        co_return;
-    }
+    if (*first)
+        co_return finishLoad(errorText(*first));
     m_fill = fillFromSale(edited ? &*edited : nullptr, m_fill.values);
     m_products = productPage->items;
     m_clients = clientPage->items;
     m_cashAccounts = *accountList;
     m_selectedClientId = m_fill.values.clientId;
     m_cashAccountId = m_fill.values.cashAccountId;
-    m_loading = false;
-    render();
+    finishLoad(std::nullopt);
 }
 
-void SaleFormPage::buildForm()
+void SaleFormPage::fillLines()
 {
-    // Inside the page from the start: the widgets of a long form are styled once as they come,
-    // not again each time the finished tree would move under a new parent.
-    auto* body = new QWidget;
-    m_form = makeScrollPage(body, this);
-    keepBody(m_form);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
-    column->setSpacing(16);
-
-    m_summary = new QVBoxLayout;
-    m_summary->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_summary);
-    column->addWidget(buildDataCard());
-
-    m_lines = new InvoiceLinesPanel(
-        QStringLiteral("أضف المنتجات يدويًا أو بالباركود وسيُحسب الإجمالي تلقائيًا."), QStringLiteral("sale_item_"),
-        [this] { fireAndForget(scanBarcodeAndAddProduct()); }, [this] { refreshSummary(); });
-    column->addWidget(m_lines);
     m_lines->setProducts(m_products);
     m_lines->setLines(m_fill.lines);
-
-    m_errorBox = invoice::makeErrorBox();
-    invoice::showError(m_errorBox, m_error);
-    column->addWidget(m_errorBox);
-    m_save = invoice::makeSaveButton(isEditing());
-    connect(m_save, &QPushButton::clicked, this, [this] { fireAndForget(save()); });
-    column->addWidget(m_save);
-    column->addStretch(1);
-    showSaving(false);
-    refreshSummary();
 }
 
 QWidget* SaleFormPage::buildDataCard()
@@ -183,7 +124,7 @@ QWidget* SaleFormPage::buildDataCard()
     m_clientField->lineEdit()->setText(m_fill.values.clientName);
     column->addWidget(m_clientField);
 
-    m_linkBadge = new SoftBadge(QString(), rgb(kavo::theme::colors::brand));
+    m_linkBadge = new SoftBadge(QString(), kavo::theme::color(kavo::theme::colors::brand));
     m_linkBadge->setObjectName(QStringLiteral("clientLinkBadge"));
     m_linkBadge->hide();
     column->addWidget(m_linkBadge, 0, Qt::AlignLeading);
@@ -193,28 +134,9 @@ QWidget* SaleFormPage::buildDataCard()
     m_date->setText(m_fill.values.saleDate);
     invoice::addLabelledField(column, QStringLiteral("تاريخ الفاتورة"), m_date);
 
-    m_amountPaid = makeLineEdit();
-    m_amountPaid->setObjectName(QStringLiteral("amountPaidField"));
-    m_amountPaid->setText(m_fill.values.amountPaid);
-    connect(m_amountPaid, &QLineEdit::textEdited, this, [this] { refreshSummary(); });
-    invoice::addLabelledField(column, QStringLiteral("المبلغ المدفوع"), m_amountPaid);
-
-    m_cashAccount = makeRecordSelector(QStringLiteral("الصندوق المستلم"));
-    m_cashAccount->setObjectName(QStringLiteral("cashAccountSelector"));
-    fillRecordChoices(m_cashAccount, recordChoices(m_cashAccounts));
-    showRecordChoice(m_cashAccount, m_cashAccountId);
-    connect(m_cashAccount, &QComboBox::activated, this, [this](int index) {
-        m_cashAccountId = recordChoiceAt(m_cashAccount, index);
-        refreshSummary();
-    });
-    invoice::addLabelledField(column, QStringLiteral("الصندوق المستلم"), m_cashAccount);
-
-    m_notes = new QPlainTextEdit;
-    m_notes->setObjectName(QStringLiteral("notesField"));
-    m_notes->setPlainText(m_fill.values.notes);
-    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 24);
-    m_notes->setTabChangesFocus(true);
-    invoice::addLabelledField(column, QStringLiteral("ملاحظات"), m_notes);
+    addAmountPaidField(column, m_fill.values.amountPaid);
+    addCashAccountSelector(column, QStringLiteral("الصندوق المستلم"));
+    addNotesField(column, m_fill.values.notes);
     return new SectionCard(inner);
 }
 
@@ -241,123 +163,55 @@ SaleFormValues SaleFormPage::values() const
     return v;
 }
 
-void SaleFormPage::refreshSummary()
+QWidget* SaleFormPage::introCard(const std::vector<InvoiceLine>& lines, double total)
 {
-    if (!m_form)
-        return;
-    const auto& lines = m_lines->lines();
-    const double total = invoice::invoiceTotal(lines);
-    const invoice::PaymentSummary payment = invoice::paymentSummary(total, m_amountPaid->text());
     const bool editing = isEditing();
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    auto* intro = new PageIntroCard(
+    return new PageIntroCard(
         editing ? QStringLiteral("تعديل فاتورة بيع") : QStringLiteral("إنشاء فاتورة بيع"),
         editing ? QStringLiteral("حدّث العميل والبنود والمبلغ المدفوع ثم احفظ التعديلات.")
                 : QStringLiteral("اختر العميل والبنود وحدد المبلغ المدفوع قبل حفظ الفاتورة."),
         IconKind::receipt,
         {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
          {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
-        nullptr, rgb(kavo::theme::colors::umber), rgb(kavo::theme::colors::orange));
-    intro->setObjectName(QStringLiteral("introCard"));
-    column->addWidget(intro);
+        nullptr, kavo::theme::color(kavo::theme::colors::umber), kavo::theme::color(kavo::theme::colors::orange));
+}
+
+QWidget* SaleFormPage::readinessCard(const std::vector<InvoiceLine>& lines)
+{
+    const bool editing = isEditing();
     const bool linked = m_selectedClientId.has_value();
     const bool accountChosen = m_cashAccountId.has_value();
-    auto* readiness = invoice::makeReadinessCard(
+    return invoice::makeReadinessCard(
         editing ? QStringLiteral("الفاتورة ستُحدث مباشرة على الخادم عند الحفظ.")
                 : QStringLiteral("تأكد من اكتمال البيانات الأساسية قبل حفظ الفاتورة."),
         {new SoftBadge(linked ? QStringLiteral("عميل مرتبط") : QStringLiteral("اسم يدوي"),
-                       rgb(linked ? kavo::theme::colors::settled : kavo::theme::colors::gold)),
-         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), rgb(kavo::theme::colors::slate)),
+                       kavo::theme::color(linked ? kavo::theme::colors::settled : kavo::theme::colors::gold)),
+         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), kavo::theme::color(kavo::theme::colors::slate)),
          new SoftBadge(accountChosen ? QStringLiteral("صندوق محدد") : QStringLiteral("بدون صندوق"),
-                       rgb(accountChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
-         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), rgb(kavo::theme::colors::jade))});
-    column->addWidget(new TwoCardRow(invoice::makePaymentCard(total, payment), readiness));
+                       kavo::theme::color(accountChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
+         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), kavo::theme::color(kavo::theme::colors::jade))});
+}
 
-    if (m_summaryContent) {
-        m_summaryContent->hide();
-        m_summaryContent->deleteLater();
-    }
-    m_summaryContent = content;
-    m_summary->addWidget(content);
-
+void SaleFormPage::summaryShown()
+{
+    const bool linked = m_selectedClientId.has_value();
     m_linkBadge->setVisible(linked);
     if (linked)
         m_linkBadge->setText(QStringLiteral("سيتم الربط مع عميل موجود #") + QString::number(*m_selectedClientId));
 }
 
-void SaleFormPage::showSaving(bool saving)
-{
-    m_save->setBusy(saving);
-    // An edit whose sale did not load would replace the stored sale with a blank one.
-    if (!saving && isEditing() && m_loadFailed)
-        m_save->setEnabled(false);
-}
+bool SaleFormPage::validateBeforeSave() { return m_clientField->validate(); }
 
-QCoro::Task<void> SaleFormPage::save()
-{
-    if (m_saving || (isEditing() && m_loadFailed) || !m_clientField->validate())
-        co_return;
-    m_saving = true;
-    m_error.clear();
-    invoice::showError(m_errorBox, m_error);
-    showSaving(true);
-    // Built before the wait: edits made meanwhile do not change what is sent.
-    Json payload = buildSalePayload(values(), m_lines->lines());
-    QPointer<SaleFormPage> self(this);
-    const invoice::SaveResult result =
-        co_await invoice::saveInvoice(container(), invoice::InvoiceKind::sale, m_id, std::move(payload));
-    if (!self)
-        co_return;
-    m_saving = false;
-    showSaving(false);
-    switch (result.outcome) {
-    case invoice::SaveResult::Outcome::queued:
-        showSnackBar(QStringLiteral("تم حفظ الفاتورة محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال."), 4000);
-        closePage(true);
-        break;
-    case invoice::SaveResult::Outcome::saved:
-        closePage(true);
-        break;
-    case invoice::SaveResult::Outcome::failed:
-        m_error = result.error;
-        invoice::showError(m_errorBox, m_error);
-        break;
-    }
-}
+Json SaleFormPage::buildPayload() const { return buildSalePayload(values(), m_lines->lines()); }
 
-QCoro::Task<void> SaleFormPage::scanBarcodeAndAddProduct()
+void SaleFormPage::takeScannedProduct(const ProductEntity& product)
 {
-    QPointer<SaleFormPage> self(this);
-    ProviderContainer& c = container();
-    const std::optional<QString> code = co_await scanBarcode(navigator());
-    if (!self || !code || code->trimmed().isEmpty())
-        co_return;
-    std::optional<ProductEntity> found;
-    QString error;
-    try {
-        const BarcodeLookupEntity lookup = co_await c.read(productsRepositoryProvider).lookupByBarcode(code->trimmed());
-        found = lookup.product;
-    } catch (...) {
-        error = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!found) {
-        showSnackBar(error, 4000);
-        co_return;
-    }
     QList<ProductEntity> products = m_products;
     std::vector<InvoiceLine> lines = m_lines->lines();
-    invoice::mergeScannedProduct(products, lines, *found);
+    invoice::mergeScannedProduct(products, lines, product);
     if (products.size() != m_products.size()) {
         m_products = products;
         m_lines->setProducts(m_products);
     }
     m_lines->setLines(std::move(lines));
-    refreshSummary();
-    showSnackBar(QStringLiteral("تمت إضافة ") + found->name + QStringLiteral(" من خلال الباركود."), 4000);
 }

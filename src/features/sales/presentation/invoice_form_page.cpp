@@ -1,0 +1,226 @@
+#include "features/sales/presentation/invoice_form_page.h"
+
+#include "features/auth/auth_controller.h"
+#include "features/products/products_repository.h"
+#include "features/sales/presentation/invoice_form_parts.h"
+#include "features/sales/presentation/invoice_lines_panel.h"
+#include "shared/async/fire_and_forget.h"
+#include "shared/errors/error_text.h"
+#include "shared/scanner/barcode_scanner_page.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/record_choice.h"
+#include "shared/widgets/two_card_row.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using kavo::invoice::InvoiceLine;
+
+InvoiceFormPage::InvoiceFormPage(const PageContext& context, std::optional<std::int64_t> id,
+                                 invoice::InvoiceKind kind, Texts texts, QWidget* parent)
+    : Page(context, parent), m_id(id), m_kind(kind), m_texts(std::move(texts))
+{
+}
+
+void InvoiceFormPage::start()
+{
+    watch(container().read(authControllerProvider));
+    if (canAccessForm()) {
+        QPointer<InvoiceFormPage> self(this);
+        scheduleAfterCurrentEvent(this, [self] {
+            if (self)
+                fireAndForget(self->loadInitialData());
+        });
+    } else {
+        m_loading = false;
+    }
+    render();
+}
+
+void InvoiceFormPage::render()
+{
+    if (!canAccessForm())
+        return showForbidden(isEditing() ? m_texts.forbiddenEdit : m_texts.forbiddenCreate);
+    if (m_loading)
+        return showLoading(isEditing() ? QStringLiteral("جاري تحميل بيانات الفاتورة...")
+                                       : QStringLiteral("جاري تجهيز الفاتورة..."));
+    if (!m_form)
+        buildForm();
+    setBody(m_form);
+}
+
+void InvoiceFormPage::finishLoad(std::optional<QString> error)
+{
+    if (error) {
+        m_error = *error;
+        m_loadFailed = true;
+    }
+    m_loading = false;
+    render();
+}
+
+void InvoiceFormPage::buildForm()
+{
+    // Inside the page from the start: the widgets of a long form are styled once as they come,
+    // not again each time the finished tree would move under a new parent.
+    auto* body = new QWidget;
+    m_form = makeScrollPage(body, this);
+    keepBody(m_form);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 24);
+    column->setSpacing(16);
+
+    m_summary = new QVBoxLayout;
+    m_summary->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_summary);
+    column->addWidget(buildDataCard());
+
+    m_lines = new InvoiceLinesPanel(m_texts.linesHint, m_texts.lineNamePrefix,
+                                    [this] { fireAndForget(scanBarcodeAndAddProduct()); }, [this] { refreshSummary(); });
+    column->addWidget(m_lines);
+    fillLines();
+
+    m_errorBox = invoice::makeErrorBox();
+    invoice::showError(m_errorBox, m_error);
+    column->addWidget(m_errorBox);
+    m_save = invoice::makeSaveButton(isEditing());
+    connect(m_save, &QPushButton::clicked, this, [this] { fireAndForget(save()); });
+    column->addWidget(m_save);
+    column->addStretch(1);
+    showSaving(false);
+    refreshSummary();
+}
+
+QComboBox* InvoiceFormPage::addCashAccountSelector(QVBoxLayout* column, const QString& label)
+{
+    m_cashAccount = makeRecordSelector(label);
+    m_cashAccount->setObjectName(QStringLiteral("cashAccountSelector"));
+    fillRecordChoices(m_cashAccount, recordChoices(m_cashAccounts));
+    showRecordChoice(m_cashAccount, m_cashAccountId);
+    connect(m_cashAccount, &QComboBox::activated, this, [this](int index) {
+        m_cashAccountId = recordChoiceAt(m_cashAccount, index);
+        refreshSummary();
+    });
+    invoice::addLabelledField(column, label, m_cashAccount);
+    return m_cashAccount;
+}
+
+QLineEdit* InvoiceFormPage::addAmountPaidField(QVBoxLayout* column, const QString& text)
+{
+    m_amountPaid = makeLineEdit();
+    m_amountPaid->setObjectName(QStringLiteral("amountPaidField"));
+    m_amountPaid->setText(text);
+    connect(m_amountPaid, &QLineEdit::textEdited, this, [this] { refreshSummary(); });
+    invoice::addLabelledField(column, QStringLiteral("المبلغ المدفوع"), m_amountPaid);
+    return m_amountPaid;
+}
+
+QPlainTextEdit* InvoiceFormPage::addNotesField(QVBoxLayout* column, const QString& text)
+{
+    m_notes = new QPlainTextEdit;
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    m_notes->setPlainText(text);
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 24);
+    m_notes->setTabChangesFocus(true);
+    invoice::addLabelledField(column, QStringLiteral("ملاحظات"), m_notes);
+    return m_notes;
+}
+
+void InvoiceFormPage::refreshSummary()
+{
+    if (!m_form)
+        return;
+    const auto& lines = m_lines->lines();
+    const double total = invoice::invoiceTotal(lines);
+    const invoice::PaymentSummary payment = invoice::paymentSummary(total, m_amountPaid->text());
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    QWidget* intro = introCard(lines, total);
+    intro->setObjectName(QStringLiteral("introCard"));
+    column->addWidget(intro);
+    column->addWidget(new TwoCardRow(invoice::makePaymentCard(total, payment), readinessCard(lines)));
+
+    if (m_summaryContent) {
+        m_summaryContent->hide();
+        m_summaryContent->deleteLater();
+    }
+    m_summaryContent = content;
+    m_summary->addWidget(content);
+    summaryShown();
+}
+
+void InvoiceFormPage::showSaving(bool saving)
+{
+    m_save->setBusy(saving);
+    // An edit whose invoice did not load would replace the stored one with a blank one.
+    if (!saving && isEditing() && m_loadFailed)
+        m_save->setEnabled(false);
+}
+
+QCoro::Task<void> InvoiceFormPage::save()
+{
+    if (m_saving || (isEditing() && m_loadFailed) || !validateBeforeSave())
+        co_return;
+    m_saving = true;
+    m_error.clear();
+    invoice::showError(m_errorBox, m_error);
+    showSaving(true);
+    // Built before the wait: edits made meanwhile do not change what is sent.
+    Json payload = buildPayload();
+    QPointer<InvoiceFormPage> self(this);
+    const invoice::SaveResult result = co_await invoice::saveInvoice(container(), m_kind, m_id, std::move(payload));
+    if (!self)
+        co_return;
+    m_saving = false;
+    showSaving(false);
+    switch (result.outcome) {
+    case invoice::SaveResult::Outcome::queued:
+        showSnackBar(m_texts.queued, 4000);
+        closePage(true);
+        break;
+    case invoice::SaveResult::Outcome::saved:
+        closePage(true);
+        break;
+    case invoice::SaveResult::Outcome::failed:
+        m_error = result.error;
+        invoice::showError(m_errorBox, m_error);
+        break;
+    }
+}
+
+QCoro::Task<void> InvoiceFormPage::scanBarcodeAndAddProduct()
+{
+    QPointer<InvoiceFormPage> self(this);
+    ProviderContainer& c = container();
+    const std::optional<QString> code = co_await scanBarcode(navigator());
+    if (!self || !code || code->trimmed().isEmpty())
+        co_return;
+    std::optional<ProductEntity> found;
+    QString error;
+    try {
+        const BarcodeLookupEntity lookup = co_await c.read(productsRepositoryProvider).lookupByBarcode(code->trimmed());
+        found = lookup.product;
+    } catch (...) {
+        error = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        showSnackBar(error, 4000);
+        co_return;
+    }
+    takeScannedProduct(*found);
+    refreshSummary();
+    showSnackBar(QStringLiteral("تمت إضافة ") + found->name + QStringLiteral(" من خلال الباركود."), 4000);
+}
