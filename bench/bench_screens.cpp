@@ -21,6 +21,9 @@
 #include "features/dashboard/presentation/dashboard_metrics.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/dashboard/presentation/dashboard_summary.h"
+#include "features/employees/employees_repository.h"
+#include "features/employees/presentation/employees_logic.h"
+#include "features/employees/presentation/employees_page.h"
 #include "features/invoices/presentation/invoice_list_logic.h"
 #include "features/products/presentation/products_list_logic.h"
 #include "features/products/presentation/products_page.h"
@@ -352,6 +355,45 @@ private:
     int m_items;
 };
 
+QList<EmployeeEntity> sampleEmployees(int n)
+{
+    QList<EmployeeEntity> out;
+    for (int i = 0; i < n; ++i) {
+        EmployeeEntity e;
+        e.id = i + 1;
+        e.name = QStringLiteral("موظف رقم %1").arg(i + 1);
+        e.jobTitle = QStringLiteral("كاشير");
+        e.phone = QStringLiteral("0101%1").arg(i, 7, 10, QLatin1Char('0'));
+        e.status = i % 5 == 4 ? QStringLiteral("inactive") : QStringLiteral("active");
+        e.salary = 4000 + 125.5 * i;
+        e.paidMonth = 1000 + 10 * i;
+        e.balance = i % 3 == 0 ? -250 : 1500.75;
+        e.balanceState = i % 3 == 0 ? QStringLiteral("advance") : QStringLiteral("due");
+        e.balanceLabel = i % 3 == 0 ? QStringLiteral("سلفة على الموظف") : QStringLiteral("مستحق للموظف");
+        e.nextPayDate = QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        out << e;
+    }
+    return out;
+}
+
+class BenchEmployees : public EmployeesRepository {
+public:
+    BenchEmployees(ApiClient& api, int items) : EmployeesRepository(api), m_items(items) {}
+    QCoro::Task<EmployeesListResult> fetchEmployees(QString, QString, bool) override
+    {
+        co_await later();
+        EmployeesListResult r;
+        r.items = sampleEmployees(m_items);
+        r.summary.employeesCount = m_items;
+        for (const EmployeeEntity& e : r.items)
+            r.summary.totalSalaries += e.salary;
+        co_return r;
+    }
+
+private:
+    int m_items;
+};
+
 // A client process with in-memory platform services, fake repositories of `items` records and an
 // administrator signed in. Anything that still reaches the network goes to a closed local port.
 struct BenchClient {
@@ -397,6 +439,9 @@ struct BenchClient {
         });
         container.overrideWith(reportsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ReportsRepository> {
             return std::make_unique<BenchReports>(c.read(apiClientProvider), items);
+        });
+        container.overrideWith(employeesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<EmployeesRepository> {
+            return std::make_unique<BenchEmployees>(c.read(apiClientProvider), items);
         });
         auto& session = static_cast<BenchSession&>(container.read(authControllerProvider));
         sync();
@@ -536,6 +581,18 @@ Cards reportTexts(int items)
     return out;
 }
 
+Cards employeeTexts(int items)
+{
+    Cards out;
+    for (const EmployeeEntity& e : sampleEmployees(items)) {
+        QStringList texts{e.name, kavo::employees::statusLabel(e.status), kavo::employees::contactLine(e)};
+        for (const kavo::employees::Badge& b : kavo::employees::cardBadges(e))
+            texts << b.text;
+        out << texts;
+    }
+    return out;
+}
+
 // One line of the form: product, quantity, price and total.
 Cards formLineTexts(int items)
 {
@@ -582,6 +639,7 @@ QWidget* openPurchases(BenchClient& client, int) { return new PurchasesPage(clie
 QWidget* openDashboard(BenchClient& client, int) { return new DashboardPage(client.context); }
 QWidget* openReport(BenchClient& client, int) { return new ReportDetailsPage(client.context, QStringLiteral("sales")); }
 QWidget* openSaleForm(BenchClient& client, int) { return new SaleFormPage(client.context, 1); }
+QWidget* openEmployees(BenchClient& client, int) { return new EmployeesPage(client.context); }
 
 // One digit typed at the end of the middle line's quantity.
 void typeInSaleForm(QWidget* screen)
@@ -618,6 +676,7 @@ std::vector<Case> cases()
         {"suppliers list", 100, openSuppliers, supplierTexts},
         {"sales list", 100, openSales, saleTexts},
         {"purchases list", 100, openPurchases, purchaseTexts},
+        {"employees list", 100, openEmployees, employeeTexts},
         {"dashboard", 0, openDashboard, dashboardTexts},
         {"report (table)", 1000, openReport, reportTexts},
         {"sale form", 200, openSaleForm, formLineTexts},

@@ -12,7 +12,6 @@
 #include "shared/widgets/labelled_field.h"
 #include "standin_data.h"
 #include "standin_server.h"
-#include "support/widget_queries.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -40,6 +39,22 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 constexpr QFileDevice::Permissions anyone = ownerOnly | QFileDevice::ExeOwner | QFileDevice::ReadGroup
     | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
     | QFileDevice::ExeOther;
+
+QLineEdit* lineNamed(const QWidget* root, const QString& name)
+{
+    for (QLineEdit* e : root->findChildren<QLineEdit*>())
+        if (e->accessibleName() == name && e->isVisibleTo(root->window()))
+            return e;
+    return nullptr;
+}
+
+QPushButton* buttonNamed(const QWidget* root, const QString& name)
+{
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if ((b->objectName() == name || b->accessibleName() == name) && b->isVisibleTo(root->window()))
+            return b;
+    return nullptr;
+}
 
 DemoLogins companyLogins()
 {
@@ -151,17 +166,17 @@ private Q_SLOTS:
         E2eClient& client = *session.client;
         client.router().go(u"/settings"_s);
         QPushButton* add = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(client.page<SettingsPage>() && (add = visibleButton(client.page<SettingsPage>(), u"addUser"_s)),
+        QTRY_VERIFY_WITH_TIMEOUT(client.page<SettingsPage>() && (add = buttonNamed(client.page<SettingsPage>(), u"addUser"_s)),
                                  kWaitMs);
         add->click();
         QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/settings/users/new"_s, kWaitMs);
         QWidget* form = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((form = client.router().topPage()) && visibleButton(form, u"saveUser"_s), kWaitMs);
-        visibleLineEdit(form, u"اسم المستخدم"_s)->setText(u"mona.ali"_s);
-        visibleLineEdit(form, u"الاسم الكامل"_s)->setText(u"منى علي"_s);
-        visibleLineEdit(form, u"كلمة المرور"_s)->setText(u"secret1"_s);
-        visibleLineEdit(form, u"تأكيد كلمة المرور"_s)->setText(u"secret1"_s);
-        visibleButton(form, u"saveUser"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT((form = client.router().topPage()) && buttonNamed(form, u"saveUser"_s), kWaitMs);
+        lineNamed(form, u"اسم المستخدم"_s)->setText(u"mona.ali"_s);
+        lineNamed(form, u"الاسم الكامل"_s)->setText(u"منى علي"_s);
+        lineNamed(form, u"كلمة المرور"_s)->setText(u"secret1"_s);
+        lineNamed(form, u"تأكيد كلمة المرور"_s)->setText(u"secret1"_s);
+        buttonNamed(form, u"saveUser"_s)->click();
         QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/settings"_s, kWaitMs);
         const kavo::standin::User* created = nullptr;
         for (const auto& [id, u] : server.data().users)
@@ -172,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(created->role, std::string("sales"));
         QCOMPARE(created->permissions.size(), size_t(3)); // the first three offered start chosen
         QTRY_VERIFY_WITH_TIMEOUT(client.page<SettingsPage>()
-                                     && visibleButton(client.page<SettingsPage>(), u"حذف منى علي"_s),
+                                     && buttonNamed(client.page<SettingsPage>(), u"حذف منى علي"_s),
                                  kWaitMs);
     }
 };

@@ -38,11 +38,12 @@ public:
         co_return std::any();
     }
     QCoro::Task<std::any> pushPage(QWidget* page) override;
-    void close(QWidget*, std::any) override {}
+    void close(QWidget*, std::any) override { ++closed; }
     QString currentLocation() const override { return {}; }
 
     QStringList gone;
     QStringList pushed;
+    int closed = 0; // screens that closed themselves
 };
 
 // The session controller of screen tests: it restores like the real one, and the test may also

@@ -7,7 +7,6 @@
 //   QVERIFY(visibleTexts(c).contains(u"الإجمالي 10.00 ج.م"_s));
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
 #include <QString>
@@ -68,13 +67,4 @@ QStringList visibleTextsOf(const QWidget* root)
         if (w->isVisibleTo(root->window()))
             out << w->text();
     return out;
-}
-
-// The visible single-line field whose accessible name (its caption) is `name`, or null.
-inline QLineEdit* visibleLineEdit(const QWidget* root, const QString& name)
-{
-    for (QLineEdit* e : root->findChildren<QLineEdit*>())
-        if (e->accessibleName() == name && e->isVisibleTo(root->window()))
-            return e;
-    return nullptr;
 }

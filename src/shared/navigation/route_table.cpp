@@ -9,6 +9,11 @@
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/clients_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "features/employees/presentation/employee_details_page.h"
+#include "features/employees/presentation/employee_form_page.h"
+#include "features/employees/presentation/employee_payment_page.h"
+#include "features/employees/presentation/employee_raise_page.h"
+#include "features/employees/presentation/employees_page.h"
 #include "features/invoices/presentation/invoice_print_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/products/presentation/product_details_page.h"
@@ -77,12 +82,12 @@ std::vector<RouteDef> makeTable()
         r(u"/suppliers/new", u"/suppliers", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierFormPage(a.page, std::nullopt); }),
         r(u"/suppliers/:id", u"/suppliers", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierDetailsPage(a.page, a.id()); }),
         r(u"/suppliers/:id/edit", u"/suppliers/:id", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierFormPage(a.page, a.id()); }),
-        r(u"/employees", u"", shell, placeholder),
-        r(u"/employees/new", u"/employees", shell, placeholder),
-        r(u"/employees/:id", u"/employees", shell, placeholder),
-        r(u"/employees/:id/edit", u"/employees/:id", shell, placeholder),
-        r(u"/employees/:id/payment", u"/employees/:id", shell, placeholder),
-        r(u"/employees/:id/raise", u"/employees/:id", shell, placeholder),
+        r(u"/employees", u"", shell, [](const RouteArgs& a) -> QWidget* { return new EmployeesPage(a.page); }),
+        r(u"/employees/new", u"/employees", shell, [](const RouteArgs& a) -> QWidget* { return new EmployeeFormPage(a.page, std::nullopt); }),
+        r(u"/employees/:id", u"/employees", shell, [](const RouteArgs& a) -> QWidget* { return new EmployeeDetailsPage(a.page, a.id()); }),
+        r(u"/employees/:id/edit", u"/employees/:id", shell, [](const RouteArgs& a) -> QWidget* { return new EmployeeFormPage(a.page, a.id()); }),
+        r(u"/employees/:id/payment", u"/employees/:id", shell, [](const RouteArgs& a) -> QWidget* { return new EmployeePaymentPage(a.page, a.id()); }),
+        r(u"/employees/:id/raise", u"/employees/:id", shell, [](const RouteArgs& a) -> QWidget* { return new EmployeeRaisePage(a.page, a.id()); }),
         r(u"/settings", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SettingsPage(a.page); }),
         r(u"/settings/users/new", u"/settings", shell, [](const RouteArgs& a) -> QWidget* { return new ManagedUserFormPage(a.page, std::nullopt); }),
         r(u"/settings/users/:id/edit", u"/settings", shell, [](const RouteArgs& a) -> QWidget* { return new ManagedUserFormPage(a.page, a.id()); }),

@@ -37,4 +37,5 @@ inline constexpr QRgb deepTeal = 0xFF315B63;   // invoice profit
 inline constexpr QRgb reportsNavy = 0xFF243B53; // reports intro gradient, start
 inline constexpr QRgb dusk = 0xFF3B3F58;       // activity log intro gradient, start
 inline constexpr QRgb duskLight = 0xFF60658A;  // activity log intro gradient, end
+inline constexpr QRgb inactiveGrey = 0xFF8A9199; // an employee who no longer works here
 } // namespace kavo::theme::colors

@@ -38,6 +38,14 @@ QList<PermissionGroupEntity> groups()
             group(u"فارغة"_s, {})};
 }
 
+QLineEdit* lineNamed(const QWidget* root, const QString& name)
+{
+    for (QLineEdit* e : root->findChildren<QLineEdit*>())
+        if (e->accessibleName() == name && e->isVisibleTo(root->window()))
+            return e;
+    return nullptr;
+}
+
 struct FormRig {
     explicit FormRig(std::optional<std::int64_t> id, QList<PermissionGroupEntity> permissionGroups = groups())
     {
@@ -72,10 +80,10 @@ struct FormRig {
     QPushButton* chip(const QString& label) const { return visibleButton(page.get(), label); }
     void fill(const QString& username, const QString& fullName, const QString& password, const QString& confirmation)
     {
-        visibleLineEdit(page.get(), u"اسم المستخدم"_s)->setText(username);
-        visibleLineEdit(page.get(), u"الاسم الكامل"_s)->setText(fullName);
-        visibleLineEdit(page.get(), passwordLabel())->setText(password);
-        visibleLineEdit(page.get(), confirmationLabel())->setText(confirmation);
+        lineNamed(page.get(), u"اسم المستخدم"_s)->setText(username);
+        lineNamed(page.get(), u"الاسم الكامل"_s)->setText(fullName);
+        lineNamed(page.get(), passwordLabel())->setText(password);
+        lineNamed(page.get(), confirmationLabel())->setText(confirmation);
     }
     QString passwordLabel() const { return id ? u"كلمة مرور جديدة (اختياري)"_s : u"كلمة المرور"_s; }
     QString confirmationLabel() const { return id ? u"تأكيد كلمة المرور الجديدة"_s : u"تأكيد كلمة المرور"_s; }
@@ -125,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(f.page.get()).contains(u"كلمتا المرور غير متطابقتين"_s));
         QCOMPARE(f.repo->calls.size(), 1);
 
-        visibleLineEdit(f.page.get(), f.confirmationLabel())->setText(u"secret1"_s);
+        lineNamed(f.page.get(), f.confirmationLabel())->setText(u"secret1"_s);
         f.chip(u"إنشاء المبيعات"_s)->click(); // deselected, then chosen again: goes to the end
         f.chip(u"إنشاء المبيعات"_s)->click();
         f.save();
@@ -167,7 +175,7 @@ private Q_SLOTS:
         f.save();
         QTRY_VERIFY(visibleTexts(f.page.get()).contains(u"تعذر الاتصال بالخادم"_s));
         QVERIFY(!f.page->findChild<ErrorView*>() || !f.page->findChild<ErrorView*>()->isVisible());
-        QCOMPARE(visibleLineEdit(f.page.get(), u"اسم المستخدم"_s)->text(), u"mona"_s);
+        QCOMPARE(lineNamed(f.page.get(), u"اسم المستخدم"_s)->text(), u"mona"_s);
     }
 
     // The form closed while its save waits: the answer arrives later and touches nothing of it.
@@ -198,7 +206,7 @@ private Q_SLOTS:
         f.repo->failing.clear();
         error->retryButton()->click();
         QVERIFY(f.formShown());
-        QCOMPARE(visibleLineEdit(f.page.get(), u"اسم المستخدم"_s)->text(), u"mona"_s);
+        QCOMPARE(lineNamed(f.page.get(), u"اسم المستخدم"_s)->text(), u"mona"_s);
     }
 
     void editsAUser_data()
@@ -236,8 +244,8 @@ private Q_SLOTS:
         QCOMPARE(roleBox->currentIndex(), role == u"sales"_s ? 0 : -1);
         QVERIFY(f.chip(u"عرض الصندوق"_s)->isChecked());
         QVERIFY(!f.chip(u"عرض المبيعات"_s)->isChecked());
-        visibleLineEdit(f.page.get(), f.passwordLabel())->setText(password);
-        visibleLineEdit(f.page.get(), f.confirmationLabel())->setText(password);
+        lineNamed(f.page.get(), f.passwordLabel())->setText(password);
+        lineNamed(f.page.get(), f.confirmationLabel())->setText(password);
         f.repo->calls.clear();
         f.save();
         QTRY_COMPARE(f.navigator.closed, 1);

@@ -58,6 +58,14 @@ SettingsOverviewEntity sampleOverview(const QString& company = u"  متجر ال
     return o;
 }
 
+QLineEdit* lineNamed(const QWidget* root, const QString& name)
+{
+    for (QLineEdit* e : root->findChildren<QLineEdit*>())
+        if (e->accessibleName() == name && e->isVisibleTo(root->window()))
+            return e;
+    return nullptr;
+}
+
 QString dumped(const Json& value) { return QString::fromStdString(value.dump()); }
 
 QStringList badges(const QWidget* root) { return visibleTextsOf<SoftBadge>(root); }
@@ -94,7 +102,7 @@ struct SettingsRig {
         page.reset();
         QTest::qWait(5);
     }
-    bool shown() { return QTest::qWaitFor([this] { return visibleLineEdit(page.get(), u"اسم الشركة / المتجر"_s); }, 2000); }
+    bool shown() { return QTest::qWaitFor([this] { return lineNamed(page.get(), u"اسم الشركة / المتجر"_s); }, 2000); }
     int loads() const { return repo->callsOf(u"fetchOverview"_s).size(); }
     PrintingSettingsCard* printing() const { return page->printingCard(); }
     MaintenanceCard* maintenance() const { return page->maintenanceCard(); }
@@ -134,8 +142,8 @@ private Q_SLOTS:
         QVERIFY(!b.contains(u"k7"_s));
         QCOMPARE(visibleWidgets(s.page.get(), u"userCard"_s).size(), 3);
         // The card shows the record's texts as they came, the thermal mode chosen.
-        QCOMPARE(visibleLineEdit(s.page.get(), u"اسم الشركة / المتجر"_s)->text(), u"  متجر النور "_s);
-        QCOMPARE(visibleLineEdit(s.page.get(), u"عدد النسخ"_s)->text(), u"2"_s);
+        QCOMPARE(lineNamed(s.page.get(), u"اسم الشركة / المتجر"_s)->text(), u"  متجر النور "_s);
+        QCOMPARE(lineNamed(s.page.get(), u"عدد النسخ"_s)->text(), u"2"_s);
         QCOMPARE(s.printing()->modeBox()->currentText(), u"حراري"_s);
     }
 
@@ -164,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(s.shown());
         s.repo->release(u"fetchOverview"_s, sampleOverview(u"الأقدم"_s));
         QTest::qWait(20);
-        QCOMPARE(visibleLineEdit(s.page.get(), u"اسم الشركة / المتجر"_s)->text(), u"الأحدث"_s);
+        QCOMPARE(lineNamed(s.page.get(), u"اسم الشركة / المتجر"_s)->text(), u"الأحدث"_s);
         s.repo->holding.clear();
         s.printing()->saveButton()->click();
         QTRY_COMPARE(s.repo->printingBodies.size(), size_t(1));
@@ -198,8 +206,8 @@ private Q_SLOTS:
         QVERIFY(s.shown());
         if (refused)
             s.repo->failing.insert(u"changePassword"_s);
-        QLineEdit* first = visibleLineEdit(s.page.get(), u"كلمة المرور الجديدة"_s);
-        QLineEdit* second = visibleLineEdit(s.page.get(), u"تأكيد كلمة المرور"_s);
+        QLineEdit* first = lineNamed(s.page.get(), u"كلمة المرور الجديدة"_s);
+        QLineEdit* second = lineNamed(s.page.get(), u"تأكيد كلمة المرور"_s);
         QCOMPARE(first->echoMode(), QLineEdit::Password);
         first->setText(password);
         second->setText(confirmation);
@@ -263,7 +271,7 @@ private Q_SLOTS:
     {
         SettingsRig s;
         QVERIFY(s.shown());
-        QLineEdit* margin = visibleLineEdit(s.page.get(), u"هوامش الصفحة (مم)"_s);
+        QLineEdit* margin = lineNamed(s.page.get(), u"هوامش الصفحة (مم)"_s);
         margin->setText(u"2.5"_s);
         s.printing()->saveButton()->click();
         QTest::qWait(20);
@@ -435,7 +443,7 @@ private Q_SLOTS:
         s.maintenance()->resetButton()->click();
         auto* dialog = openDialog<FormDialog>(s.page.get());
         QVERIFY(dialog);
-        QLineEdit* field = visibleLineEdit(dialog, u"كلمة مرور المسؤول"_s);
+        QLineEdit* field = lineNamed(dialog, u"كلمة مرور المسؤول"_s);
         QVERIFY(field);
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         field->setText(typed);
