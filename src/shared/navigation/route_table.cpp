@@ -4,6 +4,8 @@
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/profile_page.h"
 #include "features/auth/presentation/splash_page.h"
+#include "features/cash/presentation/cash_account_details_page.h"
+#include "features/cash/presentation/cash_accounts_page.h"
 #include "features/chat/presentation/chat_page.h"
 #include "features/clients/presentation/client_details_page.h"
 #include "features/clients/presentation/client_form_page.h"
@@ -14,6 +16,9 @@
 #include "features/employees/presentation/employee_payment_page.h"
 #include "features/employees/presentation/employee_raise_page.h"
 #include "features/employees/presentation/employees_page.h"
+#include "features/expenses/presentation/expense_details_page.h"
+#include "features/expenses/presentation/expense_form_page.h"
+#include "features/expenses/presentation/expenses_page.h"
 #include "features/invoices/presentation/invoice_print_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/products/presentation/product_details_page.h"
@@ -76,8 +81,8 @@ std::vector<RouteDef> makeTable()
         r(u"/purchases/:id", u"/purchases", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseDetailsPage(a.page, a.id()); }),
         r(u"/purchases/:id/edit", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseFormPage(a.page, a.id()); }),
         r(u"/purchases/:id/print", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new InvoicePrintPage(a.page, QStringLiteral("purchase"), a.id()); }),
-        r(u"/cash", u"", shell, placeholder),
-        r(u"/cash/:id", u"/cash", shell, placeholder),
+        r(u"/cash", u"", shell, [](const RouteArgs& a) -> QWidget* { return new CashAccountsPage(a.page); }),
+        r(u"/cash/:id", u"/cash", shell, [](const RouteArgs& a) -> QWidget* { return new CashAccountDetailsPage(a.page, a.id(), a.extraAs<CashAccountEntity>()); }),
         r(u"/suppliers", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SuppliersPage(a.page); }),
         r(u"/suppliers/new", u"/suppliers", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierFormPage(a.page, std::nullopt); }),
         r(u"/suppliers/:id", u"/suppliers", shell, [](const RouteArgs& a) -> QWidget* { return new SupplierDetailsPage(a.page, a.id()); }),
@@ -93,10 +98,10 @@ std::vector<RouteDef> makeTable()
         r(u"/settings/users/:id/edit", u"/settings", shell, [](const RouteArgs& a) -> QWidget* { return new ManagedUserFormPage(a.page, a.id()); }),
         r(u"/logs", u"", shell, [](const RouteArgs& a) -> QWidget* { return new LogsPage(a.page); }),
         r(u"/chat", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ChatPage(a.page); }),
-        r(u"/expenses", u"", shell, placeholder),
-        r(u"/expenses/new", u"/expenses", shell, placeholder),
-        r(u"/expenses/:id", u"/expenses", shell, placeholder),
-        r(u"/expenses/:id/edit", u"/expenses/:id", shell, placeholder),
+        r(u"/expenses", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ExpensesPage(a.page); }),
+        r(u"/expenses/new", u"/expenses", shell, [](const RouteArgs& a) -> QWidget* { return new ExpenseFormPage(a.page, std::nullopt); }),
+        r(u"/expenses/:id", u"/expenses", shell, [](const RouteArgs& a) -> QWidget* { return new ExpenseDetailsPage(a.page, a.id()); }),
+        r(u"/expenses/:id/edit", u"/expenses/:id", shell, [](const RouteArgs& a) -> QWidget* { return new ExpenseFormPage(a.page, a.id()); }),
         r(u"/reports", u"", shell, [](const RouteArgs& a) -> QWidget* { return new ReportsPage(a.page); }),
         r(u"/reports/:key", u"/reports", shell,
           [](const RouteArgs& a) -> QWidget* { return new ReportDetailsPage(a.page, a.param(QStringLiteral("key"))); }),

@@ -132,8 +132,10 @@ QueuedInvoiceCard::QueuedInvoiceCard(const QueuedCardModel& model, QWidget* pare
     auto* c = column(this, 18, 10);
     c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.statusColor)));
     c->addWidget(smallGrey(isolatedDate(model.subtitle)));
-    c->addWidget(makeBadgeFlow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
-                                new SoftBadge(model.countBadge, QColor::fromRgba(kNeutral))}));
+    QList<SoftBadge*> badges{new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral))};
+    if (!model.countBadge.isEmpty()) // a queued expense has no lines to count
+        badges << new SoftBadge(model.countBadge, QColor::fromRgba(kNeutral));
+    c->addWidget(makeBadgeFlow(badges));
     if (!model.error.isEmpty()) {
         auto* error = makeLabel(model.error, TextRole::bodySmall, 500, QColor::fromRgba(kErrorBrown));
         error->setObjectName(QStringLiteral("queuedError"));

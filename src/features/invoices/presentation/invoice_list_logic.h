@@ -83,7 +83,7 @@ struct QueuedCardModel {
     QColor background;
     QString subtitle;
     QString totalBadge;
-    QString countBadge;
+    QString countBadge; // empty: no count badge
     QString error; // empty: no error line
 
     friend bool operator==(const QueuedCardModel&, const QueuedCardModel&) = default;

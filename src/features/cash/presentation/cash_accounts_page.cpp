@@ -1,0 +1,348 @@
+#include "features/cash/presentation/cash_accounts_page.h"
+
+#include "features/auth/auth_controller.h"
+#include "features/cash/cash_repository.h"
+#include "features/cash/presentation/cash_dialogs.h"
+#include "features/cash/presentation/cash_widgets.h"
+#include "shared/async/fire_and_forget.h"
+#include "shared/auth/permissions.h"
+#include "shared/errors/error_text.h"
+#include "shared/sync/sync_controller.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/icons.h"
+#include "shared/widgets/card_parts.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/controls.h"
+#include "shared/widgets/formatters.h"
+#include "shared/widgets/states/metric_tile.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/states/state_views.h"
+#include "shared/widgets/tap_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kavo;
+using namespace kavo::cash;
+using namespace Qt::StringLiterals;
+using theme::TextRole;
+
+namespace {
+
+QVBoxLayout* slotColumn(QWidget* slot)
+{
+    auto* c = new QVBoxLayout(slot);
+    c->setContentsMargins(0, 0, 0, 0);
+    return c;
+}
+
+} // namespace
+
+CashAccountsPage::CashAccountsPage(const PageContext& context, QWidget* parent)
+    : Page(context, parent), m_sync(context.container.read(syncControllerProvider))
+{
+    setObjectName(u"cashAccountsPage"_s);
+    watch(container().read(authControllerProvider));
+    connect(&m_sync, &StateNotifier::changed, this, &CashAccountsPage::scheduleSyncCard);
+    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    refreshKey->setContext(Qt::WindowShortcut);
+    connect(refreshKey, &QShortcut::activated, this, [this] {
+        if (m_load.isDone() && isVisible())
+            fireAndForget(refresh());
+    });
+    if (canViewCash(currentUser()))
+        reload();
+    else
+        m_load.fail(u"ليس لديك صلاحية لعرض الصناديق."_s);
+    render();
+}
+
+void CashAccountsPage::reload()
+{
+    m_load.start(this, container().read(cashRepositoryProvider).fetchAccounts(), [this] { render(); });
+    if (m_load.isRunning())
+        render();
+}
+
+QCoro::Task<void> CashAccountsPage::refresh()
+{
+    if (m_refreshing)
+        co_return;
+    QPointer<CashAccountsPage> self(this);
+    m_refreshing = true;
+    if (m_refreshButton)
+        m_refreshButton->setEnabled(false);
+    QString failure;
+    try {
+        co_await m_sync.syncNow();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    if (!failure.isEmpty())
+        showSnackBar(failure);
+    reload();
+}
+
+void CashAccountsPage::render()
+{
+    m_syncSlot.clear();
+    m_refreshButton.clear();
+    if (!canViewCash(currentUser()))
+        return showForbidden(u"صلاحياتك لا تسمح بعرض الصناديق النقدية."_s);
+    if (m_load.isRunning())
+        return showLoading(u"جاري تحميل الصناديق..."_s);
+    if (m_load.hasFailed() || !m_load.value())
+        return showError(m_load.error(), [this] { reload(); });
+    setScrollingBody(buildContent(*m_load.value()));
+}
+
+QWidget* CashAccountsPage::buildContent(const QList<CashAccountEntity>& accounts)
+{
+    const AccountsFigures figures = accountsFigures(accounts);
+    const bool admin = isAdminUser(currentUser());
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 24);
+    column->setSpacing(16);
+    column->addWidget(introCard(figures));
+
+    auto* slot = new QWidget;
+    slot->setObjectName(u"cashSyncSlot"_s);
+    slotColumn(slot);
+    column->addWidget(slot);
+    m_syncSlot = slot;
+    m_syncDrawn = false;
+    updateSyncCard();
+
+    column->addWidget(totalsRow(figures, accounts));
+
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(makeLabel(u"قائمة الصناديق"_s, TextRole::titleMedium, 800));
+    heading->addWidget(makeLabel(u"اضغط على أي صندوق لعرض الحركات والإيداع والسحب."_s, TextRole::bodyMedium, 0,
+                                 theme::color(theme::colors::muted)));
+    column->addLayout(heading);
+
+    if (accounts.isEmpty()) {
+        auto* empty = new SectionCard(new EmptyView(u"لا توجد صناديق نقدية متاحة حاليًا."_s));
+        empty->setObjectName(u"emptyCard"_s);
+        column->addWidget(empty);
+    }
+    auto* cards = new QVBoxLayout;
+    cards->setSpacing(12);
+    for (const CashAccountEntity& a : accounts)
+        cards->addWidget(accountCard(a, admin));
+    column->addLayout(cards);
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* CashAccountsPage::introCard(const AccountsFigures& figures)
+{
+    // The desktop's stand-in for pulling the list down (also F5).
+    auto* refresh = makeIconButton(IconKind::sync, u"تحديث"_s, theme::color(theme::colors::onBrand));
+    refresh->setObjectName(u"refreshButton"_s);
+    refresh->setEnabled(!m_refreshing);
+    connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
+    m_refreshButton = refresh;
+    return new PageIntroCard(u"الصناديق النقدية"_s, u"إدارة أرصدة الصناديق، الحركات اليومية، والتحويلات بين أمناء النقد."_s,
+                             IconKind::wallet,
+                             {{u"عدد الصناديق"_s, formatCompactNumber(figures.count)},
+                              {u"إجمالي الرصيد"_s, formatCurrency(figures.balance)},
+                              {u"أعلى صندوق"_s, topAccountText(figures)}},
+                             refresh, theme::color(theme::colors::brand), theme::color(theme::colors::brandDeep));
+}
+
+QWidget* CashAccountsPage::totalsRow(const AccountsFigures& figures, const QList<CashAccountEntity>& accounts)
+{
+    const QColor brand = theme::color(theme::colors::brand);
+    std::vector<QWidget*> tiles{new MetricTile(u"إجمالي الرصيد الحالي"_s, formatCurrency(figures.balance), brand),
+                                new MetricTile(u"إجمالي الرصيد الافتتاحي"_s, formatCurrency(figures.opening), brand),
+                                new MetricTile(u"صافي الحركات"_s, formatCurrency(figures.movements), brand)};
+    const AppUser* user = currentUser();
+    const bool admin = isAdminUser(user);
+    const bool transfer = canTransferCash(user);
+    QWidget* actions = nullptr;
+    if (admin || transfer) {
+        auto* inner = new QWidget;
+        QVBoxLayout* c = makeCardColumn(inner, 10);
+        c->addWidget(makeLabel(u"إجراءات سريعة"_s, TextRole::titleMedium, 800));
+        c->addWidget(makeLabel(u"أنشئ صندوقًا جديدًا أو انقل مبلغًا بين الصناديق مباشرة."_s, TextRole::bodyMedium, 0,
+                               theme::color(theme::colors::muted)));
+        if (admin) {
+            auto* create = makeFilledButton(u"إنشاء صندوق"_s);
+            create->setObjectName(u"createAccountButton"_s);
+            create->setIcon(makeIcon(IconKind::add, theme::color(theme::colors::onBrand)));
+            connect(create, &QPushButton::clicked, this, [this] { fireAndForget(showCreateDialog()); });
+            c->addWidget(create);
+        }
+        if (transfer) {
+            auto* move = makeFilledButton(u"تحويل بين الصناديق"_s);
+            move->setObjectName(u"transferButton"_s);
+            move->setProperty("kavoTonal", true);
+            move->setEnabled(accounts.size() > 1);
+            connect(move, &QPushButton::clicked, this, [this, accounts] { fireAndForget(showTransferDialog(accounts)); });
+            c->addWidget(move);
+        }
+        actions = new SectionCard(inner);
+        actions->setObjectName(u"quickActions"_s);
+    }
+    return new CashTotalsRow(std::move(tiles), actions);
+}
+
+QWidget* CashAccountsPage::accountCard(const CashAccountEntity& account, bool admin)
+{
+    const AccountCardModel m = cash::accountCard(account);
+    auto* card = new TapCard(m.name);
+    card->setObjectName(u"cashAccountCard"_s);
+    card->setProperty("accountId", QVariant::fromValue<qlonglong>(m.id));
+    QVBoxLayout* column = card->column();
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(makeLabel(m.name, TextRole::titleMedium, 700));
+    titles->addWidget(makeLabel(m.managerLine, TextRole::bodyMedium, 0, theme::color(theme::colors::muted)));
+    top->addLayout(titles, 1);
+    QToolButton* remove = nullptr;
+    if (admin) {
+        remove = makeIconButton(IconKind::trash, u"حذف الصندوق"_s, theme::color(theme::colors::danger));
+        remove->setObjectName(u"deleteAccountButton"_s);
+        connect(remove, &QToolButton::clicked, this, [this, account] { fireAndForget(deleteAccount(account)); });
+        top->addWidget(remove, 0, Qt::AlignTop);
+    }
+    auto* arrow = new QLabel;
+    arrow->setPixmap(iconPixmap(IconKind::forward, theme::color(theme::colors::muted), 20));
+    top->addWidget(arrow, 0, Qt::AlignTop);
+    column->addLayout(top);
+    column->addWidget(makeBadgeRow({new SoftBadge(m.balanceBadge, theme::color(m.balanceColor)),
+                                    new SoftBadge(m.openingBadge, theme::color(theme::colors::slateSoft)),
+                                    new SoftBadge(m.movementsBadge, theme::color(theme::colors::teal))}));
+    card->finish();
+    if (remove)
+        remove->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    const QString route = m.route;
+    connect(card, &QPushButton::clicked, this, [this, route, account] { (void)navigator().push(route, account); });
+    return card;
+}
+
+void CashAccountsPage::scheduleSyncCard()
+{
+    // A run changes the state many times in a row: draw once, after the current event.
+    if (m_syncUpdateScheduled)
+        return;
+    m_syncUpdateScheduled = true;
+    scheduleAfterCurrentEvent(this, [this] {
+        m_syncUpdateScheduled = false;
+        updateSyncCard();
+    });
+}
+
+void CashAccountsPage::updateSyncCard()
+{
+    if (!m_syncSlot)
+        return;
+    const std::optional<CashSyncCardModel> model = cashSyncCard(m_sync.state());
+    if (m_syncDrawn && model == m_shownSync)
+        return;
+    QLayout* layout = m_syncSlot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // The old card may be running the click that led here.
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (model)
+        layout->addWidget(syncCard(*model));
+    m_syncSlot->setVisible(model.has_value());
+    m_shownSync = model;
+    m_syncDrawn = true;
+}
+
+QWidget* CashAccountsPage::syncCard(const CashSyncCardModel& model)
+{
+    auto* inner = new QWidget;
+    QVBoxLayout* c = makeCardColumn(inner, 12);
+    c->addWidget(makeLabel(model.title, TextRole::titleMedium, 800));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* now = makeFilledButton(u"مزامنة الآن"_s);
+    now->setObjectName(u"syncNowButton"_s);
+    now->setProperty("kavoTonal", true);
+    now->setIcon(makeIcon(IconKind::refresh, theme::color(theme::colors::onBrand)));
+    now->setEnabled(model.syncEnabled);
+    connect(now, &QPushButton::clicked, this, [this] { fireAndForget(m_sync.syncNow()); });
+    auto* manage = makeOutlinedButton(u"إدارة المزامنة"_s);
+    manage->setObjectName(u"manageSyncButton"_s);
+    connect(manage, &QPushButton::clicked, this, [this] { (void)navigator().push(u"/sync"_s); });
+    buttons->addWidget(now);
+    buttons->addWidget(manage);
+    buttons->addStretch(1);
+    c->addLayout(buttons);
+    std::vector<SoftBadge*> badges;
+    const QColor waiting = theme::color(theme::colors::slateSoft);
+    if (!model.movementsBadge.isEmpty())
+        badges.push_back(new SoftBadge(model.movementsBadge, waiting));
+    if (!model.transfersBadge.isEmpty())
+        badges.push_back(new SoftBadge(model.transfersBadge, waiting));
+    if (!model.conflictsBadge.isEmpty())
+        badges.push_back(new SoftBadge(model.conflictsBadge, theme::color(theme::colors::danger)));
+    c->addWidget(makeBadgeRow(badges));
+    auto* card = new SectionCard(inner);
+    card->setObjectName(u"cashSyncCard"_s);
+    return card;
+}
+
+QCoro::Task<void> CashAccountsPage::showCreateDialog()
+{
+    QPointer<CashAccountsPage> self(this);
+    const int result = co_await showDialog(new CreateAccountDialog(container(), this));
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    reload();
+    showSnackBar(u"تم تحديث قائمة الصناديق."_s);
+}
+
+QCoro::Task<void> CashAccountsPage::showTransferDialog(QList<CashAccountEntity> accounts)
+{
+    QPointer<CashAccountsPage> self(this);
+    const int result = co_await showDialog(new TransferFundsDialog(container(), accounts, this));
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    reload();
+    showSnackBar(u"تم حفظ التحويل."_s);
+}
+
+QCoro::Task<void> CashAccountsPage::deleteAccount(CashAccountEntity account)
+{
+    QPointer<CashAccountsPage> self(this);
+    auto* ask = new ConfirmDialog(u"حذف الصندوق"_s, deleteQuestion(account.name), u"حذف"_s, this);
+    ask->setObjectName(u"deleteAccountDialog"_s);
+    const bool confirmed = co_await askToConfirm(ask);
+    if (!self || !confirmed)
+        co_return;
+    QString failure;
+    try {
+        co_await container().read(cashRepositoryProvider).deleteAccount(account.id);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        showSnackBar(failure);
+        co_return;
+    }
+    reload();
+    showSnackBar(deletedMessage(account.name));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "features/cash/presentation/cash_logic.h"
+#include "shared/widgets/page.h"
+#include "shared/widgets/pending_load.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+class SyncController;
+class QToolButton;
+
+// The company's cash accounts: figures, the cash operations waiting for upload, the create and
+// transfer actions, a card per account (deleted by administrators) opening its details. A change
+// of the offline queue redraws only the waiting operations' card, at most once per event-loop turn.
+class CashAccountsPage : public Page {
+    Q_OBJECT
+public:
+    explicit CashAccountsPage(const PageContext& context, QWidget* parent = nullptr);
+
+private:
+    void render() override;
+    void reload();
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> showCreateDialog();
+    QCoro::Task<void> showTransferDialog(QList<CashAccountEntity> accounts);
+    QCoro::Task<void> deleteAccount(CashAccountEntity account);
+    void scheduleSyncCard();
+    void updateSyncCard();
+
+    QWidget* buildContent(const QList<CashAccountEntity>& accounts);
+    QWidget* introCard(const kavo::cash::AccountsFigures& figures);
+    QWidget* totalsRow(const kavo::cash::AccountsFigures& figures, const QList<CashAccountEntity>& accounts);
+    QWidget* accountCard(const CashAccountEntity& account, bool admin);
+    QWidget* syncCard(const kavo::cash::CashSyncCardModel& model);
+
+    SyncController& m_sync;
+    PendingLoad<QList<CashAccountEntity>> m_load;
+    bool m_refreshing = false;
+    bool m_syncUpdateScheduled = false;
+    QPointer<QWidget> m_syncSlot;
+    QPointer<QToolButton> m_refreshButton;
+    std::optional<kavo::cash::CashSyncCardModel> m_shownSync;
+    bool m_syncDrawn = false;
+};

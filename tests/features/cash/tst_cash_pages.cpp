@@ -1,0 +1,408 @@
+#include "features/cash/presentation/cash_account_details_page.h"
+#include "features/cash/presentation/cash_accounts_page.h"
+#include "features/cash/presentation/cash_dialogs.h"
+#include "features/cash/presentation/cash_widgets.h"
+#include "shared/sync/sync_controller.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/states/section_card.h"
+#include "shared/widgets/two_card_row.h"
+#include "support/screen_rig.h"
+#include "support/snack_text.h"
+#include "support/widget_queries.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Json account(std::int64_t id, const char* name, double balance, double net = 0)
+{
+    return Json{{"id", id}, {"name", name}, {"manager_name", ""}, {"opening_balance", 0},
+                {"balance", balance}, {"transactions_total", net}};
+}
+
+Json twoAccounts() { return Json::array({account(3, "الخزنة", 900, 100), account(4, "صندوق المبيعات", 250, -50)}); }
+
+int requestsTo(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
+{
+    int n = 0;
+    for (const auto& r : server.requests())
+        n += r.method == method && r.path().endsWith(pathEnd) ? 1 : 0;
+    return n;
+}
+
+std::optional<Json> lastBody(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
+{
+    for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
+        if (it->method == method && it->path().endsWith(pathEnd))
+            return it->json();
+    return std::nullopt;
+}
+
+QByteArray lastQuery(const FakeHttpServer& server, const QByteArray& pathEnd)
+{
+    for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
+        if (it->method == "GET" && it->path().endsWith(pathEnd))
+            return it->query();
+    return {};
+}
+
+void type(QWidget* field, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->clear();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+template <class D>
+D* openDialog(QWidget* page)
+{
+    D* dialog = nullptr;
+    QTest::qWaitFor([&] {
+        dialog = page->findChild<D*>();
+        return dialog && dialog->isVisible();
+    }, 3000);
+    return dialog;
+}
+
+// Breaks the offline store: its folder becomes a plain file.
+void breakStore(ScreenRig& rig)
+{
+    const QString folder = rig.documents.path();
+    QVERIFY(rig.documents.remove());
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+}
+
+struct ListScreen {
+    ScreenRig rig;
+    std::unique_ptr<CashAccountsPage> page;
+
+    explicit ListScreen(const QStringList& permissions, const Json& accounts = twoAccounts(), const char* role = "user")
+    {
+        rig.server.on("GET", "/cash-accounts", FakeResponse::envelope(accounts));
+        rig.signIn(ScreenRig::user(role, permissions));
+        rig.server.clearRequests();
+    }
+    void open(int width = 900)
+    {
+        page = std::make_unique<CashAccountsPage>(rig.context);
+        page->resize(width, 1600);
+        page->show();
+    }
+    bool loaded()
+    {
+        return QTest::qWaitFor([this] { return page->findChild<CashTotalsRow*>() && page->findChild<CashTotalsRow*>()->isVisible(); });
+    }
+    QPushButton* button(const QString& name) { return visibleButton(page.get(), name); }
+};
+
+} // namespace
+
+class TestCashPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void forbiddenWithoutRequest()
+    {
+        ListScreen s({u"expenses.view"_s});
+        s.open();
+        QTRY_VERIFY(visibleTexts(s.page.get()).contains(u"صلاحياتك لا تسمح بعرض الصناديق النقدية."_s));
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), 0);
+    }
+
+    void actionsFollowRights_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("transfer");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("admin") << QStringList{} << u"admin"_s << true << true << true;
+        QTest::newRow("transfer") << QStringList{u"cash.view"_s, u"cash.transfer"_s} << u"user"_s << false << true << false;
+        QTest::newRow("view only") << QStringList{u"cash.view"_s} << u"user"_s << false << false << false;
+    }
+    void actionsFollowRights()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(QString, role);
+        QFETCH(bool, create);
+        QFETCH(bool, transfer);
+        QFETCH(bool, remove);
+        ListScreen s(permissions, twoAccounts(), role.toUtf8().constData());
+        s.open();
+        QVERIFY(s.loaded());
+        QCOMPARE(s.button(u"createAccountButton"_s) != nullptr, create);
+        QCOMPARE(s.button(u"transferButton"_s) != nullptr, transfer);
+        QCOMPARE(!visibleWidgets(s.page.get(), u"deleteAccountButton"_s).isEmpty(), remove);
+        QCOMPARE(!visibleWidgets(s.page.get(), u"quickActions"_s).isEmpty(), create || transfer);
+        QVERIFY(cardNamed(s.page.get(), u"صندوق المبيعات"_s));
+    }
+
+    void oneAccountDisablesTransferAndEmptyListShowsDash()
+    {
+        ListScreen one({u"cash.view"_s, u"cash.transfer"_s}, Json::array({account(3, "الخزنة", -5)}));
+        one.open();
+        QVERIFY(one.loaded());
+        QVERIFY(!one.button(u"transferButton"_s)->isEnabled());
+        ListScreen none({u"cash.view"_s, u"cash.transfer"_s}, Json::array());
+        none.open();
+        QVERIFY(none.loaded());
+        QVERIFY(!none.button(u"transferButton"_s)->isEnabled());
+        const QStringList texts = visibleTexts(none.page.get());
+        QVERIFY(texts.contains(u"—"_s));
+        QVERIFY(texts.contains(u"لا توجد صناديق نقدية متاحة حاليًا."_s));
+    }
+
+    void totalsRowBreaksAt720()
+    {
+        CashTotalsRow row({new QWidget, new QWidget}, new QWidget);
+        row.resize(719, 300);
+        row.show();
+        QTRY_VERIFY(!row.isWide());
+        row.resize(720, 300);
+        QTRY_VERIFY(row.isWide());
+    }
+
+    void syncCardFollowsTheQueueWithoutReload()
+    {
+        ListScreen s({u"cash.view"_s});
+        s.open();
+        QVERIFY(s.loaded());
+        QVERIFY(visibleWidgets(s.page.get(), u"cashSyncCard"_s).isEmpty());
+        const int loads = requestsTo(s.rig.server, "GET", "/cash-accounts");
+        s.rig.seed(makeOperation(u"cash_transfer"_s, u"t1"_s, u"queued"_s, u"2024-05-01T10:00:00"_s));
+        s.rig.seed(makeOperation(u"cash_transaction"_s, u"m1"_s, u"conflict"_s, u"2024-05-01T10:00:00"_s));
+        s.rig.seed(makeOperation(u"cash_transfer"_s, u"t2"_s, u"conflict"_s, u"2024-05-01T10:00:00"_s));
+        s.rig.refreshQueue();
+        QTRY_COMPARE(visibleWidgets(s.page.get(), u"cashSyncCard"_s).size(), 1);
+        const QStringList badges = visibleTextsOf<SoftBadge>(visibleWidgets(s.page.get(), u"cashSyncCard"_s).first());
+        QCOMPARE(badges, (QStringList{u"تحويلات بانتظار الرفع 1"_s, u"تعارضات 2"_s}));
+        QCOMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), loads);
+    }
+
+    // Offline, the transfer waits in the queue with the id its first post carried.
+    void offlineTransferIsQueuedWithItsId()
+    {
+        ListScreen s({u"cash.view"_s, u"cash.transfer"_s});
+        s.rig.server.on("POST", "/cash-transfers", FakeResponse::closeConnection());
+        s.open();
+        QVERIFY(s.loaded());
+        QTest::mouseClick(s.button(u"transferButton"_s), Qt::LeftButton);
+        auto* dialog = openDialog<TransferFundsDialog>(s.page.get());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fromSelector()->currentText(), u"الخزنة"_s);
+        QCOMPARE(dialog->toSelector()->currentText(), u"صندوق المبيعات"_s);
+        type(dialog->amountField(), u"0"_s);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(visibleTexts(dialog).contains(u"أدخل مبلغًا صحيحًا"_s));
+        QCOMPARE(requestsTo(s.rig.server, "POST", "/cash-transfers"), 0);
+
+        type(dialog->amountField(), u" 75.5 "_s);
+        type(dialog->descriptionField(), u"  "_s);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!s.page->findChild<TransferFundsDialog*>());
+        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم حفظ التحويل."_s);
+        const auto posted = lastBody(s.rig.server, "POST", "/cash-transfers");
+        QVERIFY(posted);
+        QCOMPARE(QString::fromStdString((*posted)["description"].get<std::string>()), QString());
+        const auto queue = s.rig.queue();
+        QCOMPARE(queue.size(), 1);
+        QCOMPARE(queue.first().kind, QueueKind::cashTransfer);
+        QVERIFY(!queue.first().payload.value("client_generated_id", std::string()).empty());
+        QCOMPARE(QString::fromStdString(queue.first().payload.dump()), QString::fromStdString(posted->dump()));
+        QTRY_COMPARE(visibleWidgets(s.page.get(), u"cashSyncCard"_s).size(), 1);
+    }
+
+    // The queue cannot be written: the dialog stays with the error and the input, nothing is claimed.
+    void queueFailureKeepsTheDialog()
+    {
+        ListScreen s({u"cash.view"_s, u"cash.transfer"_s});
+        s.rig.server.on("POST", "/cash-transfers", FakeResponse::closeConnection());
+        s.open();
+        QVERIFY(s.loaded());
+        QTest::mouseClick(s.button(u"transferButton"_s), Qt::LeftButton);
+        auto* dialog = openDialog<TransferFundsDialog>(s.page.get());
+        QVERIFY(dialog);
+        type(dialog->amountField(), u"20"_s);
+        breakStore(s.rig);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isBusy() && requestsTo(s.rig.server, "POST", "/cash-transfers") > 0);
+        QTest::qWait(50);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->saveButton()->isEnabled());
+        QCOMPARE(dialog->amountField()->text(), u"20"_s);
+        QVERIFY(shownSnackBarText(s.page.get()).isEmpty());
+        QFile::remove(s.rig.documents.path());
+    }
+
+    void savingDialogCannotBeDismissed()
+    {
+        ListScreen s({}, twoAccounts(), "admin");
+        s.rig.server.on("POST", "/cash-accounts", FakeResponse::envelope(account(9, "جديد", 0)).withDelay(600));
+        s.open();
+        QVERIFY(s.loaded());
+        QTest::mouseClick(s.button(u"createAccountButton"_s), Qt::LeftButton);
+        auto* dialog = openDialog<CreateAccountDialog>(s.page.get());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->openingBalanceField()->text(), u"0"_s);
+        type(dialog->nameField(), u"  صندوق الفرع "_s);
+        type(dialog->openingBalanceField(), u"-20"_s);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(dialog->isBusy());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->cancelButton()->isEnabled());
+        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تحديث قائمة الصناديق."_s);
+        const auto posted = lastBody(s.rig.server, "POST", "/cash-accounts");
+        QCOMPARE(QString::fromStdString(posted->dump()), uR"({"name":"صندوق الفرع","opening_balance":-20.0})"_s);
+        QCOMPARE(requestsTo(s.rig.server, "POST", "/cash-accounts"), 1);
+    }
+
+    void deleteAsksThenDeletes()
+    {
+        ListScreen s({}, twoAccounts(), "admin");
+        s.rig.server.on("DELETE", "/cash-accounts/4", FakeResponse::envelope());
+        s.open();
+        QVERIFY(s.loaded());
+        auto* card = cardNamed(s.page.get(), u"صندوق المبيعات"_s);
+        QVERIFY(card);
+        QTest::mouseClick(card->findChild<QToolButton*>(u"deleteAccountButton"_s), Qt::LeftButton);
+        auto* ask = openDialog<ConfirmDialog>(s.page.get());
+        QVERIFY(ask);
+        QVERIFY(visibleTexts(ask).contains(u"سيتم حذف الصندوق \"صندوق المبيعات\" مع جميع حركاته. هل تريد المتابعة؟"_s));
+        QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم حذف الصندوق صندوق المبيعات."_s);
+        QCOMPARE(requestsTo(s.rig.server, "DELETE", "/cash-accounts/4"), 1);
+        QVERIFY(s.rig.navigator.pushed.isEmpty());
+    }
+
+    void cardOpensDetailsWithTheRecord()
+    {
+        ListScreen s({u"cash.view"_s});
+        s.open();
+        QVERIFY(s.loaded());
+        QTest::mouseClick(cardNamed(s.page.get(), u"الخزنة"_s), Qt::LeftButton);
+        QCOMPARE(s.rig.navigator.pushed, (QStringList{u"/cash/3"_s}));
+    }
+
+    // A server without the details route: the record's summary, the banner, filters off, movements on.
+    void detailsWithoutTheRoute()
+    {
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("user", {u"cash.view"_s}));
+        rig.server.on("GET", "/cash-accounts/3", FakeResponse::failure(404, u"المسار المطلوب غير موجود."_s));
+        CashAccountEntity record = CashAccountEntity::fromJson(account(3, "الخزنة", 100, -250));
+        CashAccountDetailsPage page(rig.context, 3, record);
+        page.resize(900, 2400);
+        page.show();
+        QTRY_VERIFY(!visibleWidgets(&page, u"summaryOnlyBanner"_s).isEmpty());
+        const QStringList texts = visibleTexts(&page);
+        QVERIFY(texts.contains(u"الغالب خروج"_s));
+        QVERIFY(texts.contains(u"لا توجد حركات مطابقة للفلاتر الحالية."_s));
+        QVERIFY(!visibleButton(&page, u"applyFiltersButton"_s)->isEnabled());
+        QVERIFY(!visibleButton(&page, u"clearFiltersButton"_s)->isEnabled());
+        QVERIFY(visibleButton(&page, u"depositButton"_s)->isEnabled());
+        QVERIFY(visibleButton(&page, u"withdrawButton"_s)->isEnabled());
+
+        // Without the record the same answer is an error.
+        CashAccountDetailsPage bare(rig.context, 3, std::nullopt);
+        bare.resize(900, 1200);
+        bare.show();
+        QTRY_VERIFY(visibleTexts(&bare).contains(
+            u"هذه الميزة غير مفعلة على الخادم الحالي. حدّث مجلد mobile-api على السيرفر ليطابق نسخة التطبيق."_s));
+        QVERIFY(visibleWidgets(&bare, u"summaryOnlyBanner"_s).isEmpty());
+    }
+
+    void filtersWaitForApplyAndClearResetsAll()
+    {
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("user", {u"cash.view"_s}));
+        const Json details{{"account", account(3, "الخزنة", 100)},
+                           {"summary", Json{{"transactions_count", 2}, {"total_in", 50}, {"total_out", 50}, {"net_transactions", 0}}},
+                           {"transactions", Json::array({Json{{"amount", 50}, {"direction", "in"}, {"category_label", "إيداع"}},
+                                                         Json{{"amount", 50}, {"direction", ""}, {"category_label", "سحب"}}})}};
+        rig.server.on("GET", "/cash-accounts/3", FakeResponse::envelope(details));
+        rig.server.clearRequests();
+        CashAccountDetailsPage page(rig.context, 3, std::nullopt);
+        page.resize(900, 2400);
+        page.show();
+        QTRY_VERIFY(visibleButton(&page, u"applyFiltersButton"_s));
+        QCOMPARE(visibleWidgets(&page, u"movementCard"_s).size(), 2);
+        QVERIFY(visibleTexts(&page).contains(u"الغالب دخول"_s));
+        auto* category = page.findChild<QComboBox*>(u"categorySelector"_s);
+        category->setCurrentIndex(category->findText(u"مصروفات"_s));
+        type(page.findChild<QLineEdit*>(u"dateFromField"_s), u"2024-05-01"_s);
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 1);
+        QTest::mouseClick(visibleButton(&page, u"applyFiltersButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 2);
+        QCOMPARE(lastQuery(rig.server, "/cash-accounts/3"),
+                 QByteArray("date_from=2024-05-01&date_to=&search=&category=expenses&limit=100"));
+        QTRY_VERIFY(visibleButton(&page, u"clearFiltersButton"_s));
+        QTest::mouseClick(visibleButton(&page, u"clearFiltersButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 3);
+        QCOMPARE(lastQuery(rig.server, "/cash-accounts/3"), QByteArray("date_from=&date_to=&search=&category=&limit=100"));
+        QTRY_VERIFY(visibleButton(&page, u"applyFiltersButton"_s));
+        QCOMPARE(page.findChild<QComboBox*>(u"categorySelector"_s)->currentIndex(), 0);
+    }
+
+    void withdrawalSavedReloadsAndConfirms()
+    {
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("user", {u"cash.view"_s}));
+        rig.server.on("GET", "/cash-accounts/3", FakeResponse::envelope(Json{{"account", account(3, "الخزنة", 100)}}));
+        rig.server.on("POST", "/cash-transactions", FakeResponse::envelope(Json{{"amount", 20}, {"direction", "out"}}));
+        CashAccountDetailsPage page(rig.context, 3, std::nullopt);
+        page.resize(900, 2400);
+        page.show();
+        QTRY_VERIFY(visibleButton(&page, u"withdrawButton"_s));
+        rig.server.clearRequests();
+        QTest::mouseClick(visibleButton(&page, u"withdrawButton"_s), Qt::LeftButton);
+        auto* dialog = openDialog<CashTransactionDialog>(&page);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), u"تسجيل سحب"_s);
+        type(dialog->amountField(), u"1500"_s);
+        type(dialog->descriptionField(), u" نثريات "_s);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(shownSnackBarText(&page), u"تم حفظ عملية السحب."_s);
+        const auto posted = lastBody(rig.server, "POST", "/cash-transactions");
+        QVERIFY(posted);
+        QCOMPARE(QString::fromStdString(posted->dump()).section(u",\"client_generated_id\""_s, 0, 0),
+                 uR"({"account_id":3,"type":"withdraw","amount":1500.0,"description":"نثريات")"_s);
+        QTRY_COMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 1);
+        QVERIFY(rig.queue().isEmpty());
+    }
+
+    void directionCardsSideBySideFrom760()
+    {
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("user", {u"cash.view"_s}));
+        rig.server.on("GET", "/cash-accounts/3", FakeResponse::envelope(Json{{"account", account(3, "الخزنة", 100)}}));
+        CashAccountDetailsPage page(rig.context, 3, std::nullopt);
+        page.resize(900, 2400);
+        page.show();
+        QTRY_VERIFY(page.findChild<TwoCardRow*>());
+        auto* row = page.findChild<TwoCardRow*>();
+        row->resize(759, 300);
+        QTRY_VERIFY(!row->sideBySide());
+        row->resize(760, 300);
+        QTRY_VERIFY(row->sideBySide());
+    }
+};
+
+QTEST_MAIN(TestCashPages)
+#include "tst_cash_pages.moc"

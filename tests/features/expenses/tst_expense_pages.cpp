@@ -1,0 +1,324 @@
+#include "features/expenses/presentation/expense_details_page.h"
+#include "features/expenses/presentation/expense_form_page.h"
+#include "features/expenses/presentation/expenses_page.h"
+#include "shared/sync/sync_controller.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/states/search_field.h"
+#include "shared/widgets/states/section_card.h"
+#include "support/screen_rig.h"
+#include "support/snack_text.h"
+#include "support/widget_queries.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records closings of the screen under test.
+class ClosingNavigator : public RecordingNavigator {
+public:
+    void close(QWidget*, std::any) override { ++closed; }
+    int closed = 0;
+};
+
+Json expense(std::int64_t id, std::int64_t userId, const char* priority = "important")
+{
+    return Json{{"id", id}, {"title", "إيجار"}, {"description", ""}, {"amount", 12}, {"expense_date", "2024-05-01"},
+                {"priority", priority}, {"cash_account", nullptr}, {"user", Json{{"id", userId}, {"name", "سارة"}}}};
+}
+
+Json listAnswer(const Json& items)
+{
+    return Json{{"pagination", Json{{"page", 1}, {"last_page", 1}, {"total", items.size()}}},
+                {"summary", Json{{"total_amount", 12}, {"critical_total", 0}, {"important_total", 12}, {"optional_total", 0}}},
+                {"items", items}};
+}
+
+int requestsTo(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
+{
+    int n = 0;
+    for (const auto& r : server.requests())
+        n += r.method == method && r.path().endsWith(pathEnd) ? 1 : 0;
+    return n;
+}
+
+std::optional<Json> lastBody(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
+{
+    for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
+        if (it->method == method && it->path().endsWith(pathEnd))
+            return it->json();
+    return std::nullopt;
+}
+
+void type(QWidget* field, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->clear();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+struct Form {
+    ScreenRig rig;
+    ClosingNavigator navigator;
+    std::unique_ptr<ExpenseFormPage> page;
+
+    explicit Form(const QStringList& permissions, const char* role = "user")
+    {
+        rig.server.on("GET", "/cash-accounts", FakeResponse::envelope(Json::array({Json{{"id", 3}, {"name", "الخزنة"}},
+                                                                                    Json{{"id", 4}, {"name", "الفرع"}}})));
+        rig.signIn(ScreenRig::user(role, permissions));
+        rig.server.clearRequests();
+    }
+    void open(std::optional<std::int64_t> id = std::nullopt)
+    {
+        page = std::make_unique<ExpenseFormPage>(PageContext{rig.container, navigator}, id);
+        page->resize(900, 1600);
+        page->show();
+    }
+    bool accountsLoaded()
+    {
+        return QTest::qWaitFor([this] { return page->accountSelector()->count() > 0 || page->errorBox()->isVisible(); });
+    }
+    void fill(const QString& title, const QString& amount)
+    {
+        type(page->titleField(), title);
+        type(page->amountField(), amount);
+    }
+    void save() { QTest::mouseClick(page->saveButton(), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestExpensePages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listForbiddenForCreateOnly()
+    {
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("user", {u"expenses.create"_s}));
+        rig.server.clearRequests();
+        ExpensesPage page(rig.context);
+        page.show();
+        QTRY_VERIFY(visibleTexts(&page).contains(u"صلاحياتك لا تسمح بعرض المصروفات."_s));
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(rig.server, "GET", "/expenses"), 0);
+    }
+
+    // Queued expenses come first; the panel shows only while one waits or conflicts; the empty view
+    // only while nothing at all is listed.
+    void queuedExpensesAndPanel()
+    {
+        ScreenRig rig;
+        rig.server.on("GET", "/expenses", FakeResponse::envelope(listAnswer(Json::array())));
+        rig.signIn(ScreenRig::user("user", {u"expenses.manage"_s}));
+        ExpensesPage page(rig.context);
+        page.resize(900, 1600);
+        page.show();
+        QTRY_VERIFY(visibleTexts(&page).contains(u"لا توجد مصروفات لعرضها حاليًا."_s));
+        QVERIFY(visibleButton(&page, u"addExpenseButton"_s));
+        const int loads = requestsTo(rig.server, "GET", "/expenses");
+
+        rig.seed(makeOperation(u"expense"_s, u"e1"_s, u"syncing"_s, u"2024-05-01T10:00:00"_s));
+        rig.refreshQueue();
+        QTRY_VERIFY(visibleTexts(&page).contains(u"مصروفات محلية بانتظار المزامنة"_s));
+        QVERIFY(!visibleTexts(&page).contains(u"لا توجد مصروفات لعرضها حاليًا."_s));
+        QVERIFY(visibleWidgets(&page, u"syncPanel"_s).isEmpty());
+
+        rig.seed(makeOperation(u"expense"_s, u"e2"_s, u"conflict"_s, u"2024-05-01T11:00:00"_s, 1, u"مرفوض"_s));
+        rig.refreshQueue();
+        QTRY_COMPARE(visibleWidgets(&page, u"syncPanel"_s).size(), 1);
+        const QStringList badges = visibleTextsOf<SoftBadge>(visibleWidgets(&page, u"syncPanel"_s).first());
+        QCOMPARE(badges, (QStringList{u"بانتظار الرفع 0"_s, u"تعارضات 1"_s}));
+        QTRY_COMPARE(visibleWidgets(&page, u"queuedInvoiceCard"_s).size(), 2);
+        QCOMPARE(requestsTo(rig.server, "GET", "/expenses"), loads);
+    }
+
+    void searchAndPriorityTravelTogether()
+    {
+        ScreenRig rig;
+        rig.server.on("GET", "/expenses", FakeResponse::envelope(listAnswer(Json::array({expense(5, 7, "")}))));
+        rig.signIn(ScreenRig::user("user", {u"expenses.view"_s}));
+        ExpensesPage page(rig.context);
+        page.resize(900, 1600);
+        page.show();
+        QTRY_VERIFY(cardNamed(&page, u"إيجار"_s));
+        QVERIFY(!visibleButton(&page, u"addExpenseButton"_s));
+        QVERIFY(visibleTextsOf<SoftBadge>(cardNamed(&page, u"إيجار"_s)).contains(u"متوسط الأهمية"_s));
+        page.searchField()->setText(u" كهرباء "_s);
+        auto* priority = page.findChild<QComboBox*>(u"priorityFilter"_s);
+        priority->setCurrentIndex(1);
+        Q_EMIT priority->activated(1);
+        QTRY_VERIFY(cardNamed(&page, u"إيجار"_s));
+        const auto& last = rig.server.requests().back();
+        QCOMPARE(last.query(), QByteArray("search=%D9%83%D9%87%D8%B1%D8%A8%D8%A7%D8%A1&priority=critical&page=1&per_page=100"));
+        QTest::mouseClick(cardNamed(&page, u"إيجار"_s), Qt::LeftButton);
+        QCOMPARE(rig.navigator.pushed.last(), u"/expenses/5"_s);
+    }
+
+    void newFormDefaultsAndPayload()
+    {
+        Form f({u"expenses.create"_s});
+        f.rig.server.on("POST", "/expenses", FakeResponse::envelope(expense(9, 7)));
+        f.open();
+        QVERIFY(f.accountsLoaded());
+        QCOMPARE(f.page->dateField()->text(), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(f.page->prioritySelector()->currentText(), u"متوسط الأهمية"_s);
+        QCOMPARE(f.page->accountSelector()->currentText(), u"الخزنة"_s);
+        f.fill(u"   "_s, u"12,5"_s);
+        f.save();
+        QTRY_VERIFY(visibleTexts(f.page.get()).contains(u"العنوان مطلوب"_s));
+        QVERIFY(visibleTexts(f.page.get()).contains(u"أدخل مبلغًا صحيحًا"_s));
+        QCOMPARE(requestsTo(f.rig.server, "POST", "/expenses"), 0);
+        f.fill(u" كهرباء "_s, u" 12.5 "_s);
+        f.save();
+        QTRY_COMPARE(f.navigator.closed, 1);
+        const auto posted = lastBody(f.rig.server, "POST", "/expenses");
+        QVERIFY(posted);
+        QCOMPARE(QString::fromStdString(posted->dump()).section(u",\"client_generated_id\""_s, 0, 0),
+                 u"{\"title\":\"كهرباء\",\"description\":\"\",\"amount\":12.5,\"expense_date\":\""_s
+                     + QDate::currentDate().toString(Qt::ISODate) + u"\",\"priority\":\"important\",\"cash_account_id\":3"_s);
+        QVERIFY(f.rig.queue().isEmpty());
+    }
+
+    void offlineNewIsQueuedAndEditIsNot()
+    {
+        Form f({u"expenses.create"_s, u"expenses.manage"_s});
+        f.rig.server.on("POST", "/expenses", FakeResponse::closeConnection());
+        f.open();
+        QVERIFY(f.accountsLoaded());
+        f.fill(u"وقود"_s, u"40"_s);
+        f.save();
+        QTRY_COMPARE(f.navigator.closed, 1);
+        QCOMPARE(shownSnackBarText(f.page.get()), u"تم حفظ المصروف محليًا وسيتم رفعه تلقائيًا عند عودة الاتصال."_s);
+        const auto queue = f.rig.queue();
+        QCOMPARE(queue.size(), 1);
+        QCOMPARE(queue.first().kind, QueueKind::expense);
+        QCOMPARE(QString::fromStdString(queue.first().payload.dump()),
+                 QString::fromStdString(lastBody(f.rig.server, "POST", "/expenses")->dump()));
+
+        f.rig.server.on("GET", "/expenses/5", FakeResponse::envelope(expense(5, 7)));
+        f.rig.server.on("PUT", "/expenses/5", FakeResponse::closeConnection());
+        f.open(5);
+        QTRY_COMPARE(f.page->amountField()->text(), u"12.00"_s);
+        QCOMPARE(f.page->accountSelector()->currentIndex(), -1);
+        f.save();
+        QTRY_VERIFY(f.page->errorBox()->isVisible());
+        QCOMPARE(f.navigator.closed, 1);
+        QCOMPARE(f.rig.queue().size(), 1);
+        QCOMPARE(f.page->titleField()->text(), u"إيجار"_s);
+    }
+
+    void queueFailureKeepsTheForm()
+    {
+        Form f({u"expenses.create"_s});
+        f.rig.server.on("POST", "/expenses", FakeResponse::closeConnection());
+        f.open();
+        QVERIFY(f.accountsLoaded());
+        f.fill(u"وقود"_s, u"40"_s);
+        const QString folder = f.rig.documents.path();
+        QVERIFY(f.rig.documents.remove());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.save();
+        QTRY_VERIFY(f.page->errorBox()->isVisible());
+        QVERIFY(!f.page->errorBox()->text().trimmed().isEmpty());
+        QCOMPARE(f.navigator.closed, 0);
+        QVERIFY(shownSnackBarText(f.page.get()).isEmpty());
+        QVERIFY(f.page->saveButton()->isEnabled());
+        QCOMPARE(f.page->titleField()->text(), u"وقود"_s);
+        QFile::remove(folder);
+    }
+
+    // Another user's expense: refused once it loads for a user without the manage right.
+    void editOfAnothersExpense_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<std::int64_t>("recordedBy");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("own") << QStringList{u"expenses.create"_s} << std::int64_t(7) << true;
+        QTest::newRow("another's") << QStringList{u"expenses.create"_s} << std::int64_t(8) << false;
+        QTest::newRow("manage") << QStringList{u"expenses.manage"_s} << std::int64_t(8) << true;
+    }
+    void editOfAnothersExpense()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(std::int64_t, recordedBy);
+        QFETCH(bool, allowed);
+        Form f(permissions);
+        f.rig.server.on("GET", "/expenses/5", FakeResponse::envelope(expense(5, recordedBy)).withDelay(200));
+        f.open(5);
+        QTRY_VERIFY(requestsTo(f.rig.server, "GET", "/expenses/5") == 1);
+        // Before the record arrives only a manager may press save.
+        QCOMPARE(f.page->saveButton()->isEnabled(), permissions.contains(u"expenses.manage"_s));
+        if (allowed) {
+            QTRY_COMPARE(f.page->amountField()->text(), u"12.00"_s);
+            QVERIFY(f.page->saveButton()->isEnabled());
+        } else {
+            QTRY_VERIFY(visibleTexts(f.page.get()).contains(u"صلاحياتك لا تسمح بتعديل المصروفات."_s));
+        }
+    }
+
+    void failedEditLoadKeepsSaveDisabled()
+    {
+        Form f({u"expenses.manage"_s});
+        f.rig.server.on("GET", "/expenses/5", FakeResponse::failure(404, u"المصروف غير موجود."_s));
+        f.open(5);
+        QTRY_COMPARE(f.page->errorBox()->text(), u"المصروف غير موجود."_s);
+        QVERIFY(!f.page->saveButton()->isEnabled());
+        f.fill(u"وقود"_s, u"40"_s);
+        QMetaObject::invokeMethod(f.page->saveButton(), "click");
+        QTest::qWait(100);
+        QCOMPARE(requestsTo(f.rig.server, "PUT", "/expenses/5"), 0);
+    }
+
+    void newFormRefusedWithManageOnly()
+    {
+        Form f({u"expenses.manage"_s});
+        f.open();
+        QTRY_VERIFY(visibleTexts(f.page.get()).contains(u"صلاحياتك لا تسمح بتسجيل مصروف جديد."_s));
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(f.rig.server, "GET", "/cash-accounts"), 0);
+    }
+
+    void detailsRowsAndEditIcon_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<std::int64_t>("recordedBy");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("own with create") << QStringList{u"expenses.view"_s, u"expenses.create"_s} << std::int64_t(7) << true;
+        QTest::newRow("another's with create") << QStringList{u"expenses.view"_s, u"expenses.create"_s} << std::int64_t(8) << false;
+        QTest::newRow("view only") << QStringList{u"expenses.view"_s} << std::int64_t(7) << false;
+        QTest::newRow("manage") << QStringList{u"expenses.manage"_s} << std::int64_t(8) << true;
+    }
+    void detailsRowsAndEditIcon()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(std::int64_t, recordedBy);
+        QFETCH(bool, editable);
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("user", permissions));
+        rig.server.on("GET", "/expenses/5", FakeResponse::envelope(expense(5, recordedBy, "")));
+        ExpenseDetailsPage page(rig.context, 5);
+        page.resize(900, 1200);
+        page.show();
+        QTRY_VERIFY(visibleTexts(&page).contains(u"تفاصيل المصروف، الصندوق المستخدم، والمستخدم الذي قام بالتسجيل."_s));
+        const QStringList texts = visibleTexts(&page);
+        QCOMPARE(texts.count(u"متوسط الأهمية"_s), 2);
+        QCOMPARE(texts.count(u"—"_s), 2); // no account, no description
+        QCOMPARE(!visibleWidgets(&page, u"editExpenseButton"_s).isEmpty(), editable);
+    }
+};
+
+QTEST_MAIN(TestExpensePages)
+#include "tst_expense_pages.moc"
