@@ -14,6 +14,8 @@
 // data (override the repository in `client.container`), the texts of its floor, and add a line to
 // `cases()`.
 #include "features/auth/auth_controller.h"
+#include "features/cash/cash_repository.h"
+#include "features/cash/presentation/cash_accounts_page.h"
 #include "features/clients/clients_repository.h"
 #include "features/clients/presentation/clients_page.h"
 #include "features/dashboard/dashboard_repository.h"
@@ -24,6 +26,8 @@
 #include "features/employees/employees_repository.h"
 #include "features/employees/presentation/employees_logic.h"
 #include "features/employees/presentation/employees_page.h"
+#include "features/expenses/expenses_repository.h"
+#include "features/expenses/presentation/expenses_page.h"
 #include "features/invoices/presentation/invoice_list_logic.h"
 #include "features/products/presentation/products_list_logic.h"
 #include "features/products/presentation/products_page.h"
@@ -261,6 +265,69 @@ private:
     int m_items;
 };
 
+QList<CashAccountEntity> sampleAccounts(int n)
+{
+    QList<CashAccountEntity> rows;
+    for (int i = 0; i < n; ++i) {
+        CashAccountEntity a;
+        a.id = i + 1;
+        a.name = QStringLiteral("صندوق رقم %1").arg(i + 1);
+        a.managerName = i % 3 ? QStringLiteral("أمين %1").arg(i + 1) : QString();
+        a.openingBalance = 500.0 * (i % 4);
+        a.transactionsTotal = i % 5 == 2 ? -120.5 * i : 80.25 * i;
+        a.balance = a.openingBalance + a.transactionsTotal;
+        rows << a;
+    }
+    return rows;
+}
+
+QList<ExpenseEntity> sampleExpenses(int n)
+{
+    static const char* const priorities[] = {"critical", "important", "optional"};
+    QList<ExpenseEntity> rows;
+    for (int i = 0; i < n; ++i) {
+        ExpenseEntity e;
+        e.id = i + 1;
+        e.title = QStringLiteral("مصروف رقم %1").arg(i + 1);
+        e.amount = 75.5 * (1 + i % 9);
+        e.expenseDate = QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        e.priority = QString::fromLatin1(priorities[i % 3]);
+        e.cashAccountName = i % 4 ? QStringLiteral("الخزنة") : QString();
+        e.userName = QStringLiteral("سارة محمود");
+        rows << e;
+    }
+    return rows;
+}
+
+class BenchCash : public CashRepository {
+public:
+    BenchCash(ApiClient& api, OfflineStore& store, int items) : CashRepository(api, store), m_items(items) {}
+    QCoro::Task<QList<CashAccountEntity>> fetchAccounts() override
+    {
+        co_await later();
+        co_return sampleAccounts(m_items);
+    }
+
+private:
+    int m_items;
+};
+
+class BenchExpenses : public ExpensesRepository {
+public:
+    BenchExpenses(ApiClient& api, int items) : ExpensesRepository(api), m_items(items) {}
+    QCoro::Task<ExpensesListResult> fetchExpenses(QString, QString) override
+    {
+        co_await later();
+        ExpensesListResult result;
+        result.items = sampleExpenses(m_items);
+        result.total = m_items;
+        co_return result;
+    }
+
+private:
+    int m_items;
+};
+
 class BenchClients : public ClientsRepository {
 public:
     BenchClients(ApiClient& api, OfflineStore& store, int items) : ClientsRepository(api, store), m_items(items) {}
@@ -422,6 +489,12 @@ struct BenchClient {
         container.overrideWith(productsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ProductsRepository> {
             return std::make_unique<BenchProducts>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
         });
+        container.overrideWith(cashRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<CashRepository> {
+            return std::make_unique<BenchCash>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
+        });
+        container.overrideWith(expensesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ExpensesRepository> {
+            return std::make_unique<BenchExpenses>(c.read(apiClientProvider), items);
+        });
         container.overrideWith(clientsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ClientsRepository> {
             return std::make_unique<BenchClients>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
         });
@@ -511,6 +584,23 @@ Cards clientTexts(int items)
     for (const ClientEntity& c : sampleClients(items))
         out << QStringList{c.name, c.phone, QString::number(c.totalSales), QString::number(c.outstanding),
                            QString::number(c.totalPaidSales)};
+    return out;
+}
+
+Cards accountTexts(int items)
+{
+    Cards out;
+    for (const CashAccountEntity& a : sampleAccounts(items))
+        out << QStringList{a.name, a.managerName, QString::number(a.balance), QString::number(a.openingBalance),
+                           QString::number(a.transactionsTotal)};
+    return out;
+}
+
+Cards expenseTexts(int items)
+{
+    Cards out;
+    for (const ExpenseEntity& e : sampleExpenses(items))
+        out << QStringList{e.title, e.priority, e.expenseDate + e.cashAccountName, QString::number(e.amount), e.userName};
     return out;
 }
 
@@ -635,6 +725,8 @@ QWidget* openProducts(BenchClient& client, int) { return new ProductsPage(client
 QWidget* openClients(BenchClient& client, int) { return new ClientsPage(client.context); }
 QWidget* openSuppliers(BenchClient& client, int) { return new SuppliersPage(client.context); }
 QWidget* openSales(BenchClient& client, int) { return new SalesPage(client.context); }
+QWidget* openCashAccounts(BenchClient& client, int) { return new CashAccountsPage(client.context); }
+QWidget* openExpenses(BenchClient& client, int) { return new ExpensesPage(client.context); }
 QWidget* openPurchases(BenchClient& client, int) { return new PurchasesPage(client.context); }
 QWidget* openDashboard(BenchClient& client, int) { return new DashboardPage(client.context); }
 QWidget* openReport(BenchClient& client, int) { return new ReportDetailsPage(client.context, QStringLiteral("sales")); }
@@ -677,6 +769,8 @@ std::vector<Case> cases()
         {"sales list", 100, openSales, saleTexts},
         {"purchases list", 100, openPurchases, purchaseTexts},
         {"employees list", 100, openEmployees, employeeTexts},
+        {"cash accounts list", 100, openCashAccounts, accountTexts},
+        {"expenses list", 100, openExpenses, expenseTexts},
         {"dashboard", 0, openDashboard, dashboardTexts},
         {"report (table)", 1000, openReport, reportTexts},
         {"sale form", 200, openSaleForm, formLineTexts},

@@ -20,6 +20,7 @@
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/update/app_update_controller.h"
+#include "finance_previews.h"
 #include "invoice_form_previews.h"
 #include "invoice_previews.h"
 #include "party_previews.h"
@@ -306,6 +307,18 @@ int main(int argc, char** argv)
                                 return invoiceFormPreview(form, s.container, s.context);
                             },
                             {900, 2150}});
+    }
+    for (const QString& finance : financePreviewNames()) {
+        shots.insert(finance, {[finance](Scene& s) {
+                                   AuthState a = AuthState::signedOut();
+                                   a.status = SessionStatus::authenticated;
+                                   a.user = sampleUser();
+                                   s.session().set(a);
+                                   if (finance == u"expenses"_s)
+                                       s.sync().set(sampleQueue());
+                                   return financePreview(finance, s.container, s.context);
+                               },
+                               {900, finance.startsWith(u"cash-account"_s) || finance == u"cash-summary-only"_s ? 2400 : 1500}});
     }
     for (const QString& report : reportPreviewNames())
         shots.insert(report, {[report](Scene& s) { return reportPreview(report, s.container, s.context); },

@@ -20,6 +20,7 @@ inline constexpr QRgb pressedCard = 0xFFF7FAF9; // a product card held down
 inline constexpr QRgb pressedRow = 0xFFF3F6F5; // an invoice card held down
 inline constexpr QRgb purchaseTint = 0xFFF6F2FB; // behind a queued purchase card
 inline constexpr QRgb saleTint = 0xFFF4F8FB; // behind a queued sale card
+inline constexpr QRgb expenseTint = 0xFFFBF6F1; // behind a queued expense card
 inline constexpr QRgb lightGrey = 0xFFE0E3DF; // a sold serial number
 inline constexpr QRgb darkOrange = 0xFFB7641F; // dashboard notices
 inline constexpr QRgb bronze = 0xFF967345; // the week's sales

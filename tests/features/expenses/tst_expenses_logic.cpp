@@ -1,5 +1,5 @@
 #include "features/expenses/presentation/expenses_logic.h"
-#include "shared/theme/finance_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/widgets/formatters.h"
 
 #include <QTest>

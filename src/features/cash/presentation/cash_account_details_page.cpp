@@ -8,7 +8,7 @@
 #include "shared/auth/permissions.h"
 #include "shared/network/api_exception.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/finance_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/card_parts.h"
 #include "shared/widgets/column_grid_layout.h"
@@ -131,7 +131,7 @@ QWidget* CashAccountDetailsPage::buildContent(const Loaded& loaded)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
         auto* icon = new QLabel;
-        icon->setPixmap(iconPixmap(IconKind::info, theme::color(theme::colors::summaryNotice), 24));
+        icon->setPixmap(iconPixmap(IconKind::info, theme::color(theme::colors::orange), 24));
         row->addWidget(icon, 0, Qt::AlignTop);
         row->addWidget(makeLabel(u"يعرض التطبيق ملخص الصندوق فقط لأن الخادم الحالي لا يدعم تفاصيل الحركات لهذا الصندوق بعد. يلزم تحديث mobile-api على السيرفر لعرض الحركات الكاملة."_s,
                                  TextRole::bodyMedium, 600),

@@ -5,7 +5,7 @@
 #include "features/expenses/presentation/expenses_logic.h"
 #include "shared/auth/permissions.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/finance_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
@@ -68,7 +68,7 @@ QWidget* ExpenseDetailsPage::buildContent(const ExpenseEntity& e)
     column->addWidget(new PageIntroCard(e.title, u"تفاصيل المصروف، الصندوق المستخدم، والمستخدم الذي قام بالتسجيل."_s,
                                         IconKind::receipt,
                                         {{u"القيمة"_s, formatCurrency(e.amount)}, {u"الأهمية"_s, priority}}, edit,
-                                        theme::color(theme::colors::importantPriority),
+                                        theme::color(theme::colors::rust),
                                         theme::color(theme::colors::copper)));
     auto* rows = new QWidget;
     QVBoxLayout* c = makeCardColumn(rows, 10);

@@ -9,7 +9,7 @@
 #include "shared/errors/error_text.h"
 #include "shared/sync/save_or_queue.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/finance_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/card_parts.h"
@@ -65,7 +65,7 @@ void ExpenseFormPage::buildForm()
     column->addWidget(new PageIntroCard(editing() ? u"تعديل مصروف"_s : u"تسجيل مصروف"_s,
                                         u"أدخل بيانات المصروف وحدد الصندوق الذي تم الصرف منه."_s,
                                         editing() ? IconKind::edit : IconKind::receipt, {}, nullptr,
-                                        theme::color(theme::colors::importantPriority),
+                                        theme::color(theme::colors::rust),
                                         theme::color(theme::colors::copper)));
 
     auto* fields = new QWidget;

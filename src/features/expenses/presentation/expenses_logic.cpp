@@ -1,7 +1,7 @@
 #include "features/expenses/presentation/expenses_logic.h"
 
 #include "shared/auth/permissions.h"
-#include "shared/theme/finance_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/number_text.h"
 
@@ -24,7 +24,7 @@ QRgb priorityColor(const QString& priority)
         return theme::colors::danger;
     if (priority == u"optional")
         return theme::colors::slateSoft;
-    return theme::colors::importantPriority;
+    return theme::colors::rust;
 }
 
 const std::vector<PriorityChoice>& priorityFilterChoices()
@@ -122,7 +122,7 @@ QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& stat
         const bool conflict = op.isConflict();
         m.statusBadge = conflict ? u"تحتاج مراجعة"_s : u"بانتظار المزامنة"_s;
         m.statusColor = theme::color(conflict ? theme::colors::danger : theme::colors::slateSoft);
-        m.background = theme::color(conflict ? theme::colors::conflictFill : theme::colors::queuedExpenseFill);
+        m.background = theme::color(conflict ? theme::colors::conflictTint : theme::colors::expenseTint);
         m.subtitle = u"مصروف محلي • "_s + op.operationDate;
         m.totalBadge = formatCurrency(op.totalAmount);
         m.error = op.lastError.value_or(QString());

@@ -8,7 +8,7 @@
 #include "shared/errors/error_text.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
-#include "shared/theme/finance_palette.h"
+#include "shared/theme/accent_colors.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
@@ -136,7 +136,7 @@ QWidget* ExpensesPage::buildContent(const ExpensesListResult& result)
                                         {{u"إجمالي المصروفات"_s, formatCurrency(result.summary.totalAmount)},
                                          {u"حرج"_s, formatCurrency(result.summary.criticalTotal)},
                                          {u"متوسط"_s, formatCurrency(result.summary.importantTotal)}},
-                                        refresh, theme::color(theme::colors::importantPriority),
+                                        refresh, theme::color(theme::colors::rust),
                                         theme::color(theme::colors::copper)));
     column->addWidget(m_search);
     m_search->show();
