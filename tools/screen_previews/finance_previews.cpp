@@ -55,7 +55,7 @@ public:
     QCoro::Task<CashAccountDetailsEntity> fetchAccountDetails(std::int64_t, QString, QString, QString, QString) override
     {
         if (!m_withDetails)
-            throw kavo::ApiException(u"هذه الميزة غير مفعلة على الخادم الحالي."_s, 404, false, true);
+            throw ApiException(u"هذه الميزة غير مفعلة على الخادم الحالي."_s, 404, false, true);
         CashAccountDetailsEntity d;
         d.account = sampleAccounts().first();
         d.summary.transactionsCount = 4;

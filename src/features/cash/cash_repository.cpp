@@ -33,16 +33,8 @@ QCoro::Task<CashAccountDetailsEntity> CashRepository::fetchAccountDetails(std::i
     // The cache keeps no movements, so the filters cannot apply to this answer.
     const QList<CashAccountEntity> cached = co_await m_store.readCashAccounts();
     for (const CashAccountEntity& account : cached) {
-        if (account.id != id)
-            continue;
-        const double t = account.transactionsTotal;
-        CashAccountDetailsEntity details;
-        details.account = account;
-        details.summary.transactionsCount = 0;
-        details.summary.totalIn = t > 0 ? t : 0.0;
-        details.summary.totalOut = t < 0 ? -t : 0.0;
-        details.summary.netTransactions = t;
-        co_return details;
+        if (account.id == id)
+            co_return cash::summaryOnlyDetails(account);
     }
     std::rethrow_exception(failure);
 }
@@ -70,4 +62,16 @@ QCoro::Task<CashTransactionEntity> CashRepository::createTransactionFromPayload(
 QCoro::Task<void> CashRepository::transferFundsFromPayload(Json payload)
 {
     co_await m_api.postData(QStringLiteral("/cash-transfers"), std::move(payload));
+}
+
+CashAccountDetailsEntity kavo::cash::summaryOnlyDetails(const CashAccountEntity& account)
+{
+    const double t = account.transactionsTotal;
+    CashAccountDetailsEntity d;
+    d.account = account;
+    d.summary.transactionsCount = 0;
+    d.summary.totalIn = t > 0 ? t : 0.0;
+    d.summary.totalOut = t < 0 ? -t : 0.0;
+    d.summary.netTransactions = t;
+    return d;
 }

@@ -40,6 +40,12 @@ private:
     OfflineStore& m_store;
 };
 
+namespace kavo::cash {
+// An account's summary where its movements cannot be read: the movements total split into money
+// in or out, no movement counted or listed.
+CashAccountDetailsEntity summaryOnlyDetails(const CashAccountEntity& account);
+} // namespace kavo::cash
+
 inline const Provider<CashRepository> cashRepositoryProvider{"cashRepository", [](ProviderContainer& c) {
     return std::make_unique<CashRepository>(c.read(apiClientProvider), c.read(offlineStoreProvider));
 }};

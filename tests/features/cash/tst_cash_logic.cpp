@@ -1,3 +1,4 @@
+#include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_logic.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/formatters.h"

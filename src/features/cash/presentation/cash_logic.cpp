@@ -125,18 +125,6 @@ MovementTexts movementTexts(const QString& type)
     return {u"تسجيل إيداع"_s, u"وصف الإيداع"_s, u"حفظ الإيداع"_s, u"تم حفظ عملية الإيداع."_s};
 }
 
-CashAccountDetailsEntity summaryOnlyDetails(const CashAccountEntity& account)
-{
-    const double t = account.transactionsTotal;
-    CashAccountDetailsEntity d;
-    d.account = account;
-    d.summary.transactionsCount = 0;
-    d.summary.totalIn = t > 0 ? t : 0.0;
-    d.summary.totalOut = t < 0 ? -t : 0.0;
-    d.summary.netTransactions = t;
-    return d;
-}
-
 bool mostlyIncoming(double net) { return net >= 0.0; }
 
 double directionProgress(const CashAccountSummaryEntity& s)

@@ -94,10 +94,6 @@ MovementTexts movementTexts(const QString& type);
 
 // --- the account details ---
 
-// The account's summary on a server without the details route: its movements total split into in
-// or out, no movements counted.
-CashAccountDetailsEntity summaryOnlyDetails(const CashAccountEntity& account);
-
 // Money mostly comes in while the net is 0 or more (a net that is not a number goes out).
 bool mostlyIncoming(double net);
 // Incoming over all movements, 0..1, only while mostly incoming; else 0.
