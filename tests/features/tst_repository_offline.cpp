@@ -127,6 +127,8 @@ private Q_SLOTS:
     void failingSaveFailsTheFetch_data();
     void failingSaveFailsTheFetch();
     void wrongShapeIsAReadErrorWithoutFallback();
+    void blankCodeMatchesNothing_data();
+    void blankCodeMatchesNothing();
 };
 
 void TestRepositoryOffline::offlineAnswers_data()
@@ -417,6 +419,35 @@ void TestRepositoryOffline::wrongShapeIsAReadErrorWithoutFallback()
     QCOMPARE(outcome(f, [](RepositoryFixture& f) -> QCoro::Task<QString> {
         co_return productsText(co_await f.products.fetchProducts());
     }), u"1/1/3 [7,9,12]"_s);
+}
+
+void TestRepositoryOffline::blankCodeMatchesNothing_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QString>("code");
+    for (bool online : {true, false}) {
+        QTest::addRow("%s, empty", online ? "online" : "offline") << online << QString();
+        QTest::addRow("%s, blanks", online ? "online" : "offline") << online << u" \t "_s;
+    }
+}
+
+void TestRepositoryOffline::blankCodeMatchesNothing()
+{
+    QFETCH(bool, online);
+    QFETCH(QString, code);
+    RepositoryFixture f;
+    // A cached product without a code comes first, where a blank code would find it.
+    f.server.enqueue(FakeResponse::envelope(Json::parse(R"({"items":[{"id":5,"sku":""},{"id":7,"sku":"P-7"}]})")));
+    runTask(f.products.fetchProducts());
+    f.server.clearRequests();
+    f.server.setFallback(FakeResponse::envelope(Json::parse(R"({"product":{"id":5}})")));
+    if (!online)
+        goOffline(f);
+    const QString found = outcome(f, [code](RepositoryFixture& fx) -> QCoro::Task<QString> {
+        co_return QString::number((co_await fx.products.lookupByBarcode(code)).product.id);
+    });
+    QCOMPARE(found, u"error:0"_s);
+    QVERIFY(f.server.requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRepositoryOffline)

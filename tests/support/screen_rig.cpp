@@ -97,13 +97,15 @@ void ScreenRig::signIn(const Json& user)
 {
     storeSession(user);
     sync();
-    QTest::qWaitFor([this] { return sync().state().lastSyncAt.has_value() && !sync().state().syncing; }, 10000);
+    QVERIFY2(QTest::qWaitFor([this] { return sync().state().lastSyncAt.has_value() && !sync().state().syncing; }, 10000),
+             "the start-up run did not end");
 }
 
 void ScreenRig::signedOut()
 {
     sync();
-    QTest::qWaitFor([this] { return auth().state().status == SessionStatus::unauthenticated; }, 10000);
+    QVERIFY2(QTest::qWaitFor([this] { return auth().state().status == SessionStatus::unauthenticated; }, 10000),
+             "the session did not end signed out");
 }
 
 void ScreenRig::seed(const QueuedSyncOperation& operation) { must(store().saveQueuedOperation(operation)); }

@@ -47,6 +47,10 @@ QCoro::Task<ProductEntity> ProductsRepository::fetchProduct(std::int64_t id)
 
 QCoro::Task<BarcodeLookupEntity> ProductsRepository::lookupByBarcode(QString code)
 {
+    // A blank code names no product: asked of the server or the cache it could only match a
+    // product whose code is empty. It fails as a lookup without a match does, without asking.
+    if (code.trimmed().isEmpty())
+        throw ApiException(QStringLiteral("لا يوجد منتج بهذا الكود."), std::nullopt, false, false);
     std::exception_ptr failure;
     try {
         const QueryParams query{{QStringLiteral("code"), repo::text(code)}};
@@ -58,9 +62,6 @@ QCoro::Task<BarcodeLookupEntity> ProductsRepository::lookupByBarcode(QString cod
         failure = std::current_exception();
     }
     const QString wanted = code.trimmed();
-    // A blank code would match every cached product without a SKU.
-    if (wanted.isEmpty())
-        std::rethrow_exception(failure);
     const QList<ProductEntity> cached = co_await m_store.readProducts();
     for (const ProductEntity& product : cached) {
         if (product.sku.trimmed() == wanted || QString::number(product.id) == wanted) {

@@ -186,18 +186,28 @@ std::optional<double> decimalFromText(const QString& text)
     qsizetype i = 0;
     const qsizetype n = t.size();
     auto isDigit = [&](qsizetype k) { return k < n && t[k] >= u'0' && t[k] <= u'9'; };
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    if (!isDigit(i))
-        return std::nullopt;
-    while (isDigit(i))
-        ++i;
-    if (i < n && t[i] == u'.') {
-        ++i;
-        if (!isDigit(i))
-            return std::nullopt;
+    auto digits = [&] {
+        const qsizetype from = i;
         while (isDigit(i))
             ++i;
+        return i - from;
+    };
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    // Digits on at least one side of the point: "5", "5.", ".5", "5.25".
+    qsizetype mantissa = digits();
+    if (i < n && t[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return std::nullopt;
     }
     if (i != n)
         return std::nullopt;
@@ -207,8 +217,9 @@ std::optional<double> decimalFromText(const QString& text)
     const char* first = ascii.data();
     if (*first == '+')
         ++first;
-    const auto r = std::from_chars(first, ascii.data() + ascii.size(), d);
-    if (r.ec != std::errc() || !std::isfinite(d))
+    const char* last = ascii.data() + ascii.size();
+    const auto r = std::from_chars(first, last, d);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d))
         return std::nullopt;
     return d;
 }

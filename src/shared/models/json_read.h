@@ -51,9 +51,10 @@ const Json& readRawList(const Json& object, const char* key);
 std::int64_t toInt(const Json& value, const char* where);
 double toDouble(const Json& value, const char* where);
 
-// A plain decimal written as text: optional sign, ASCII digits, optionally "." and more digits,
-// with white space around it allowed. "nan", "inf", hexadecimal, exponents and group separators
-// are not plain decimals; they, and values too large for a finite double, give nullopt.
+// A decimal number written as text: optional sign, ASCII digits with an optional "." (digits on
+// at least one side: "5", "5.", ".5"), an optional exponent ("1e3", "2.5E-2"), white space around
+// it allowed. "nan", "inf", hexadecimal and group separators are not decimals; they, and values
+// outside the finite doubles, give nullopt.
 std::optional<double> decimalFromText(const QString& text);
 
 // The text form of any JSON value: texts as sent, numbers in their shortest decimal form

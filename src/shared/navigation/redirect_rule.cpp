@@ -37,9 +37,14 @@ AppUpdateStatus gateStatus(const AppUpdateState& update)
 
 RedirectResult resolveRedirects(const QString& location, SessionStatus session, AppUpdateStatus update)
 {
+    return resolveRedirects(location, [&](const QString& at) { return redirectFor(at, session, update); });
+}
+
+RedirectResult resolveRedirects(const QString& location, const RedirectRule& rule)
+{
     QString current = location;
     for (int hops = 0;; ++hops) {
-        const std::optional<QString> next = redirectFor(current, session, update);
+        const std::optional<QString> next = rule(current);
         if (!next)
             return {current, false};
         if (hops == redirectLimit)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kavo::nav {
@@ -16,8 +17,8 @@ std::optional<QString> redirectFor(const QString& location, SessionStatus sessio
 
 // The release-check status the rule reads. The last record is kept while a check runs and when it
 // fails, so a record that required a release keeps the gate closed until an answer that no longer
-// requires one replaces it: a re-check in progress, or one that could not reach the server, never
-// opens the client.
+// requires one replaces it (an answer without a record, a 404 included, drops it): a re-check in
+// progress, or one that could not reach the server, never opens the client.
 AppUpdateStatus gateStatus(const AppUpdateState& update);
 
 struct RedirectResult {
@@ -29,5 +30,8 @@ inline constexpr int redirectLimit = 5;
 
 // Applies the rule until it stays, at most `redirectLimit` times.
 RedirectResult resolveRedirects(const QString& location, SessionStatus session, AppUpdateStatus update);
+// The same with any rule (tests give one that never stays).
+using RedirectRule = std::function<std::optional<QString>(const QString& location)>;
+RedirectResult resolveRedirects(const QString& location, const RedirectRule& rule);
 
 } // namespace kavo::nav

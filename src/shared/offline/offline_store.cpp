@@ -14,7 +14,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -31,6 +34,10 @@ const char* const queueKey = "queued_operations";
 
 QString readFailedText() { return QStringLiteral("تعذر قراءة ملف البيانات المحلية."); }
 QString writeFailedText() { return QStringLiteral("تعذر حفظ ملف البيانات المحلية."); }
+QString lockBusyText()
+{
+    return QStringLiteral("ملف البيانات المحلية مشغول بنافذة أخرى من البرنامج، فلم يُحفظ شيء. أعد المحاولة بعد قليل.");
+}
 
 // The remembered login code in the form used inside file and key names: trimmed, "default" when
 // blank, every byte outside the RFC 3986 unreserved set percent-encoded over UTF-8.
@@ -355,21 +362,56 @@ QCoro::Task<void> OfflineStore::writeEnvelope(Content& content)
     content.unreadable = false;
 }
 
-QCoro::Task<OfflineStore::Content> OfflineStore::readForSave()
+QCoro::Task<QString> OfflineStore::currentNamespace()
 {
-    const QString ns = co_await resolveNamespace();
-    co_return co_await readEnvelope(ns);
+    co_return co_await resolveNamespace();
 }
 
-QCoro::Task<Json> OfflineStore::readMember(const char* key)
+QCoro::Task<OfflineStore::Content> OfflineStore::readForSave(std::optional<QString> ns)
 {
-    Content content = co_await readForSave();
+    if (!ns)
+        ns = co_await resolveNamespace();
+    co_return co_await readEnvelope(*ns);
+}
+
+// Held from the read of a save to its rename, so that another client process on the same file
+// neither reads in between nor renames its own content over this one.
+class OfflineStore::FileLock {
+public:
+    explicit FileLock(const QString& path) : lock(path) {}
+    QLockFile lock;
+};
+
+QCoro::Task<std::unique_ptr<OfflineStore::FileLock>> OfflineStore::lockFile(const QString& ns)
+{
+    const QString path = resolveFile(ns);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw OfflineStoreError(QStringLiteral("تعذر إنشاء مجلد البيانات المحلية."));
+    auto held = std::make_unique<FileLock>(path + QStringLiteral(".lock"));
+    // Polled from the event loop: a wait of the other process must not freeze this window. A lock
+    // left by a process that has ended is taken over by tryLock itself.
+    const QDeadlineTimer deadline(m_lockTimeout);
+    while (!held->lock.tryLock(0)) {
+        if (held->lock.error() != QLockFile::LockFailedError)
+            throw OfflineStoreError(writeFailedText());
+        if (deadline.hasExpired())
+            throw OfflineStoreError(lockBusyText());
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    }
+    co_return held;
+}
+
+QCoro::Task<Json> OfflineStore::readMember(const char* key, std::optional<QString> ns)
+{
+    Content content = co_await readForSave(std::move(ns));
     co_return content.holding(key);
 }
 
 QCoro::Task<void> OfflineStore::saveEntry(const char* key, Json value)
 {
-    Content content = co_await readForSave();
+    const QString ns = co_await resolveNamespace();
+    const auto fileLock = co_await lockFile(ns);
+    Content content = co_await readForSave(ns);
     content.put(key, value);
     content.put(std::string(key) + "_synced_at", Json(kavo::nowLocalTimeText().toStdString()));
     co_await writeEnvelope(content);
@@ -436,10 +478,10 @@ QCoro::Task<void> OfflineStore::saveDashboard(DashboardData dashboard)
     co_await saveEntry("dashboard", dashboardDataToJson(dashboard));
 }
 
-QCoro::Task<QList<QueuedSyncOperation>> OfflineStore::readQueuedOperations()
+QCoro::Task<QList<QueuedSyncOperation>> OfflineStore::readQueuedOperations(std::optional<QString> ns)
 {
     auto guard = co_await m_lock.lock();
-    Json map = co_await readMember(queueKey);
+    Json map = co_await readMember(queueKey, std::move(ns));
     QList<QueuedSyncOperation> queue = takeQueue(map);
     // Equal creation times fall back to the local id, so replay order never depends on storage order.
     std::stable_sort(queue.begin(), queue.end(), [](const QueuedSyncOperation& a, const QueuedSyncOperation& b) {
@@ -524,28 +566,37 @@ bool OfflineStore::rewriteQueue(Content& content, const QString& dropId, const Q
     return dropped;
 }
 
-QCoro::Task<void> OfflineStore::saveQueuedOperation(QueuedSyncOperation operation)
+QCoro::Task<void> OfflineStore::saveQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns)
 {
     auto guard = co_await m_lock.lock();
-    Content content = co_await readForSave();
+    if (!ns)
+        ns = co_await resolveNamespace();
+    const auto fileLock = co_await lockFile(*ns);
+    Content content = co_await readForSave(ns);
     rewriteQueue(content, operation.localId, &operation);
     co_await writeEnvelope(content);
 }
 
-QCoro::Task<bool> OfflineStore::updateQueuedOperation(QueuedSyncOperation operation)
+QCoro::Task<bool> OfflineStore::updateQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns)
 {
     auto guard = co_await m_lock.lock();
-    Content content = co_await readForSave();
+    if (!ns)
+        ns = co_await resolveNamespace();
+    const auto fileLock = co_await lockFile(*ns);
+    Content content = co_await readForSave(ns);
     if (!rewriteQueue(content, operation.localId, &operation))
         co_return false;
     co_await writeEnvelope(content);
     co_return true;
 }
 
-QCoro::Task<void> OfflineStore::removeQueuedOperation(QString localId)
+QCoro::Task<void> OfflineStore::removeQueuedOperation(QString localId, std::optional<QString> ns)
 {
     auto guard = co_await m_lock.lock();
-    Content content = co_await readForSave();
+    if (!ns)
+        ns = co_await resolveNamespace();
+    const auto fileLock = co_await lockFile(*ns);
+    Content content = co_await readForSave(ns);
     rewriteQueue(content, localId, nullptr);
     co_await writeEnvelope(content);
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,8 @@ public:
 // The one local data store: cached reference data and the queue of operations entered offline, in
 // one AES-256-GCM encrypted file per remembered login code. Nothing is kept in memory between
 // calls; every operation reads the whole file and every save rewrites it. Operations run one at a
-// time in call order, so concurrent saves never lose each other's keys or queued operations.
+// time in call order, so concurrent saves never lose each other's keys or queued operations; a
+// lock file beside the store file does the same between client processes.
 class OfflineStore {
 public:
     OfflineStore(SecureStore& secureStore, AuthStorage& authStorage, DocumentsFolder& documents,
@@ -49,15 +51,25 @@ public:
     QCoro::Task<void> saveCashAccounts(QList<CashAccountEntity> accounts);
     QCoro::Task<void> saveDashboard(DashboardData dashboard);
 
+    // The namespace of the remembered login code as it is now (trimmed, "default" when blank, in
+    // the safe form used in file and key names).
+    QCoro::Task<QString> currentNamespace();
+
+    // The queue calls use the namespace they are given, or else the one current when they start: a
+    // synchronisation run names the namespace it started under, so that nothing of one login is
+    // ever read from or written to another login's file.
     // The queue, sorted by created_at (equal times by local_id).
-    QCoro::Task<QList<QueuedSyncOperation>> readQueuedOperations();
+    QCoro::Task<QList<QueuedSyncOperation>> readQueuedOperations(std::optional<QString> ns = std::nullopt);
     // Replaces the stored operation with the same local_id (moving it to the end), else appends.
-    QCoro::Task<void> saveQueuedOperation(QueuedSyncOperation operation);
+    QCoro::Task<void> saveQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns = std::nullopt);
     // As saveQueuedOperation, but only while an operation with that local_id is stored: otherwise
     // nothing is written and the answer is false (a replay must not bring back a discarded one).
-    QCoro::Task<bool> updateQueuedOperation(QueuedSyncOperation operation);
+    QCoro::Task<bool> updateQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns = std::nullopt);
     // Drops every stored operation with that local_id.
-    QCoro::Task<void> removeQueuedOperation(QString localId);
+    QCoro::Task<void> removeQueuedOperation(QString localId, std::optional<QString> ns = std::nullopt);
+
+    // How long a save waits for another client process to release the store file.
+    void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
 
     // Microseconds since 1970 followed by 8 random digits; touches neither file nor key.
     QString generateLocalId();
@@ -71,19 +83,22 @@ private:
     QByteArray randomBytes(int count);
     QCoro::Task<Content> readEnvelope(const QString& ns);
     QCoro::Task<void> writeEnvelope(Content& content);
-    QCoro::Task<Content> readForSave();
+    QCoro::Task<Content> readForSave(std::optional<QString> ns = std::nullopt);
     // An object holding only that member of the content map (nothing when it is absent).
-    QCoro::Task<Json> readMember(const char* key);
+    QCoro::Task<Json> readMember(const char* key, std::optional<QString> ns = std::nullopt);
     // Drops every operation stored under dropId and appends `append` when given.
     // Answers whether an operation was dropped.
     static bool rewriteQueue(Content& content, const QString& dropId, const QueuedSyncOperation* append);
     QCoro::Task<void> saveEntry(const char* key, Json value);
+    class FileLock;
+    QCoro::Task<std::unique_ptr<FileLock>> lockFile(const QString& ns);
 
     SecureStore& m_secureStore;
     AuthStorage& m_authStorage;
     DocumentsFolder& m_documents;
     std::unique_ptr<Cipher> m_cipher;
     AsyncFifoLock m_lock;
+    std::chrono::milliseconds m_lockTimeout{10000};
 };
 
 // Defined apart from the store so that code using the class alone does not pull in the platform.

@@ -13,7 +13,8 @@
 #include "shared/network/api_exception.h"
 #include "shared/offline/client_generated_id.h"
 #include "shared/offline/offline_store.h"
-#include "shared/storage/auth_storage.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,8 @@ const QString unexpectedFailureText = u"حدث خطأ غير متوقع أثنا
 const QString conflictSummaryText = u"هناك عمليات تحتاج مراجعة بسبب تعارض أثناء المزامنة."_s;
 const QString stoppedSummaryText = u"سيعاد استكمال المزامنة عند استقرار الاتصال."_s;
 const QString successSummaryText = u"تمت المزامنة بنجاح."_s;
+const QString notAllSentSummaryText = u"تعذرت مزامنة بعض العمليات، وستبقى في قائمة الانتظار."_s;
+const QString unknownKindText = u"نوع هذه العملية غير معروف لهذا الإصدار من البرنامج، فلم تُرسل. يمكنك حذفها من قائمة المزامنة."_s;
 const QString conflictsRequeuedText = u"تم تجهيز العمليات المتعارضة لمحاولة جديدة."_s;
 const QString operationRequeuedText = u"تمت إعادة جدولة العملية للمزامنة."_s;
 const QString operationDiscardedText = u"تم حذف العملية المحلية من قائمة المزامنة."_s;
@@ -165,32 +168,27 @@ QCoro::Task<void> SyncController::syncNow()
     setState(std::move(finished));
 }
 
-QCoro::Task<QString> SyncController::rememberedCode()
-{
-    const LoginHints hints = co_await m_container.read(authStorageProvider).readLoginHints();
-    co_return hints.code ? hints.code->trimmed() : QString();
-}
-
-QCoro::Task<bool> SyncController::maySend(QString runCode)
+QCoro::Task<bool> SyncController::maySend(QString runNamespace)
 {
     if (!isAuthenticated())
         co_return false;
-    const QString code = co_await rememberedCode();
-    co_return code == runCode && isAuthenticated();
+    const QString ns = co_await store().currentNamespace();
+    co_return ns == runNamespace && isAuthenticated();
 }
 
-QCoro::Task<bool> SyncController::sameQueue(QString runCode)
+QCoro::Task<bool> SyncController::sameQueue(QString runNamespace)
 {
-    co_return co_await rememberedCode() == runCode;
+    co_return co_await store().currentNamespace() == runNamespace;
 }
 
 QCoro::Task<OfflineSyncState> SyncController::runOnce()
 {
-    // The queue belongs to the remembered login code. Nothing is posted unless that code's session
-    // is still signed in, and nothing is written once another code's file has taken its place.
-    const QString runCode = co_await rememberedCode();
+    // The queue belongs to the remembered login code. Every store call of the run names that code's
+    // namespace, so a sign-in with another code meanwhile never receives this queue's records, and
+    // nothing is posted unless that code's session is still signed in.
     auto& offline = store();
-    const QList<QueuedSyncOperation> queue = co_await offline.readQueuedOperations();
+    const QString runNs = co_await offline.currentNamespace();
+    const QList<QueuedSyncOperation> queue = co_await offline.readQueuedOperations(runNs);
     if (queue.isEmpty()) {
         OfflineSyncState done = state();
         done.syncing = false;
@@ -205,10 +203,12 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
     }
 
     bool stopped = false;
+    // Tried in this run and not sent: the closing message must not speak of success while they wait.
+    QSet<QString> notSent;
     for (const QueuedSyncOperation& op : queue) {
         if (op.status == QueueStatus::conflict)
             continue;
-        if (!co_await maySend(runCode)) {
+        if (!co_await maySend(runNs)) {
             stopped = true;
             break;
         }
@@ -217,27 +217,30 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
         if (m_discardedDuringRun.contains(op.localId))
             continue;
         QueuedSyncOperation syncing = op.copyWith(QueueStatus::syncing, nowText(), {.attempts = op.attempts + 1});
-        if (!co_await offline.updateQueuedOperation(syncing))
+        if (!co_await offline.updateQueuedOperation(syncing, runNs))
             continue;
-        if (!co_await maySend(runCode)) {
+        if (!co_await maySend(runNs)) {
             stopped = true;
             break;
         }
 
         const Attempt attempt = co_await replay(syncing);
-        if (!co_await sameQueue(runCode)) {
-            stopped = true;
-            break;
-        }
+        // The outcome goes to the run's own file even when the session changed meanwhile: a sent
+        // record must leave it, a refused one must say why.
         if (!m_discardedDuringRun.contains(syncing.localId)) {
             if (attempt.outcome == Outcome::sent) {
-                co_await offline.removeQueuedOperation(syncing.localId);
+                co_await offline.removeQueuedOperation(syncing.localId, runNs);
             } else {
                 // Built apart from the await: GCC 12 mis-destroys braced temporaries inside one.
                 const QueuedSyncOperation failed
                     = syncing.copyWith(attempt.status, nowText(), {.lastError = attempt.lastError});
-                co_await offline.updateQueuedOperation(failed);
+                if (co_await offline.updateQueuedOperation(failed, runNs))
+                    notSent.insert(syncing.localId);
             }
+        }
+        if (!co_await sameQueue(runNs)) {
+            stopped = true;
+            break;
         }
         if (attempt.outcome == Outcome::failedStop) {
             stopped = true;
@@ -251,10 +254,14 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
     OfflineSyncState done = state();
     done.syncing = false;
     done.lastSyncAt = nowText();
+    const bool someLeft = std::any_of(done.operations.cbegin(), done.operations.cend(),
+                                      [&](const QueuedSyncOperation& op) { return notSent.contains(op.localId); });
     if (done.conflictCount() > 0)
         done.lastMessage = conflictSummaryText;
     else if (stopped)
         done.lastMessage = stoppedSummaryText;
+    else if (someLeft)
+        done.lastMessage = notAllSentSummaryText;
     else
         done.lastMessage = successSummaryText;
     co_return done;
@@ -304,7 +311,8 @@ QCoro::Task<SyncController::Attempt> SyncController::replay(QueuedSyncOperation 
             co_await m_container.read(cashRepositoryProvider).transferFundsFromPayload(payload);
             break;
         case QueueKind::unknown:
-            break;
+            // A record this build cannot send (damaged, or from a newer build) waits for the user.
+            co_return Attempt{Outcome::failedGoOn, QueueStatus::conflict, unknownKindText};
         }
     } catch (...) {
         failure = std::current_exception();
@@ -317,12 +325,14 @@ QCoro::Task<SyncController::Attempt> SyncController::replay(QueuedSyncOperation 
 QCoro::Task<void> SyncController::retryConflicts()
 {
     auto& offline = store();
-    const auto queue = co_await offline.readQueuedOperations();
+    // Read and rewritten under one login code, whatever happens to the session in between.
+    const QString ns = co_await offline.currentNamespace();
+    const auto queue = co_await offline.readQueuedOperations(ns);
     for (const auto& op : queue) {
         if (op.status != QueueStatus::conflict)
             continue;
         const QueuedSyncOperation requeued = op.copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
-        co_await offline.saveQueuedOperation(requeued);
+        co_await offline.saveQueuedOperation(requeued, ns);
     }
     co_await refreshQueue();
     setMessage(conflictsRequeuedText);
@@ -332,7 +342,8 @@ QCoro::Task<void> SyncController::retryConflicts()
 QCoro::Task<void> SyncController::retryOperation(QString localId)
 {
     auto& offline = store();
-    const auto queue = co_await offline.readQueuedOperations();
+    const QString ns = co_await offline.currentNamespace();
+    const auto queue = co_await offline.readQueuedOperations(ns);
     const QueuedSyncOperation* found = nullptr;
     for (const auto& op : queue) {
         if (op.localId == localId) {
@@ -343,7 +354,7 @@ QCoro::Task<void> SyncController::retryOperation(QString localId)
     if (!found)
         co_return;
     const QueuedSyncOperation requeued = found->copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
-    co_await offline.saveQueuedOperation(requeued);
+    co_await offline.saveQueuedOperation(requeued, ns);
     co_await refreshQueue();
     setMessage(operationRequeuedText);
     co_await syncNow();

@@ -56,11 +56,10 @@ private:
     QCoro::Task<OfflineSyncState> runOnce();
     QCoro::Task<Attempt> replay(QueuedSyncOperation operation);
     static Attempt classify(std::exception_ptr failure);
-    QCoro::Task<QString> rememberedCode();
-    // Signed in, and still under the login code the run started with.
-    QCoro::Task<bool> maySend(QString runCode);
-    // The store still resolves to the file of the run's login code.
-    QCoro::Task<bool> sameQueue(QString runCode);
+    // Signed in, and still under the login code (store namespace) the run started with.
+    QCoro::Task<bool> maySend(QString runNamespace);
+    // The remembered login code still names the run's namespace.
+    QCoro::Task<bool> sameQueue(QString runNamespace);
     bool isAuthenticated();
     template <class Factory>
     QCoro::Task<void> enqueue(Json payload, Factory factory, QString message);

@@ -14,6 +14,10 @@ AppUpdateState settledState(const AppUpdateState& current, const std::optional<A
     if (!error) {
         if (info && info->hasRelease && info->updateRequired)
             return AppUpdateState{AppUpdateStatus::required, info, std::nullopt};
+        // An answer without a record (a 404 included) is an answer: a record that required a
+        // release before must not keep the gate closed.
+        if (!info)
+            return AppUpdateState{AppUpdateStatus::ready, std::nullopt, std::nullopt};
         return current.copyWith(AppUpdateStatus::ready, info);
     }
     try {

@@ -1,6 +1,7 @@
 #include "shared/widgets/app_shell.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/accessible_button.h"
 #include "shared/theme/icons.h"
 
 #include <QAbstractButton>
@@ -13,16 +14,20 @@ using namespace kavo;
 
 namespace {
 
-// One entry of the bar: the icon above the label, a pill behind the icon when selected.
+// One entry of the bar: the icon above the label, a pill behind the icon when selected. Not a
+// checkable button: a screen reader's action on it chooses it (a tab), and only the current entry
+// is reported as selected.
 class NavItem : public QAbstractButton {
+    Q_OBJECT
 public:
     NavItem(const ShellDestination& destination, bool selected, QWidget* parent)
         : QAbstractButton(parent), m_icon(destination.icon), m_selected(selected)
     {
+        // First: the text and name below already make accessibility tools ask for the interface.
+        setProperty("kavoSelected", selected);
+        kavo::makeAccessibleChoice(this, kavo::AccessibleChoice::tab);
         setText(destination.label);
         setAccessibleName(destination.label);
-        setCheckable(true);
-        setChecked(selected);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -134,3 +139,5 @@ void AppShell::paintEvent(QPaintEvent*)
     gradient.setColorAt(1, theme::color(theme::colors::shellBottom));
     p.fillRect(body, gradient);
 }
+
+#include "app_shell.moc"

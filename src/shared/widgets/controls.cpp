@@ -1,5 +1,7 @@
 #include "shared/widgets/controls.h"
 
+#include "shared/widgets/accessible_button.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,9 +14,10 @@
 namespace kavo {
 namespace {
 
-QPushButton* button(const QString& text, const char* kind, QWidget* parent)
+template <class Button = QPushButton>
+Button* button(const QString& text, const char* kind, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new Button(text, parent);
     b->setProperty("kavoKind", QLatin1String(kind));
     b->setCursor(Qt::PointingHandCursor);
     return b;
@@ -50,8 +53,9 @@ QPushButton* makeTextButton(const QString& text, QWidget* parent) { return butto
 
 QPushButton* makeChip(const QString& text, QWidget* parent)
 {
-    auto* b = button(text, "chip", parent);
+    auto* b = button<ChoicePushButton>(text, "chip", parent);
     b->setCheckable(true);
+    makeAccessibleChoice(b, AccessibleChoice::toggle);
     return b;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +19,13 @@ LabelledField::LabelledField(const QString& caption, QWidget* field, QWidget* pa
     m_caption = makeLabel(caption, theme::TextRole::labelLarge, 700, theme::color(theme::colors::ink), this);
     m_message = makeLabel(QString(), theme::TextRole::bodySmall, 500, theme::color(theme::colors::fieldError), this);
     m_message->hide();
-    labelField(m_caption, field);
-    column->addWidget(m_caption);
+    // A line field's caption floats inside it; any other field keeps it above.
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        floatLabel(m_caption, line);
+    } else {
+        labelField(m_caption, field);
+        column->addWidget(m_caption);
+    }
     column->addWidget(field);
     column->addWidget(m_message);
 }

@@ -9,8 +9,9 @@
 class QLabel;
 class QLineEdit;
 
-// A caption above a field and the field's own message under it (hidden while there is none). The
-// caption is the field's buddy and accessible name, so screen readers announce it.
+// A caption and a field, and the field's own message under it (hidden while there is none). The
+// caption is the field's buddy and accessible name, so screen readers announce it. A line field's
+// caption floats (floatLabel); any other field has it above.
 class LabelledField : public QWidget {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -36,10 +37,9 @@ SuggestingTextField::SuggestingTextField(const QString& label, const QString& hi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     QLabel* title = makeLabel(label, theme::TextRole::bodyMedium, 600, QColor::fromRgba(theme::colors::rowLabel));
-    column->addWidget(title);
     m_edit->setPlaceholderText(hint);
     alignToReadingStart(m_edit);
-    labelField(title, m_edit);
+    floatLabel(title, m_edit);
     // A pencil says "type freely"; an arrow says there is a list to pick from.
     m_edit->addAction(makeIcon(m_displays.isEmpty() ? IconKind::edit : IconKind::dropDown,
                                QColor::fromRgba(theme::colors::muted)),

@@ -45,6 +45,7 @@ class TestAuthController : public QObject {
 private Q_SLOTS:
     void restore_data();
     void restore();
+    void restoreWhenStoringTheConfirmedUserFails();
     void restoreStartsAfterTheCurrentEventAndOnlyOnce();
     void signIn();
     void refusedSignInShowsMessageAndNextAttemptClearsIt();
@@ -136,6 +137,19 @@ void TestAuthController::restore()
         QVERIFY(stored);
         QCOMPARE((*stored)["username"].get<std::string>(), std::string("sara"));
     }
+}
+
+void TestAuthController::restoreWhenStoringTheConfirmedUserFails()
+{
+    // The server confirms the user, but the snapshot cannot be written: the session is not kept.
+    Session s;
+    s.server.setFallback(FakeResponse::envelope(userJson(9, "sara")));
+    s.store.values.insert(kTokenKey, QStringLiteral("t1"));
+    s.store.failWrites = true;
+    QVERIFY(s.waitRestored());
+    QCOMPARE(s.controller().state().status, SessionStatus::unauthenticated);
+    QVERIFY(!s.controller().state().token);
+    QVERIFY(!s.store.values.contains(kTokenKey));
 }
 
 void TestAuthController::restoreStartsAfterTheCurrentEventAndOnlyOnce()

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,11 +61,11 @@ QDialog* openDiscardDialog(QWidget* page, const QString& localId)
 {
     QTest::mouseClick(button(card(page, localId), u"discardButton"_s), Qt::LeftButton);
     QDialog* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         dialog = page->findChild<QDialog*>(u"discardDialog"_s);
         return dialog && dialog->isVisible();
     }, 3000);
-    return dialog;
+    return shown ? dialog : nullptr;
 }
 
 } // namespace
@@ -264,6 +265,23 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(rig.queue().isEmpty(), discarded);
         QCOMPARE(cards(page.get()).isEmpty(), discarded);
+    }
+
+    void discardQuestionOutlivedByNothing()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        rig.seed(makeOperation(u"sale"_s, u"s1"_s, u"queued"_s, u"2024-05-01T10:00:00"_s));
+        rig.refreshQueue();
+        auto page = openPage(rig);
+        QPointer<QDialog> dialog = openDiscardDialog(page.get(), u"s1"_s);
+        QVERIFY(dialog);
+        // The page goes (the user navigated away) while its question is open: the question goes
+        // with it, counts as unanswered and touches nothing.
+        page.reset();
+        QTest::qWait(100);
+        QVERIFY(!dialog);
+        QCOMPARE(ids(rig.queue()), QStringList{u"s1"_s});
     }
 
     void discardConfirmedDuringARunDoesNothing()

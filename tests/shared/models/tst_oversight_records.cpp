@@ -190,11 +190,12 @@ private Q_SLOTS:
             R"({"sales":{"a":null,"b":" 42 ","c":"1250.50","d":"-3.5","e":"+7","f":"abc","g":true,"h":{"x":1},
                         "i":[5],"j":"","k":"\t8\n"}})",
             fields({"sales=a:0,b:42,c:1250.5,d:-3.5,e:7,f:0,g:0,h:0,i:0,j:0,k:8"}));
-        // Only plain decimals count: no nan, inf, hexadecimal, exponents, separators or non-ASCII digits.
-        row("report section texts that are not plain decimals", "report",
+        // Decimals only, with a point on either side and an exponent allowed: no nan, inf,
+        // hexadecimal, separators or non-ASCII digits.
+        row("report section texts read as decimals or not", "report",
             R"({"expenses":{"nan":"nan","inf":"inf","Inf":"-Infinity","hex":"0x1A","exp":"1e3","sep":"1,250.5",
                            "dot":"1.","lead":".5","arabic":"٤٢","space":"1 000","two":"1.2.3","sign":"+-1"}})",
-            fields({"expenses=nan:0,inf:0,Inf:0,hex:0,exp:0,sep:0,dot:0,lead:0,arabic:0,space:0,two:0,sign:0"}));
+            fields({"expenses=nan:0,inf:0,Inf:0,hex:0,exp:1000,sep:0,dot:1,lead:0.5,arabic:0,space:0,two:0,sign:0"}));
         row("report section as list fails", "report", R"({"clients":[1,2]})", fail);
         row("report section as text fails", "report", R"({"suppliers":"x"})", fail);
         row("report filters user id as text fails", "report", R"({"filters":{"user_id":"3"}})", fail);
@@ -333,14 +334,20 @@ private Q_SLOTS:
         QTest::newRow("inf") << QStringLiteral("inf") << false << 0.0;
         QTest::newRow("infinity") << QStringLiteral("-infinity") << false << 0.0;
         QTest::newRow("hex") << QStringLiteral("0x10") << false << 0.0;
-        QTest::newRow("exponent") << QStringLiteral("1e5") << false << 0.0;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << true << 1000.0;
+        QTest::newRow("exponent with sign and fraction") << QStringLiteral(" -2.5E-2 ") << true << -0.025;
+        QTest::newRow("exponent without digits") << QStringLiteral("1e") << false << 0.0;
+        QTest::newRow("exponent alone") << QStringLiteral("e3") << false << 0.0;
+        QTest::newRow("point alone") << QStringLiteral(".") << false << 0.0;
+        QTest::newRow("overflowing exponent") << QStringLiteral("1e400") << false << 0.0;
         QTest::newRow("thousands") << QStringLiteral("1,000") << false << 0.0;
         QTest::newRow("comma decimal") << QStringLiteral("1,5") << false << 0.0;
         QTest::newRow("arabic-indic digits") << QStringLiteral("١٢") << false << 0.0;
         QTest::newRow("inner space") << QStringLiteral("1 2") << false << 0.0;
         QTest::newRow("sign only") << QStringLiteral("-") << false << 0.0;
-        QTest::newRow("trailing point") << QStringLiteral("5.") << false << 0.0;
-        QTest::newRow("leading point") << QStringLiteral(".5") << false << 0.0;
+        QTest::newRow("trailing point") << QStringLiteral("5.") << true << 5.0;
+        QTest::newRow("leading point") << QStringLiteral(".5") << true << 0.5;
+        QTest::newRow("signed leading point") << QStringLiteral("-.5") << true << -0.5;
         QTest::newRow("too large") << QStringLiteral("9").repeated(400) << false << 0.0;
     }
 

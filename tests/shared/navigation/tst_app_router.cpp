@@ -3,9 +3,11 @@
 #include "shared/navigation/route_aware.h"
 #include "shared/navigation/router_view.h"
 #include "shared/widgets/app_shell.h"
+#include "shared/widgets/controls.h"
 #include "shared/widgets/states/state_views.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -271,6 +273,59 @@ private Q_SLOTS:
         // A tap on the account entry replaces the location.
         view.shell()->entryButtons().last()->click();
         QCOMPARE(router.currentLocation(), u"/profile"_s);
+    }
+
+    // A screen reader chooses an entry through its accessible action, not a mouse click.
+    void everyEntryIsChosenThroughItsAccessibleAction()
+    {
+        std::vector<RouteDef> table = testTable();
+        for (const QString& route : {u"/clients"_s, u"/products"_s, u"/purchases"_s, u"/profile"_s})
+            table.push_back({route, {}, RouteFrame::shell, probe()});
+        ProviderContainer c;
+        AppRouter router(c, table);
+        RouterView view(router);
+        view.resize(900, 700);
+        view.show();
+        router.reset(signedIn({}, u"admin"_s), ready());
+        const auto destinations = view.shell()->destinations();
+        QCOMPARE(destinations.size(), size_t(6));
+        for (size_t i = 0; i < destinations.size(); ++i) {
+            QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(view.shell()->entryButtons()[int(i)]);
+            QVERIFY(entry && entry->actionInterface());
+            QCOMPARE(entry->role(), QAccessible::PageTab);
+            const QStringList actions = entry->actionInterface()->actionNames();
+            QVERIFY(!actions.isEmpty());
+            QCOMPARE(actions.first(), QAccessibleActionInterface::pressAction());
+            entry->actionInterface()->doAction(actions.first());
+            QTRY_COMPARE(router.currentLocation(), destinations[i].route);
+            // Only the chosen entry is reported as selected, and none as a checked box.
+            QStringList selected;
+            for (QAbstractButton* b : view.shell()->entryButtons()) {
+                const QAccessible::State state = QAccessible::queryAccessibleInterface(b)->state();
+                QVERIFY(!state.checked);
+                if (state.selected)
+                    selected << b->accessibleName();
+            }
+            QCOMPARE(selected, QStringList{destinations[i].label});
+        }
+    }
+
+    void chipsAreClickedThroughTheirAccessibleAction()
+    {
+        QWidget window;
+        QPushButton* chip = kavo::makeChip(u"الكل"_s, &window);
+        int clicks = 0;
+        QObject::connect(chip, &QPushButton::clicked, &window, [&] { ++clicks; });
+        window.show();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chip);
+        QVERIFY(iface && iface->actionInterface());
+        QCOMPARE(iface->text(QAccessible::Name), u"الكل"_s);
+        const QString action = iface->actionInterface()->actionNames().value(0);
+        QCOMPARE(action, QAccessibleActionInterface::toggleAction());
+        iface->actionInterface()->doAction(action);
+        QCOMPARE(clicks, 1);
+        QVERIFY(chip->isChecked());
+        QVERIFY(iface->state().checkable && iface->state().checked);
     }
 
     void tappingTheSelectedEntryReturnsToItsScreen()

@@ -88,6 +88,30 @@ private Q_SLOTS:
         QVERIFY(!result.tooMany);
     }
 
+    void redirectLimit_data()
+    {
+        QTest::addColumn<int>("hops"); // redirects before the rule stays; -1: it never does
+        QTest::addColumn<bool>("tooMany");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("five redirects") << 5 << false << u"/p5"_s;
+        QTest::newRow("six redirects") << 6 << true << u"/p5"_s;
+        QTest::newRow("a loop") << -1 << true << u"/p5"_s;
+    }
+    void redirectLimit()
+    {
+        QFETCH(int, hops);
+        // /p0 goes to /p1, /p1 to /p2 ... up to /p<hops>, which stays.
+        const RedirectRule rule = [hops](const QString& at) -> std::optional<QString> {
+            const int n = at.mid(2).toInt();
+            if (hops >= 0 && n >= hops)
+                return std::nullopt;
+            return u"/p%1"_s.arg(n + 1);
+        };
+        const RedirectResult result = resolveRedirects(u"/p0"_s, rule);
+        QTEST(result.tooMany, "tooMany");
+        QTEST(result.location, "location");
+    }
+
     void matcher_data()
     {
         QTest::addColumn<QString>("location");

@@ -16,6 +16,7 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -153,6 +154,19 @@ QString idText(const QList<T>& records)
 }
 
 // Child mode of this binary: saves into `dir` in a loop and reports each finished save, until killed.
+// Child mode of this binary: saves `count` operations named `prefix`-n into `dir`, one after another.
+int runSaves(const QString& dir, const QString& keyBase64, const QString& prefix, int count)
+{
+    MemorySecureStore secure;
+    secure.values.insert(QStringLiteral("offline_store_key_default"), keyBase64);
+    AuthStorage auth(secure);
+    FixedDocumentsFolder docs(dir);
+    OfflineStore store(secure, auth, docs, std::make_unique<AesGcmCipher>());
+    for (int i = 0; i < count; ++i)
+        awaitTask(store.saveQueuedOperation(saleOp(prefix + QLatin1Char('-') + QString::number(i))));
+    return 0;
+}
+
 int runSaveLoop(const QString& dir, const QString& keyBase64)
 {
     MemorySecureStore secure;
@@ -710,6 +724,105 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readQueuedOperations()));
     }
 
+    void pinnedNamespaceHoldsWhileTheCodeChanges()
+    {
+        Env env(QStringLiteral("A"));
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("a0"))));
+        const QString nsOfA = awaitTask(env.store.currentNamespace());
+        QCOMPARE(nsOfA, QStringLiteral("A"));
+        // Called together: the later calls wait behind the first while code B is remembered.
+        auto first = env.store.saveQueuedOperation(saleOp(QStringLiteral("a1")), nsOfA);
+        auto changeCode = env.auth.saveLoginHints(QStringLiteral("B"), QStringLiteral("u"));
+        auto second = env.store.saveQueuedOperation(saleOp(QStringLiteral("a2")), nsOfA);
+        auto removal = env.store.removeQueuedOperation(QStringLiteral("a0"), nsOfA);
+        awaitTask(std::move(first));
+        awaitTask(std::move(changeCode));
+        awaitTask(std::move(second));
+        awaitTask(std::move(removal));
+        QCOMPARE(awaitTask(env.store.currentNamespace()), QStringLiteral("B"));
+        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("B"))));
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations(nsOfA))), (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
+    }
+
+    void otherProcessHoldingTheFileMakesSaveWaitThenFail()
+    {
+        Env env;
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        const QByteArray before = env.bytes();
+        env.store.setLockTimeout(std::chrono::milliseconds(200));
+        QLockFile other(env.file() + QStringLiteral(".lock"));
+        QVERIFY(other.tryLock(0));
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"))));
+            QFAIL("the save did not fail");
+        } catch (const OfflineStoreError& e) {
+            QVERIFY(!e.message().isEmpty());
+        }
+        QVERIFY(waited.elapsed() >= 150);
+        QCOMPARE(env.bytes(), before);
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveProducts({})));
+        // Reads do not wait for it; once released, saves go through.
+        QCOMPARE(awaitTask(env.store.readQueuedOperations()).size(), 1);
+        other.unlock();
+        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"))));
+        QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    }
+
+    void twoProcessesSavingTogetherKeepEachOthersOperations()
+    {
+        QTemporaryDir dir;
+        const QByteArray key = AesGcmCipher().randomBytes(32);
+        const QString keyText = QString::fromLatin1(key.toBase64());
+        const int each = 15;
+        QList<QProcess*> children;
+        for (const char* prefix : {"p", "q"}) {
+            auto* child = new QProcess(this);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--saves"), dir.path(), keyText, QString::fromLatin1(prefix), QString::number(each)});
+            children << child;
+        }
+        for (QProcess* child : children) {
+            QVERIFY(child->waitForFinished(60000));
+            QCOMPARE(child->exitCode(), 0);
+            delete child;
+        }
+        auto opened = openEnvelopeFile(dir.path() + QStringLiteral("/kavo_offline_default.enc"), key);
+        QVERIFY(opened);
+        QCOMPARE(opened->content.at("queued_operations").size(), size_t(2 * each));
+    }
+
+    void fileThatCannotBeReadFailsAndWritesNothing()
+    {
+        Env env;
+        QVERIFY(QDir().mkpath(env.file())); // a folder where the file should be: it exists but cannot be read
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.readQueuedOperations()));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveProducts({})));
+        QVERIFY(QFileInfo(env.file()).isDir());
+        QCOMPARE(QDir(env.docs.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(!env.secure.values.contains(env.keyEntry()));
+    }
+
+    void failedMoveAsideRefusesTheSave()
+    {
+        // A copy's name that is too long for the file system: the unreadable file cannot be kept.
+        const QString code = QString(220, QLatin1Char('c'));
+        Env env(code);
+        QDir().mkpath(env.docs.path());
+        QFile garbage(env.file(code));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("not an envelope");
+        garbage.close();
+        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY(garbage.open(QIODevice::ReadOnly));
+        QCOMPARE(garbage.readAll(), QByteArray("not an envelope"));
+        QCOMPARE(QDir(env.docs.path()).entryList(QDir::Files).size(), 1);
+    }
+
     void unusableDocumentsFolderFailsSave()
     {
         Env env;
@@ -929,12 +1042,13 @@ private Q_SLOTS:
                 }
             }
             // Kill the moment the next write shows on disk: a temporary file beside the store file,
-            // or the store file itself changing size.
+            // or the store file itself changing size (the lock file beside it is not a write).
             const qint64 completeSize = QFileInfo(file).size();
             QElapsedTimer spin;
             spin.start();
             while (spin.elapsed() < 5000) {
-                const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+                QStringList names = QDir(dir.path()).entryList(QDir::Files);
+                names.removeIf([](const QString& name) { return name.endsWith(u".lock"); });
                 const QFileInfo info(file);
                 if (names.size() > 1 || !info.exists() || info.size() != completeSize)
                     break;
@@ -968,6 +1082,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == u"--save-loop")
         return runSaveLoop(args[2], args[3]);
+    if (args.size() == 6 && args[1] == u"--saves")
+        return runSaves(args[2], args[3], args[4], args[5].toInt());
     TestOfflineStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

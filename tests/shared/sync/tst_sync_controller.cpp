@@ -10,11 +10,14 @@
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
+#include "features/sales/sales_repository.h"
+#include "shared/network/api_client.h"
 #include "support/fake_http_server.h"
 #include "support/task_runner.h"
 #include "support/test_services.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +34,7 @@ const QString unexpectedText = u"حدث خطأ غير متوقع أثناء ال
 const QString conflictSummary = u"هناك عمليات تحتاج مراجعة بسبب تعارض أثناء المزامنة."_s;
 const QString stoppedSummary = u"سيعاد استكمال المزامنة عند استقرار الاتصال."_s;
 const QString successSummary = u"تمت المزامنة بنجاح."_s;
+const QString notAllSentSummary = u"تعذرت مزامنة بعض العمليات، وستبقى في قائمة الانتظار."_s;
 
 // The real cipher, whose encryption can be switched off so that every save fails while reads work.
 class SwitchableCipher : public Cipher {
@@ -52,6 +56,36 @@ public:
 private:
     AesGcmCipher m_real;
     std::shared_ptr<bool> m_failSaves;
+};
+
+// A keychain whose next read of an offline store key runs a step first and answers a moment
+// later: the store call that reads it is held while the step changes the session.
+class HoldingSecureStore : public MemorySecureStore {
+public:
+    std::function<void()> beforeNextKeyRead;
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (beforeNextKeyRead && key.startsWith(u"offline_store_key_")) {
+            const auto step = std::exchange(beforeNextKeyRead, nullptr);
+            step();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        }
+        co_return co_await MemorySecureStore::read(key);
+    }
+};
+
+// A sales repository that fails each sale (by its client_id) in a scripted way.
+class FailingSales : public SalesRepository {
+public:
+    using SalesRepository::SalesRepository;
+    QHash<int, std::function<void()>> failures;
+    QCoro::Task<SaleEntity> createSale(Json payload) override
+    {
+        const int id = payload.value("client_id", 0);
+        if (const auto fail = failures.value(id))
+            fail();
+        co_return co_await SalesRepository::createSale(std::move(payload));
+    }
 };
 
 Json userJson(int id)
@@ -79,14 +113,17 @@ struct Rig {
     QTemporaryDir documents;
     FakeHttpServer server;
     ProviderContainer container;
-    MemorySecureStore* secure = nullptr;
+    HoldingSecureStore* secure = nullptr;
     ManualConnectivity* connectivity = nullptr;
     std::shared_ptr<bool> failSaves = std::make_shared<bool>(false);
 
     // With a token stored the session restores itself as signed in under login code "A".
     explicit Rig(bool signedIn = true)
     {
-        secure = &wireTestServices(container, server.apiBase());
+        wireTestServices(container, server.apiBase());
+        auto holding = std::make_unique<HoldingSecureStore>();
+        secure = holding.get();
+        container.overrideWithValue<SecureStore>(secureStoreProvider, std::move(holding));
         secure->values[u"login_code"_s] = u"A"_s;
         secure->values[u"login_username"_s] = u"u"_s;
         if (signedIn)
@@ -265,6 +302,7 @@ Expect left(const QString& status, std::int64_t attempts, std::optional<QString>
 Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(QList<Answer>)
 Q_DECLARE_METATYPE(QList<Expect>)
+Q_DECLARE_METATYPE(std::function<void()>)
 
 class TestSyncController : public QObject {
     Q_OBJECT
@@ -276,6 +314,12 @@ private Q_SLOTS:
     void twoTriggersMakeOneRun();
     void connectivityNotificationStartsARun();
     void storeFailureEndsTheRun();
+    void failuresOutsideTheServersAnswers_data();
+    void failuresOutsideTheServersAnswers();
+    void removalFailingAfterASentPost();
+    void unknownKindWaitsAsAConflict();
+    void sessionChangeDuringAStoreCallKeepsTheRunsFile_data();
+    void sessionChangeDuringAStoreCallKeepsTheRunsFile();
     void signedOutDoesNothing();
     void emptyQueueOnlyStampsTheTime();
     void startupLoadsTheQueueAndWaitsForTheSession();
@@ -331,9 +375,10 @@ void TestSyncController::replayTable_data()
         << QList<Answer>{Answer::brokenJson} << queued << 1
         << QList<Expect>{left(queued, 1, networkText), left(queued, 0, std::nullopt), left(queued, 0, std::nullopt)}
         << stoppedSummary;
+    // The run goes on past a server error, but does not close with the success text.
     QTest::newRow("server error on the first")
         << QList<Answer>{Answer::server500} << queued << 3
-        << QList<Expect>{left(queued, 1, u"خطأ في الخادم"_s), gone(), gone()} << successSummary;
+        << QList<Expect>{left(queued, 1, u"خطأ في الخادم"_s), gone(), gone()} << notAllSentSummary;
     QTest::newRow("accepted but unreadable answer on the first")
         << QList<Answer>{Answer::unreadableSuccess} << queued << 3 << QList<Expect>{gone(), gone(), gone()}
         << successSummary;
@@ -407,11 +452,6 @@ void TestSyncController::eachKindPostsItsPayloadToItsRoute()
     };
     for (int i = 0; i < ops.size(); ++i)
         rig.seed(ops[i].first, localIdOf(i + 1), timeOf(i + 1), ops[i].second);
-    // A kind this client does not know calls nothing and leaves the queue as sent.
-    const auto unknown = QueuedSyncOperation::fromJson(
-        Json{{"local_id", "odd"}, {"kind", "refund"}, {"created_at", "2024-05-01T10:00:00.500"}});
-    must(rig.store().saveQueuedOperation(unknown));
-
     rig.runSync();
 
     const auto posts = rig.posts();
@@ -496,6 +536,153 @@ void TestSyncController::storeFailureEndsTheRun()
     QCOMPARE(rig.posts().size(), 1);
     QVERIFY(rig.queue().isEmpty());
     QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(successSummary));
+}
+
+void TestSyncController::failuresOutsideTheServersAnswers_data()
+{
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<int>("expectedPosts");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("any other error stops the run")
+        << std::function<void()>([] { throw std::runtime_error("boom"); }) << 0 << unexpectedText << stoppedSummary;
+    QTest::newRow("an API error without a status goes on")
+        << std::function<void()>([] { throw ApiException(u"رد غير معروف"_s, std::nullopt, false, false); }) << 1
+        << u"رد غير معروف"_s << notAllSentSummary;
+}
+
+void TestSyncController::failuresOutsideTheServersAnswers()
+{
+    QFETCH(std::function<void()>, failure);
+    QFETCH(int, expectedPosts);
+    QFETCH(QString, error);
+    QFETCH(QString, message);
+    Rig rig;
+    FailingSales* sales = nullptr;
+    rig.container.overrideWith<SalesRepository>(salesRepositoryProvider, [&sales](ProviderContainer& c) {
+        auto repo = std::make_unique<FailingSales>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        sales = repo.get();
+        return repo;
+    });
+    rig.start();
+    rig.container.read(salesRepositoryProvider);
+    QVERIFY(sales);
+    sales->failures.insert(1, failure);
+    scriptSales(rig.server, {});
+    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1));
+    rig.seed(u"sale"_s, localIdOf(2), timeOf(2), salePayload(2));
+    rig.runSync();
+
+    QCOMPARE(rig.posts().size(), expectedPosts);
+    const auto first = rig.stored(localIdOf(1));
+    QVERIFY(first);
+    QCOMPARE(first->status, QueueStatus::queued);
+    QCOMPARE(first->attempts, 1);
+    QCOMPARE(first->lastError, std::optional<QString>(error));
+    QCOMPARE(rig.stored(localIdOf(2)).has_value(), expectedPosts == 0);
+    QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(message));
+}
+
+void TestSyncController::removalFailingAfterASentPost()
+{
+    Rig rig;
+    rig.start();
+    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1));
+    // The server takes the sale; the first time, the store then refuses to write.
+    bool first = true;
+    rig.server.on("POST", "/sales", [&](const RecordedRequest&) {
+        if (std::exchange(first, false))
+            *rig.failSaves = true;
+        return FakeResponse::envelope(Json{{"id", 1}});
+    });
+    const auto failedRun = runTask(rig.sync().syncNow());
+    QVERIFY(failedRun.finished);
+    QVERIFY(failedRun.error);
+    QVERIFY(!rig.sync().state().syncing);
+    // Still there, marked as under way: the next run posts it again with the same id, which the
+    // server recognises.
+    const auto kept = rig.stored(localIdOf(1));
+    QVERIFY(kept);
+    QCOMPARE(kept->status, QueueStatus::syncing);
+    QCOMPARE(kept->attempts, 1);
+
+    *rig.failSaves = false;
+    rig.runSync();
+    const auto posts = rig.posts();
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(kavo::json::dump(*posts[0].json()), kavo::json::dump(*posts[1].json()));
+    QVERIFY(rig.queue().isEmpty());
+}
+
+void TestSyncController::unknownKindWaitsAsAConflict()
+{
+    Rig rig;
+    rig.start();
+    scriptSales(rig.server, {});
+    // Written by a newer build, or damaged: this build cannot send it and must not drop it.
+    const auto unknown = QueuedSyncOperation::fromJson(
+        Json{{"local_id", "odd"}, {"kind", "refund"}, {"payload", {{"amount", 5}}}, {"created_at", timeOf(1).toStdString()}});
+    must(rig.store().saveQueuedOperation(unknown));
+    rig.seed(u"sale"_s, localIdOf(2), timeOf(2), salePayload(2));
+    rig.runSync();
+
+    QCOMPARE(rig.posts().size(), 1);
+    const auto kept = rig.stored(u"odd"_s);
+    QVERIFY(kept);
+    QCOMPARE(kept->status, QueueStatus::conflict);
+    QCOMPARE(kept->kindText(), u"refund"_s);
+    QVERIFY(kept->lastError && !kept->lastError->isEmpty());
+    QCOMPARE(kavo::json::dump(kept->payload), kavo::json::dump(unknown.payload));
+    QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(conflictSummary));
+    // Only the user removes it.
+    must(rig.sync().discardOperation(u"odd"_s));
+    QVERIFY(rig.queue().isEmpty());
+}
+
+void TestSyncController::sessionChangeDuringAStoreCallKeepsTheRunsFile_data()
+{
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("a run") << false;
+    QTest::newRow("a retry of one") << true;
+}
+
+void TestSyncController::sessionChangeDuringAStoreCallKeepsTheRunsFile()
+{
+    QFETCH(bool, retry);
+    Rig rig;
+    rig.start();
+    scriptSales(rig.server, {});
+    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1), retry ? u"conflict"_s : u"queued"_s);
+    auto& hints = rig.container.read(authStorageProvider);
+    // The next read of a store key is held while login code B is remembered in place of A (the
+    // code is set before the first wait of the save).
+    const auto holdAndSwitch = [&] {
+        rig.secure->beforeNextKeyRead = [&] { kavo::fireAndForget(hints.saveLoginHints(u"B"_s, u"u"_s)); };
+    };
+    if (retry) {
+        // The retry's read of the queue is held.
+        holdAndSwitch();
+        must(rig.sync().retryOperation(localIdOf(1)));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.sync().state().syncing, 10000);
+    } else {
+        // Once the run has read its queue, its next store call is held.
+        connect(&rig.sync(), &StateNotifier::changed, this, [&] {
+            if (rig.sync().state().syncing && !rig.sync().state().operations.isEmpty()
+                && !rig.secure->beforeNextKeyRead && rig.secure->values.value(u"login_code"_s) == u"A")
+                holdAndSwitch();
+        });
+        rig.runSync();
+    }
+
+    // B's file holds nothing of A's; A's operation is still in A's file, not sent.
+    QVERIFY(rig.queue().isEmpty());
+    QCOMPARE(rig.posts().size(), 0);
+    must(hints.saveLoginHints(u"A"_s, u"u"_s));
+    const auto ofA = rig.queue();
+    QCOMPARE(ofA.size(), 1);
+    QCOMPARE(ofA[0].localId, localIdOf(1));
+    if (retry)
+        QCOMPARE(ofA[0].status, QueueStatus::queued);
 }
 
 void TestSyncController::signedOutDoesNothing()
@@ -864,7 +1051,8 @@ void TestSyncController::signInWithAnotherCodeStopsTheRun()
     // Nothing of A's queue leaked into B's file.
     QVERIFY(rig.queue().isEmpty());
 
-    // Code A's file is as the stop left it: the first waits to be sent again, the second untouched.
+    // Code A's file is as the stop left it: the first waits to be sent again with the server's
+    // answer recorded, the second untouched.
     MemorySecureStore secureOfA;
     secureOfA.values = rig.secure->values;
     secureOfA.values[u"login_code"_s] = u"A"_s;
@@ -875,6 +1063,8 @@ void TestSyncController::signInWithAnotherCodeStopsTheRun()
     QCOMPARE(queueOfA.size(), 2);
     QCOMPARE(queueOfA[0].localId, localIdOf(1));
     QCOMPARE(queueOfA[0].attempts, 1);
+    QCOMPARE(queueOfA[0].status, QueueStatus::queued);
+    QCOMPARE(queueOfA[0].lastError, std::optional<QString>(u"خطأ"_s));
     QCOMPARE(queueOfA[1].attempts, 0);
     QCOMPARE(queueOfA[1].status, QueueStatus::queued);
 }

@@ -1,5 +1,7 @@
 #include "shared/update/app_update_controller.h"
 
+#include "shared/navigation/redirect_rule.h"
+
 #include "shared/async/fire_and_forget.h"
 
 #include <QCoro/QCoroSignal>
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void startsIdleAndChecksAfterCurrentEvent();
     void secondCheckWithoutForceDoesNothing();
     void recordSurvivesLaterNetworkFailure();
+    void recheckAfterRequiredRelease_data();
+    void recheckAfterRequiredRelease();
     void lastCheckToEndDecides_data();
     void lastCheckToEndDecides();
     void controllerGoneBeforeCheckEnds();
@@ -164,6 +168,33 @@ void TestAppUpdateController::recordSurvivesLaterNetworkFailure()
     QCOMPARE(controller.state().status, AppUpdateStatus::ready);
     QVERIFY(controller.state().info.has_value());
     QCOMPARE(controller.state().info->latestVersion, QStringLiteral("9.0.0"));
+}
+
+void TestAppUpdateController::recheckAfterRequiredRelease_data()
+{
+    QTest::addColumn<Outcome>("recheck");
+    QTest::addColumn<AppUpdateStatus>("gate");
+    QTest::newRow("no record, as a 404 gives, opens the client") << Outcome{} << AppUpdateStatus::ready;
+    QTest::newRow("release no longer required opens the client") << Outcome{release(true, false), {}} << AppUpdateStatus::ready;
+    QTest::newRow("still required keeps the gate") << Outcome{release(true, true), {}} << AppUpdateStatus::required;
+    QTest::newRow("lost connection keeps the gate")
+        << Outcome{{}, std::make_exception_ptr(ApiException(QStringLiteral("x"), std::nullopt, true, false))}
+        << AppUpdateStatus::required;
+    QTest::newRow("server error keeps the gate")
+        << Outcome{{}, std::make_exception_ptr(ApiException(QStringLiteral("x"), 500, false, false))}
+        << AppUpdateStatus::required;
+}
+
+void TestAppUpdateController::recheckAfterRequiredRelease()
+{
+    QFETCH(Outcome, recheck);
+    FakeRepository repo;
+    repo.outcomes = {Outcome{release(true, true), {}}, recheck};
+    AppUpdateController controller(repo);
+    QTRY_VERIFY(settled(controller));
+    QCOMPARE(kavo::nav::gateStatus(controller.state()), AppUpdateStatus::required);
+    QCoro::waitFor(controller.checkNow(true));
+    QTEST(kavo::nav::gateStatus(controller.state()), "gate");
 }
 
 void TestAppUpdateController::lastCheckToEndDecides_data()

@@ -1,0 +1,70 @@
+#include "shared/widgets/floating_label.h"
+#include "shared/widgets/two_card_row.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+class TestFieldLayout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void labelRestsInsideAndFloatsOnFocusOrText()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        field->setPlaceholderText(u"مثال: 100"_s);
+        auto* other = new QLineEdit;
+        column->addWidget(field);
+        column->addWidget(other);
+        auto* label = new QLabel(u"الكود"_s);
+        kavo::floatLabel(label, field);
+        window.resize(400, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+
+        QCOMPARE(label->parentWidget(), field);
+        QCOMPARE(field->accessibleName(), u"الكود"_s);
+        const auto floating = [&] { return label->property("floating").toBool(); };
+        QVERIFY(!floating());
+        QVERIFY(field->placeholderText().isEmpty()); // the resting label stands where the hint would
+        const int restingY = label->y();
+
+        field->setFocus();
+        QTRY_VERIFY(floating());
+        QVERIFY(label->y() < restingY);
+        QCOMPARE(field->placeholderText(), u"مثال: 100"_s);
+
+        other->setFocus();
+        QTRY_VERIFY(!floating());
+        QCOMPARE(label->y(), restingY);
+
+        field->setText(u"12"_s);
+        QVERIFY(floating());
+        field->clear();
+        QVERIFY(!floating());
+    }
+
+    void cardPairIsFourteenApart()
+    {
+        auto* first = new QWidget;
+        auto* second = new QWidget;
+        TwoCardRow row(first, second);
+        row.resize(760, 200);
+        row.show();
+        QTRY_VERIFY(row.sideBySide());
+        QTRY_COMPARE(first->width(), (760 - 14) / 2);
+        const QRect a = first->geometry();
+        const QRect b = second->geometry();
+        const int gap = a.left() < b.left() ? b.left() - a.right() - 1 : a.left() - b.right() - 1;
+        QCOMPARE(gap, 14);
+    }
+};
+
+QTEST_MAIN(TestFieldLayout)
+#include "tst_floating_label.moc"
