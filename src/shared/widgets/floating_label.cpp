@@ -56,8 +56,8 @@ private:
         m_label->setProperty("floating", floating);
         m_label->setFont(floating ? kavo::theme::font(kavo::theme::TextRole::labelSmall, 700)
                                   : kavo::theme::font(kavo::theme::TextRole::bodyLarge, 500));
-        kavo::setLabelColor(m_label, QColor::fromRgba(floating && m_field->hasFocus() ? kavo::theme::colors::brand
-                                                                                       : kavo::theme::colors::muted));
+        kavo::setLabelColor(m_label, kavo::theme::color(floating && m_field->hasFocus() ? kavo::theme::colors::brand
+                                                                                         : kavo::theme::colors::muted));
         m_field->setPlaceholderText(floating ? m_hint : QString());
         const QMargins margins = m_field->textMargins();
         m_field->setTextMargins(margins.left(), floating ? floatingTopMargin : restingTopMargin, margins.right(),

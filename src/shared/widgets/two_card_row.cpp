@@ -9,8 +9,7 @@ TwoCardRow::TwoCardRow(QWidget* first, QWidget* second, QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this)), m_first(first), m_second(second)
 {
     m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(14);
-    m_grid->setVerticalSpacing(16);
+    m_grid->setSpacing(14);
     place(false);
 }
 

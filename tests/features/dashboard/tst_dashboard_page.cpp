@@ -67,7 +67,7 @@ struct DashboardRig {
     void open(int width = 1000)
     {
         rig.signIn(user);
-        QTest::qWaitFor([this] { return !rig.container.read(serverCapabilitiesProvider).state().isLoading(); }, 5000);
+        QVERIFY(QTest::qWaitFor([this] { return !rig.container.read(serverCapabilitiesProvider).state().isLoading(); }, 5000));
         page = std::make_unique<DashboardPage>(rig.context);
         page->setLayoutDirection(Qt::RightToLeft);
         page->resize(width, 2400);

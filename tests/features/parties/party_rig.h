@@ -35,7 +35,7 @@ struct PartyRig {
             return std::make_unique<TestSession>(c);
         });
         session = &static_cast<TestSession&>(container.read(authControllerProvider));
-        QTest::qWaitFor([this] { return session->state().status != SessionStatus::initializing; }, 5000);
+        QVERIFY(QTest::qWaitFor([this] { return session->state().status != SessionStatus::initializing; }, 5000));
     }
     ~PartyRig() { QTest::qWait(20); }
 

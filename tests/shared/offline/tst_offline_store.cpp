@@ -153,7 +153,6 @@ QString idText(const QList<T>& records)
     return ids.join(u',');
 }
 
-// Child mode of this binary: saves into `dir` in a loop and reports each finished save, until killed.
 // Child mode of this binary: saves `count` operations named `prefix`-n into `dir`, one after another.
 int runSaves(const QString& dir, const QString& keyBase64, const QString& prefix, int count)
 {
@@ -167,6 +166,7 @@ int runSaves(const QString& dir, const QString& keyBase64, const QString& prefix
     return 0;
 }
 
+// Child mode of this binary: saves into `dir` in a loop and reports each finished save, until killed.
 int runSaveLoop(const QString& dir, const QString& keyBase64)
 {
     MemorySecureStore secure;

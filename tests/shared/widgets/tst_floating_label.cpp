@@ -50,19 +50,32 @@ private Q_SLOTS:
         QVERIFY(!floating());
     }
 
+    void cardPairIsFourteenApart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side by side") << 760;
+        QTest::newRow("one under the other") << 500;
+    }
+
     void cardPairIsFourteenApart()
     {
+        QFETCH(int, width);
         auto* first = new QWidget;
         auto* second = new QWidget;
+        first->setMinimumHeight(40);
+        second->setMinimumHeight(40);
         TwoCardRow row(first, second);
-        row.resize(760, 200);
+        row.resize(width, 200);
         row.show();
-        QTRY_VERIFY(row.sideBySide());
-        QTRY_COMPARE(first->width(), (760 - 14) / 2);
+        const bool sideBySide = width >= 760;
+        QTRY_COMPARE(row.sideBySide(), sideBySide);
+        QTRY_COMPARE(first->width(), sideBySide ? (width - 14) / 2 : width);
         const QRect a = first->geometry();
         const QRect b = second->geometry();
-        const int gap = a.left() < b.left() ? b.left() - a.right() - 1 : a.left() - b.right() - 1;
-        QCOMPARE(gap, 14);
+        if (sideBySide)
+            QCOMPARE(a.left() < b.left() ? b.left() - a.right() - 1 : a.left() - b.right() - 1, 14);
+        else
+            QCOMPARE(b.top() - a.bottom() - 1, 14);
     }
 };
 
