@@ -4,6 +4,7 @@
 #include "shared/navigation/page_context.h"
 #include "shared/navigation/route_aware.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -65,6 +66,11 @@ protected:
     // Closes this screen with `result` (what a pushing screen receives).
     void closePage(std::any result = {});
 
+    // The refresh of a list that shows queued operations: a synchronisation run (its failure as a
+    // snack bar), then `reload`. One at a time; `button` stays disabled meanwhile.
+    QCoro::Task<void> syncThenReload(QWidget* button, std::function<void()> reload);
+    bool syncing() const { return m_syncing; }
+
 private:
     PageContext m_context;
     QStackedLayout* m_stack;
@@ -72,4 +78,5 @@ private:
     QPointer<QScrollArea> m_scroll;
     QList<QPointer<QWidget>> m_kept;
     bool m_renderScheduled = false;
+    bool m_syncing = false;
 };

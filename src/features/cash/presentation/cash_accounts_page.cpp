@@ -71,24 +71,7 @@ void CashAccountsPage::reload()
 
 QCoro::Task<void> CashAccountsPage::refresh()
 {
-    if (m_refreshing)
-        co_return;
-    QPointer<CashAccountsPage> self(this);
-    m_refreshing = true;
-    if (m_refreshButton)
-        m_refreshButton->setEnabled(false);
-    QString failure;
-    try {
-        co_await m_sync.syncNow();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    if (!failure.isEmpty())
-        showSnackBar(failure);
-    reload();
+    return syncThenReload(m_refreshButton, [this] { reload(); });
 }
 
 void CashAccountsPage::render()
@@ -150,7 +133,7 @@ QWidget* CashAccountsPage::introCard(const AccountsFigures& figures)
     // The desktop's stand-in for pulling the list down (also F5).
     auto* refresh = makeIconButton(IconKind::sync, u"تحديث"_s, theme::color(theme::colors::onBrand));
     refresh->setObjectName(u"refreshButton"_s);
-    refresh->setEnabled(!m_refreshing);
+    refresh->setEnabled(!syncing());
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
     m_refreshButton = refresh;
     return new PageIntroCard(u"الصناديق النقدية"_s, u"إدارة أرصدة الصناديق، الحركات اليومية، والتحويلات بين أمناء النقد."_s,

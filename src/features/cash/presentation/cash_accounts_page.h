@@ -39,7 +39,6 @@ private:
 
     SyncController& m_sync;
     PendingLoad<QList<CashAccountEntity>> m_load;
-    bool m_refreshing = false;
     bool m_syncUpdateScheduled = false;
     QPointer<QWidget> m_syncSlot;
     QPointer<QToolButton> m_refreshButton;

@@ -78,24 +78,7 @@ void ExpensesPage::load(const QString& search)
 
 QCoro::Task<void> ExpensesPage::refresh()
 {
-    if (m_refreshing)
-        co_return;
-    QPointer<ExpensesPage> self(this);
-    m_refreshing = true;
-    if (m_refreshButton)
-        m_refreshButton->setEnabled(false);
-    QString failure;
-    try {
-        co_await m_sync.syncNow();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    if (!failure.isEmpty())
-        showSnackBar(failure);
-    load(m_search->text().trimmed());
+    return syncThenReload(m_refreshButton, [this] { load(m_search->text().trimmed()); });
 }
 
 void ExpensesPage::render()
@@ -128,7 +111,7 @@ QWidget* ExpensesPage::buildContent(const ExpensesListResult& result)
     // The desktop's stand-in for pulling the list down (also F5).
     auto* refresh = makeIconButton(IconKind::sync, u"تحديث"_s, theme::color(theme::colors::onBrand));
     refresh->setObjectName(u"refreshButton"_s);
-    refresh->setEnabled(!m_refreshing);
+    refresh->setEnabled(!syncing());
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
     m_refreshButton = refresh;
     column->addWidget(new PageIntroCard(u"المصروفات"_s, u"متابعة المصاريف حسب الأهمية والمبالغ المصروفة من الصناديق."_s,

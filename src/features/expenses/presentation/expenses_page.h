@@ -40,7 +40,6 @@ private:
     PendingLoad<ExpensesListResult> m_load;
     QString m_priority;
     SearchField* m_search = nullptr;
-    bool m_refreshing = false;
     bool m_queueUpdateScheduled = false;
     QPointer<QWidget> m_panelSlot;
     QPointer<QWidget> m_queuedHeading;

@@ -85,24 +85,7 @@ void InvoiceListPage::load(const QString& search)
 
 QCoro::Task<void> InvoiceListPage::refresh()
 {
-    if (m_refreshing)
-        co_return;
-    QPointer<InvoiceListPage> self(this);
-    m_refreshing = true;
-    if (m_refreshButton)
-        m_refreshButton->setEnabled(false);
-    QString failure;
-    try {
-        co_await m_sync.syncNow();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    if (!failure.isEmpty())
-        showSnackBar(failure);
-    load(m_search->text().trimmed());
+    return syncThenReload(m_refreshButton, [this] { load(m_search->text().trimmed()); });
 }
 
 QCoro::Task<void> InvoiceListPage::openEdit(QString route)
@@ -155,7 +138,7 @@ QWidget* InvoiceListPage::buildContent(const Content& content)
     // The desktop's stand-in for pulling the list down (also F5).
     auto* refresh = makeIconButton(IconKind::sync, QStringLiteral("تحديث"), Qt::white);
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setEnabled(!m_refreshing);
+    refresh->setEnabled(!syncing());
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
     m_refreshButton = refresh;
     column->addWidget(new PageIntroCard(m_setup.introTitle, m_setup.introSubtitle, m_setup.icon,

@@ -87,7 +87,6 @@ private:
     PendingLoad<Content> m_load;
     int m_filter = 0;
     SearchField* m_search = nullptr;
-    bool m_refreshing = false;
     bool m_queueUpdateScheduled = false;
     int m_queueRedraws = 0;
     // The parts of the shown content that change without a new load; null while none is shown.
