@@ -38,16 +38,9 @@
 #include "features/suppliers/presentation/supplier_form_page.h"
 #include "features/suppliers/presentation/suppliers_page.h"
 #include "features/sync/presentation/sync_center_page.h"
-#include "shared/navigation/placeholder_page.h"
 
 namespace kavo::nav {
 namespace {
-
-// Screens that are not built yet open a page that names their location.
-QWidget* placeholder(const RouteArgs& args)
-{
-    return new PlaceholderPage(args.match.location);
-}
 
 constexpr RouteFrame window = RouteFrame::window;
 constexpr RouteFrame shell = RouteFrame::shell;

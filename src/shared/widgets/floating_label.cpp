@@ -3,11 +3,13 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QVariant>
 
 #include <algorithm>
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLineEdit>
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 constexpr int restingTopMargin = 0;
 constexpr int floatingTopMargin = 14;
 constexpr int sideInset = 15;
+// Between a leading icon and the text after it.
+constexpr int iconGap = 14;
 
 class FloatingLabel : public QObject {
 public:
@@ -26,6 +30,8 @@ public:
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         field->setMinimumHeight(std::max(field->minimumHeight(), 56));
         field->installEventFilter(this);
+        for (QObject* child : field->children())
+            watchSideWidget(child);
         connect(field, &QLineEdit::textChanged, this, [this] { place(); });
         place();
         label->show();
@@ -42,6 +48,20 @@ protected:
             case QEvent::LayoutDirectionChange:
                 place();
                 break;
+            case QEvent::ChildAdded:
+                watchSideWidget(static_cast<QChildEvent*>(event)->child());
+                break;
+            default:
+                break;
+            }
+        } else {
+            // The field places its icons itself, after it has been resized: follow them.
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Show:
+            case QEvent::Hide:
+                place();
+                break;
             default:
                 break;
             }
@@ -50,6 +70,32 @@ protected:
     }
 
 private:
+    void watchSideWidget(QObject* child)
+    {
+        if (child != m_label && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+
+    // Distance from the field's reading-start edge to where its text starts: past the icons at
+    // that edge, else the field's padding. Taken from the icons' places rather than the text
+    // cursor, which the field only lays out when it paints (a field filled before it is first
+    // shown would otherwise place its label off the field).
+    int startOffset(bool rtl) const
+    {
+        int offset = sideInset;
+        const int width = m_field->width();
+        for (QObject* child : m_field->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget == m_label || widget->isWindow() || !widget->isVisibleTo(m_field))
+                continue;
+            const QRect g = widget->geometry();
+            const bool atStart = rtl ? g.center().x() > width / 2 : g.center().x() < width / 2;
+            if (atStart)
+                offset = std::max(offset, (rtl ? width - g.left() : g.right() + 1) + iconGap);
+        }
+        return offset;
+    }
+
     void place()
     {
         const bool floating = m_field->hasFocus() || !m_field->text().isEmpty();
@@ -62,24 +108,18 @@ private:
         const QMargins margins = m_field->textMargins();
         m_field->setTextMargins(margins.left(), floating ? floatingTopMargin : restingTopMargin, margins.right(),
                                 margins.bottom());
-        // Inside the field, where its text starts (after a leading icon, if any): measured from the
-        // reading-start edge while the field is empty, and kept for when it holds text.
         const bool rtl = m_field->layoutDirection() == Qt::RightToLeft;
-        if (m_field->text().isEmpty()) {
-            const QRect cursor = m_field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            m_startOffset = std::max(sideInset, rtl ? m_field->width() - cursor.right() : cursor.left());
-        }
-        const int width = std::max(0, m_field->width() - m_startOffset - sideInset);
+        const int start = startOffset(rtl);
+        const int width = std::max(0, m_field->width() - start - sideInset);
         const int height = m_label->sizeHint().height();
         const int y = floating ? 5 : (m_field->height() - height) / 2;
         m_label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
-        m_label->setGeometry(rtl ? sideInset : m_startOffset, y, width, height);
+        m_label->setGeometry(rtl ? sideInset : start, y, width, height);
     }
 
     QLabel* m_label;
     QLineEdit* m_field;
     QString m_hint;
-    int m_startOffset = sideInset;
 };
 
 } // namespace
@@ -90,6 +130,17 @@ void floatLabel(QLabel* label, QLineEdit* field)
 {
     labelField(label, field);
     new FloatingLabel(label, field);
+}
+
+void addCaptionedField(QBoxLayout* column, QLabel* caption, QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        floatLabel(caption, line);
+    } else {
+        labelField(caption, field);
+        column->addWidget(caption);
+    }
+    column->addWidget(field);
 }
 
 } // namespace kavo

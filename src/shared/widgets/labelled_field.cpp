@@ -19,14 +19,7 @@ LabelledField::LabelledField(const QString& caption, QWidget* field, QWidget* pa
     m_caption = makeLabel(caption, theme::TextRole::labelLarge, 700, theme::color(theme::colors::ink), this);
     m_message = makeLabel(QString(), theme::TextRole::bodySmall, 500, theme::color(theme::colors::fieldError), this);
     m_message->hide();
-    // A line field's caption floats inside it; any other field keeps it above.
-    if (auto* line = qobject_cast<QLineEdit*>(field)) {
-        floatLabel(m_caption, line);
-    } else {
-        labelField(m_caption, field);
-        column->addWidget(m_caption);
-    }
-    column->addWidget(field);
+    addCaptionedField(column, m_caption, field);
     column->addWidget(m_message);
 }
 

@@ -1,12 +1,11 @@
 #include "shared/widgets/party_form_page.h"
 
-#include "shared/widgets/labelled_field.h"
-
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 #include "shared/widgets/labelled_field.h"
 #include "shared/widgets/states/section_card.h"
 
@@ -55,9 +54,7 @@ PartyFormPage::PartyFormPage(const PageContext& context, std::optional<std::int6
             input = line;
         }
         input->setObjectName(QString::fromLatin1(f.key) + QStringLiteral("Field"));
-        labelField(label, input);
-        formColumn->addWidget(label);
-        formColumn->addWidget(input);
+        addCaptionedField(formColumn, label, input);
         m_inputs << input;
         if (i == 0) {
             m_nameMessage = makeLabel(QString(), theme::TextRole::bodySmall, 500, theme::color(theme::colors::fieldError), form);

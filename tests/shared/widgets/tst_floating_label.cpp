@@ -1,7 +1,9 @@
 #include "shared/widgets/floating_label.h"
 #include "shared/widgets/two_card_row.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -48,6 +50,47 @@ private Q_SLOTS:
         QVERIFY(floating());
         field->clear();
         QVERIFY(!floating());
+    }
+
+    // A field that already holds text when it is first laid out (a form filled before it is shown)
+    // shows its caption floating above the text, inside the field and clear of its icon.
+    void labelOfAFieldFilledBeforeShowingFloatsInSight_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("right to left") << Qt::RightToLeft;
+        QTest::newRow("left to right") << Qt::LeftToRight;
+    }
+
+    void labelOfAFieldFilledBeforeShowingFloatsInSight()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        QPixmap glyph(16, 16);
+        glyph.fill(Qt::black);
+        field->addAction(QIcon(glyph), QLineEdit::LeadingPosition);
+        column->addWidget(field);
+        auto* label = new QLabel(u"اسم المستخدم"_s);
+        kavo::floatLabel(label, field);
+        field->setText(u"admin"_s);
+        window.resize(420, 160);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QVERIFY(label->isVisible());
+        QVERIFY(label->property("floating").toBool());
+        const QRect inside = field->rect();
+        QVERIFY2(inside.contains(label->geometry()), "the caption lies inside its field");
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        QVERIFY(label->y() + label->height() <= field->height() / 2 + 4); // above the text, not on it
+        // clear of the leading icon, which stands at the reading start
+        const int iconEdge = direction == Qt::RightToLeft ? field->width() - 16 : 16;
+        if (direction == Qt::RightToLeft)
+            QVERIFY(label->geometry().right() < iconEdge);
+        else
+            QVERIFY(label->geometry().left() > iconEdge);
     }
 
     void cardPairIsFourteenApart_data()

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/icon_tile.h"
@@ -90,9 +91,7 @@ QWidget* labelledControl(const QString& label, QWidget* control, int width)
     holder->setFixedWidth(width);
     auto* layout = column(holder, 6);
     QLabel* caption = makeLabel(label, theme::TextRole::labelMedium, 600, kavo::theme::color(colors::muted));
-    labelField(caption, control);
-    layout->addWidget(caption);
-    layout->addWidget(control);
+    addCaptionedField(layout, caption, control);
     return holder;
 }
 

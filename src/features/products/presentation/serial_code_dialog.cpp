@@ -4,6 +4,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 #include "shared/widgets/form_dialog.h"
 
 #include <QDialog>
@@ -26,9 +27,7 @@ QCoro::Task<std::optional<QString>> askSerialCode(QWidget* parent, QString title
     QLineEdit* field = makeLineEdit(QStringLiteral("امسح أو اكتب الكود"));
     field->setObjectName(QStringLiteral("serialCodeField"));
     field->setText(initial);
-    labelField(label, field);
-    dialog->body()->addWidget(label);
-    dialog->body()->addWidget(field);
+    addCaptionedField(dialog->body(), label, field);
 
     // The text is taken when the dialog is accepted: the dialog is gone once it has closed.
     auto answer = std::make_shared<std::optional<QString>>();

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 #include "shared/widgets/icon_tile.h"
 
 #include <QHBoxLayout>
@@ -39,9 +40,7 @@ QWidget* captionedField(const QString& caption, QWidget* field, const QString& h
     QLabel* label = makeLabel(caption, theme::TextRole::labelMedium, 600, QColor::fromRgba(theme::colors::muted));
     if (auto* line = qobject_cast<QLineEdit*>(field); line && !hint.isEmpty())
         line->setPlaceholderText(hint);
-    labelField(label, field);
-    layout->addWidget(label);
-    layout->addWidget(field);
+    addCaptionedField(layout, label, field);
     return holder;
 }
 
