@@ -3,8 +3,8 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
 
-#include <QChildEvent>
 #include <QEvent>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -30,8 +30,6 @@ public:
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         field->setMinimumHeight(std::max(field->minimumHeight(), 56));
         field->installEventFilter(this);
-        for (QObject* child : field->children())
-            watchSideWidget(child);
         connect(field, &QLineEdit::textChanged, this, [this] { place(); });
         place();
         label->show();
@@ -44,23 +42,13 @@ protected:
             switch (event->type()) {
             case QEvent::FocusIn:
             case QEvent::FocusOut:
+                place();
+                break;
             case QEvent::Resize:
             case QEvent::LayoutDirectionChange:
                 place();
-                break;
-            case QEvent::ChildAdded:
-                watchSideWidget(static_cast<QChildEvent*>(event)->child());
-                break;
-            default:
-                break;
-            }
-        } else {
-            // The field places its icons itself, after it has been resized: follow them.
-            switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Show:
-            case QEvent::Hide:
-                place();
+                // The field places its icons only after this filter has run: follow them.
+                QTimer::singleShot(0, this, [this] { place(); });
                 break;
             default:
                 break;
@@ -70,12 +58,6 @@ protected:
     }
 
 private:
-    void watchSideWidget(QObject* child)
-    {
-        if (child != m_label && child->isWidgetType())
-            child->installEventFilter(this);
-    }
-
     // Distance from the field's reading-start edge to where its text starts: past the icons at
     // that edge, else the field's padding. Taken from the icons' places rather than the text
     // cursor, which the field only lays out when it paints (a field filled before it is first
