@@ -1,6 +1,8 @@
 #include "shared/widgets/floating_label.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/two_card_row.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -13,6 +15,9 @@ using namespace Qt::StringLiterals;
 class TestFieldLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // With the application's style sheet, as the client runs.
+    void initTestCase() { kavo::theme::applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+
     void labelRestsInsideAndFloatsOnFocusOrText()
     {
         QWidget window;
@@ -91,6 +96,50 @@ private Q_SLOTS:
             QVERIFY(label->geometry().right() < iconEdge);
         else
             QVERIFY(label->geometry().left() > iconEdge);
+    }
+
+    // A form may fill a field without signals (a restored draft, a loaded record), before its
+    // window shows or while it is shown: the caption still floats, small, above the text.
+    void captionFloatsForTextSetWithoutSignals_data()
+    {
+        QTest::addColumn<bool>("signalsBlocked");
+        QTest::addColumn<bool>("whileShown");
+        QTest::newRow("before showing") << false << false;
+        QTest::newRow("before showing, signals blocked") << true << false;
+        QTest::newRow("while shown, signals blocked") << true << true;
+    }
+
+    void captionFloatsForTextSetWithoutSignals()
+    {
+        QFETCH(bool, signalsBlocked);
+        QFETCH(bool, whileShown);
+        auto* field = new QLineEdit;
+        auto* label = new QLabel(u"السعر"_s);
+        kavo::floatLabel(label, field);
+        const auto fill = [&] {
+            field->blockSignals(signalsBlocked);
+            field->setText(u"12.5"_s);
+            field->blockSignals(false);
+        };
+        if (!whileShown)
+            fill();
+
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(field);
+        window.resize(360, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (whileShown)
+            fill();
+
+        const QFont small = kavo::theme::font(kavo::theme::TextRole::labelSmall, 700);
+        QTRY_VERIFY(label->property("floating").toBool());
+        QCOMPARE(label->font().pixelSize(), small.pixelSize());
+        QCOMPARE(label->font().weight(), small.weight());
+        QVERIFY(label->y() + label->height() <= field->height() / 2 + 4);
+        QCOMPARE(field->textMargins().top(), 14); // the text sits under the caption
     }
 
     void cardPairIsFourteenApart_data()
