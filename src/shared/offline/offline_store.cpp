@@ -492,8 +492,41 @@ QCoro::Task<QList<QueuedSyncOperation>> OfflineStore::readQueuedOperations(std::
     co_return queue;
 }
 
-bool OfflineStore::rewriteQueue(Content& content, const QString& dropId, const QueuedSyncOperation* append)
+OfflineStore::Rewrite OfflineStore::rewriteQueue(Content& content, const std::optional<QString>& dropId,
+                                                const QList<QueuedSyncOperation>& replacements, bool appendAlways)
 {
+    Rewrite result;
+    result.stored.fill(false, replacements.size());
+    // Where an operation of this id goes: -1 dropped for dropId, n replaced by replacements[n].
+    auto fate = [&](QStringView id) -> std::optional<qsizetype> {
+        if (dropId && id == *dropId)
+            return -1;
+        for (qsizetype i = 0; i < replacements.size(); ++i) {
+            if (id == replacements[i].localId)
+                return i;
+        }
+        return std::nullopt;
+    };
+    const QByteArray dropUtf8 = dropId ? dropId->toUtf8() : QByteArray();
+    QList<QByteArray> replacementUtf8;
+    for (const QueuedSyncOperation& op : replacements)
+        replacementUtf8.push_back(op.localId.toUtf8());
+    auto fateOfText = [&](QByteArrayView id) -> std::optional<qsizetype> {
+        if (dropId && id == dropUtf8)
+            return -1;
+        for (qsizetype i = 0; i < replacementUtf8.size(); ++i) {
+            if (id == replacementUtf8[i])
+                return i;
+        }
+        return std::nullopt;
+    };
+    auto note = [&](qsizetype which) {
+        if (which < 0)
+            result.dropped = true;
+        else
+            result.stored[which] = true;
+    };
+
     std::optional<std::vector<QByteArrayView>> elements;
     if (content.text) {
         if (const std::optional<QByteArrayView> raw = content.text->find(queueKey)) {
@@ -507,29 +540,35 @@ bool OfflineStore::rewriteQueue(Content& content, const QString& dropId, const Q
     }
     if (!content.text) {
         QList<QueuedSyncOperation> queue = storedQueue(content.map);
-        const bool dropped = queue.removeIf([&](const QueuedSyncOperation& op) { return op.localId == dropId; }) > 0;
-        if (append)
-            queue.push_back(*append);
+        queue.removeIf([&](const QueuedSyncOperation& op) {
+            const auto which = fate(op.localId);
+            if (which)
+                note(*which);
+            return which.has_value();
+        });
+        for (qsizetype i = 0; i < replacements.size(); ++i) {
+            if (appendAlways || result.stored[i])
+                queue.push_back(replacements[i]);
+        }
         Json list = Json::array();
         for (const QueuedSyncOperation& op : queue)
             list.push_back(op.toJson());
         content.map[queueKey] = std::move(list);
-        return dropped;
+        return result;
     }
 
     // Operations already in the written form keep their bytes; any other goes through fromJson and
     // toJson as a whole read would, failing the save the same way on a bad element.
-    const QByteArray dropUtf8 = dropId.toUtf8();
-    bool dropped = false;
     std::deque<QByteArray> rewritten; // stable addresses for the views below
     std::vector<QByteArrayView> kept;
-    kept.reserve(elements->size() + 1);
+    kept.reserve(elements->size() + std::size_t(replacements.size()));
     for (const QByteArrayView element : *elements) {
         if (const std::optional<QByteArrayView> id = keptOperationId(element)) {
-            if (*id != dropUtf8)
-                kept.push_back(element);
+            const auto which = fateOfText(*id);
+            if (which)
+                note(*which);
             else
-                dropped = true;
+                kept.push_back(element);
             continue;
         }
         std::optional<Json> value = kavo::storetext::parse(element);
@@ -538,17 +577,18 @@ bool OfflineStore::rewriteQueue(Content& content, const QString& dropId, const Q
         if (!value || !value->is_object())
             throw kavo::JsonReadError(QString::fromUtf8(queueKey));
         const QueuedSyncOperation op = QueuedSyncOperation::fromJson(*value);
-        if (op.localId == dropId) {
-            dropped = true;
+        if (const auto which = fate(op.localId)) {
+            note(*which);
             continue;
         }
         rewritten.push_back(json::dump(op.toJson()));
         kept.push_back(rewritten.back());
     }
-    QByteArray added;
-    if (append) {
-        added = json::dump(append->toJson());
-        kept.push_back(added);
+    for (qsizetype i = 0; i < replacements.size(); ++i) {
+        if (appendAlways || result.stored[i]) {
+            rewritten.push_back(json::dump(replacements[i].toJson()));
+            kept.push_back(rewritten.back());
+        }
     }
     qsizetype size = 2;
     for (const QByteArrayView e : kept)
@@ -563,7 +603,7 @@ bool OfflineStore::rewriteQueue(Content& content, const QString& dropId, const Q
     }
     list += ']';
     content.text->set(queueKey, std::move(list));
-    return dropped;
+    return result;
 }
 
 QCoro::Task<void> OfflineStore::saveQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns)
@@ -573,21 +613,18 @@ QCoro::Task<void> OfflineStore::saveQueuedOperation(QueuedSyncOperation operatio
         ns = co_await resolveNamespace();
     const auto fileLock = co_await lockFile(*ns);
     Content content = co_await readForSave(ns);
-    rewriteQueue(content, operation.localId, &operation);
+    QList<QueuedSyncOperation> appended;
+    appended.push_back(std::move(operation));
+    rewriteQueue(content, std::nullopt, appended, true);
     co_await writeEnvelope(content);
 }
 
 QCoro::Task<bool> OfflineStore::updateQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns)
 {
-    auto guard = co_await m_lock.lock();
-    if (!ns)
-        ns = co_await resolveNamespace();
-    const auto fileLock = co_await lockFile(*ns);
-    Content content = co_await readForSave(ns);
-    if (!rewriteQueue(content, operation.localId, &operation))
-        co_return false;
-    co_await writeEnvelope(content);
-    co_return true;
+    QList<QueuedSyncOperation> updates;
+    updates.push_back(std::move(operation));
+    const QList<bool> stored = co_await changeQueuedOperations(std::nullopt, std::move(updates), std::move(ns));
+    co_return stored.front();
 }
 
 QCoro::Task<void> OfflineStore::removeQueuedOperation(QString localId, std::optional<QString> ns)
@@ -597,8 +634,24 @@ QCoro::Task<void> OfflineStore::removeQueuedOperation(QString localId, std::opti
         ns = co_await resolveNamespace();
     const auto fileLock = co_await lockFile(*ns);
     Content content = co_await readForSave(ns);
-    rewriteQueue(content, localId, nullptr);
+    // An id that is not stored still rewrites the file, with the same queue.
+    rewriteQueue(content, localId, {}, false);
     co_await writeEnvelope(content);
+}
+
+QCoro::Task<QList<bool>> OfflineStore::changeQueuedOperations(std::optional<QString> removeId,
+                                                              QList<QueuedSyncOperation> updates,
+                                                              std::optional<QString> ns)
+{
+    auto guard = co_await m_lock.lock();
+    if (!ns)
+        ns = co_await resolveNamespace();
+    const auto fileLock = co_await lockFile(*ns);
+    Content content = co_await readForSave(ns);
+    const Rewrite change = rewriteQueue(content, removeId, updates, false);
+    if (change.dropped || change.stored.contains(true))
+        co_await writeEnvelope(content);
+    co_return change.stored;
 }
 
 QString OfflineStore::generateLocalId()

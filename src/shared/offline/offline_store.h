@@ -67,6 +67,12 @@ public:
     QCoro::Task<bool> updateQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns = std::nullopt);
     // Drops every stored operation with that local_id.
     QCoro::Task<void> removeQueuedOperation(QString localId, std::optional<QString> ns = std::nullopt);
+    // One step of a replay in one read and one write of the file: drops every operation stored
+    // under `removeId` (when given), and stores each of `updates` as updateQueuedOperation does
+    // (only while an operation with its local_id is stored). The ids are all different. Answers,
+    // for each update, whether it was stored; nothing is written when nothing changes.
+    QCoro::Task<QList<bool>> changeQueuedOperations(std::optional<QString> removeId, QList<QueuedSyncOperation> updates,
+                                                    std::optional<QString> ns = std::nullopt);
 
     // How long a save waits for another client process to release the store file.
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
@@ -86,9 +92,15 @@ private:
     QCoro::Task<Content> readForSave(std::optional<QString> ns = std::nullopt);
     // An object holding only that member of the content map (nothing when it is absent).
     QCoro::Task<Json> readMember(const char* key, std::optional<QString> ns = std::nullopt);
-    // Drops every operation stored under dropId and appends `append` when given.
-    // Answers whether an operation was dropped.
-    static bool rewriteQueue(Content& content, const QString& dropId, const QueuedSyncOperation* append);
+    // Drops every operation stored under `dropId` (when given) or under the local_id of one of
+    // `replacements`, then appends each replacement whose id was stored (each one, when
+    // `appendAlways`).
+    struct Rewrite {
+        bool dropped = false;  // something stored under dropId
+        QList<bool> stored;    // for each replacement, whether its id was stored
+    };
+    static Rewrite rewriteQueue(Content& content, const std::optional<QString>& dropId,
+                                const QList<QueuedSyncOperation>& replacements, bool appendAlways);
     QCoro::Task<void> saveEntry(const char* key, Json value);
     class FileLock;
     QCoro::Task<std::unique_ptr<FileLock>> lockFile(const QString& ns);

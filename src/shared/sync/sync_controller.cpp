@@ -205,48 +205,58 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
     bool stopped = false;
     // Tried in this run and not sent: the closing message must not speak of success while they wait.
     QSet<QString> notSent;
-    for (const QueuedSyncOperation& op : queue) {
-        if (op.status == QueueStatus::conflict)
-            continue;
-        if (!co_await maySend(runNs)) {
-            stopped = true;
-            break;
-        }
-        // Discarded since the queue was read: neither sent nor brought back. The store writes the
-        // "syncing" copy only while the operation is still stored, in the same read of the file.
-        if (m_discardedDuringRun.contains(op.localId))
-            continue;
-        QueuedSyncOperation syncing = op.copyWith(QueueStatus::syncing, nowText(), {.attempts = op.attempts + 1});
-        if (!co_await offline.updateQueuedOperation(syncing, runNs))
-            continue;
-        if (!co_await maySend(runNs)) {
-            stopped = true;
-            break;
-        }
+    // The outcome of the last post, written together with the "syncing" mark of the next operation,
+    // so that each operation costs one read and one write of the file; on its own when the walk
+    // ends, whichever way it ends.
+    std::optional<Settle> pending;
+    std::exception_ptr failure;
+    try {
+        for (const QueuedSyncOperation& op : queue) {
+            if (op.status == QueueStatus::conflict)
+                continue;
+            if (!co_await maySend(runNs)) {
+                stopped = true;
+                break;
+            }
+            // Discarded since the queue was read: neither sent nor brought back. The store writes
+            // the "syncing" copy only while the operation is still stored, in the same read of the file.
+            if (m_discardedDuringRun.contains(op.localId))
+                continue;
+            QueuedSyncOperation syncing = op.copyWith(QueueStatus::syncing, nowText(), {.attempts = op.attempts + 1});
+            if (!co_await writeStep(runNs, std::exchange(pending, std::nullopt), syncing, notSent))
+                continue;
+            if (!co_await maySend(runNs)) {
+                stopped = true;
+                break;
+            }
 
-        const Attempt attempt = co_await replay(syncing);
-        // The outcome goes to the run's own file even when the session changed meanwhile: a sent
-        // record must leave it, a refused one must say why.
-        if (!m_discardedDuringRun.contains(syncing.localId)) {
-            if (attempt.outcome == Outcome::sent) {
-                co_await offline.removeQueuedOperation(syncing.localId, runNs);
-            } else {
-                // Built apart from the await: GCC 12 mis-destroys braced temporaries inside one.
-                const QueuedSyncOperation failed
-                    = syncing.copyWith(attempt.status, nowText(), {.lastError = attempt.lastError});
-                if (co_await offline.updateQueuedOperation(failed, runNs))
-                    notSent.insert(syncing.localId);
+            const Attempt attempt = co_await replay(syncing);
+            // The outcome goes to the run's own file even when the session changed meanwhile: a
+            // sent record must leave it, a refused one must say why.
+            if (!m_discardedDuringRun.contains(syncing.localId)) {
+                if (attempt.outcome == Outcome::sent)
+                    pending = Settle{syncing.localId, std::nullopt};
+                else
+                    pending = Settle{std::nullopt,
+                                     syncing.copyWith(attempt.status, nowText(), {.lastError = attempt.lastError})};
+            }
+            if (!co_await sameQueue(runNs)) {
+                stopped = true;
+                break;
+            }
+            if (attempt.outcome == Outcome::failedStop) {
+                stopped = true;
+                break;
             }
         }
-        if (!co_await sameQueue(runNs)) {
-            stopped = true;
-            break;
-        }
-        if (attempt.outcome == Outcome::failedStop) {
-            stopped = true;
-            break;
-        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // The last outcome, or the one a failed check left behind, is written in any case.
+    if (pending)
+        co_await writeStep(runNs, std::exchange(pending, std::nullopt), std::nullopt, notSent);
+    if (failure)
+        std::rethrow_exception(failure);
 
     co_await refreshQueue();
     co_await cacheReferenceData();
@@ -265,6 +275,23 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
     else
         done.lastMessage = successSummaryText;
     co_return done;
+}
+
+QCoro::Task<bool> SyncController::writeStep(QString runNs, std::optional<Settle> settle,
+                                            std::optional<QueuedSyncOperation> next, QSet<QString>& notSent)
+{
+    QList<QueuedSyncOperation> updates;
+    if (settle && settle->failed)
+        updates.push_back(*settle->failed);
+    if (next)
+        updates.push_back(*next);
+    const std::optional<QString> sentId = settle ? settle->sentId : std::nullopt;
+    if (updates.isEmpty() && !sentId)
+        co_return false;
+    const QList<bool> stored = co_await store().changeQueuedOperations(sentId, updates, runNs);
+    if (settle && settle->failed && stored.front())
+        notSent.insert(settle->failed->localId);
+    co_return next && stored.back();
 }
 
 SyncController::Attempt SyncController::classify(std::exception_ptr failure)

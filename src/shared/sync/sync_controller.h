@@ -49,12 +49,21 @@ private:
         QueueStatus status = QueueStatus::queued;
         QString lastError;
     };
+    // What a post left to write: the id of a sent operation, or the failed operation's new record.
+    struct Settle {
+        std::optional<QString> sentId;
+        std::optional<QueuedSyncOperation> failed;
+    };
 
     QCoro::Task<void> initialize();
     void onSessionChanged();
     QCoro::Task<void> refreshThenSync();
     QCoro::Task<OfflineSyncState> runOnce();
     QCoro::Task<Attempt> replay(QueuedSyncOperation operation);
+    // Writes what the last post left (when given) and the "syncing" mark of the next operation
+    // (when given) in one store call. Answers whether the next operation was still stored.
+    QCoro::Task<bool> writeStep(QString runNs, std::optional<Settle> settle, std::optional<QueuedSyncOperation> next,
+                                QSet<QString>& notSent);
     static Attempt classify(std::exception_ptr failure);
     // Signed in, and still under the login code (store namespace) the run started with.
     QCoro::Task<bool> maySend(QString runNamespace);

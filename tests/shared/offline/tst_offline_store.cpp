@@ -385,6 +385,33 @@ private Q_SLOTS:
         QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
     }
 
+    // A replay's step: the sent operation leaves and the next is marked, in one write; an update
+    // of an operation no longer stored brings nothing back, and a step that changes nothing writes nothing.
+    void replayStepRemovesAndMarksInOneWrite()
+    {
+        Env env;
+        for (const char* id : {"x", "y", "z"})
+            awaitTask(env.store.saveQueuedOperation(saleOp(QString::fromLatin1(id))));
+        const QueuedSyncOperation syncing
+            = saleOp(u"y"_s).copyWith(QueueStatus::syncing, u"2024-05-02T00:00:00.000"_s, {.attempts = 1});
+        const QList<bool> stored
+            = awaitTask(env.store.changeQueuedOperations(u"x"_s, {syncing, saleOp(u"gone"_s)}));
+        QCOMPARE(stored, (QList<bool>{true, false}));
+        QCOMPARE(env.storedIds(), (QStringList{u"z"_s, u"y"_s}));
+        const auto queue = awaitTask(env.store.readQueuedOperations());
+        QCOMPARE(queue.size(), 2);
+        QCOMPARE(queue[0].localId, u"y"_s);
+        QCOMPARE(queue[0].status, QueueStatus::syncing);
+        QCOMPARE(queue[0].attempts, 1);
+
+        const QByteArray before = env.bytes();
+        QCOMPARE(awaitTask(env.store.changeQueuedOperations(u"x"_s, {saleOp(u"gone"_s)})), QList<bool>{false});
+        QCOMPARE(env.bytes(), before);
+        // Only the removal: the file is rewritten without it.
+        QCOMPARE(awaitTask(env.store.changeQueuedOperations(u"z"_s, {})), QList<bool>{});
+        QCOMPARE(env.storedIds(), QStringList{u"y"_s});
+    }
+
     void equalCreationTimesOrderByLocalId()
     {
         Env env;
