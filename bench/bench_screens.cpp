@@ -32,6 +32,7 @@
 #include "features/products/presentation/products_list_logic.h"
 #include "features/products/presentation/products_page.h"
 #include "features/products/products_repository.h"
+#include "features/purchases/presentation/purchase_form_page.h"
 #include "features/purchases/presentation/purchases_page.h"
 #include "features/purchases/purchases_repository.h"
 #include "features/reports/presentation/report_details_page.h"
@@ -211,6 +212,16 @@ SaleEntity saleWithLines(int n)
     return s;
 }
 
+// The edited purchase of the form: `n` lines over the first `n` products, all in one warehouse.
+PurchaseEntity purchaseWithLines(int n)
+{
+    PurchaseEntity p = samplePurchases(1).first();
+    p.warehouseId = 1;
+    for (const InvoiceItemEntity& item : saleWithLines(n).items)
+        p.items << item;
+    return p;
+}
+
 Json reportMeta()
 {
     return Json::parse(R"({"users": [{"id": 1, "label": "سارة"}], "clients": [{"id": 1, "label": "عميل رقم 1"}],
@@ -387,6 +398,11 @@ public:
     {
         co_await later();
         co_return kavo::PaginatedList<PurchaseEntity>::fromRows(samplePurchases(m_items));
+    }
+    QCoro::Task<PurchaseEntity> fetchPurchase(std::int64_t) override
+    {
+        co_await later();
+        co_return purchaseWithLines(m_items);
     }
 
 private:
@@ -693,6 +709,9 @@ Cards formLineTexts(int items)
     return out;
 }
 
+// The floor of a keystroke: one label per line.
+Cards keystrokeTexts(int items) { return Cards(items, QStringList{QStringLiteral("0.00")}); }
+
 // The floor widget: each card a frame of one QLabel per text, in a plain scrolling column.
 QWidget* labelColumn(const Cards& cards)
 {
@@ -731,12 +750,13 @@ QWidget* openPurchases(BenchClient& client, int) { return new PurchasesPage(clie
 QWidget* openDashboard(BenchClient& client, int) { return new DashboardPage(client.context); }
 QWidget* openReport(BenchClient& client, int) { return new ReportDetailsPage(client.context, QStringLiteral("sales")); }
 QWidget* openSaleForm(BenchClient& client, int) { return new SaleFormPage(client.context, 1); }
+QWidget* openPurchaseForm(BenchClient& client, int) { return new PurchaseFormPage(client.context, 1); }
 QWidget* openEmployees(BenchClient& client, int) { return new EmployeesPage(client.context); }
 
 // One digit typed at the end of the middle line's quantity.
-void typeInSaleForm(QWidget* screen)
+void typeInForm(QWidget* screen)
 {
-    InvoiceLinesPanel* panel = static_cast<SaleFormPage*>(screen)->linesPanel();
+    InvoiceLinesPanel* panel = static_cast<InvoiceFormPage*>(screen)->linesPanel();
     QLineEdit* quantity = panel->editor(panel->editorCount() / 2)->quantityField();
     quantity->end(false);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
@@ -774,7 +794,9 @@ std::vector<Case> cases()
         {"dashboard", 0, openDashboard, dashboardTexts},
         {"report (table)", 1000, openReport, reportTexts},
         {"sale form", 200, openSaleForm, formLineTexts},
-        {"sale form keystroke", 200, openSaleForm, [](int n) { return Cards(n, QStringList{QStringLiteral("0.00")}); }, typeInSaleForm},
+        {"sale form keystroke", 200, openSaleForm, keystrokeTexts, typeInForm},
+        {"purchase form", 200, openPurchaseForm, formLineTexts},
+        {"purchase form keystroke", 200, openPurchaseForm, keystrokeTexts, typeInForm},
         {"sync centre", 100, openSyncCentre, syncTexts},
         {"sync centre", 1000, openSyncCentre, syncTexts},
     };
@@ -910,11 +932,11 @@ int main(int argc, char** argv)
     }
 
     std::map<int, double> syncCentre;
-    std::printf("%-22s %6s %11s %10s %9s\n", "screen", "items", "median ms", "floor ms", "x floor");
+    std::printf("%-24s %6s %11s %10s %9s\n", "screen", "items", "median ms", "floor ms", "x floor");
     for (size_t i = 0; i < all.size(); ++i) {
         const double m = median(times[i]), f = median(floors[i]);
         const int items = all[i].items ? all[i].items : static_cast<int>(all[i].floorTexts(0).size());
-        std::printf("%-22s %6d %11.1f %10.1f %9.2f\n", all[i].name, items, m, f, f > 0 ? m / f : 0.0);
+        std::printf("%-24s %6d %11.1f %10.1f %9.2f\n", all[i].name, items, m, f, f > 0 ? m / f : 0.0);
         if (std::string(all[i].name) == "sync centre")
             syncCentre[all[i].items] = m;
     }

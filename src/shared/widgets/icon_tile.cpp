@@ -8,6 +8,15 @@ IconTile::IconTile(kavo::IconKind kind, QColor iconColor, QColor background, int
     setFixedSize(side, side);
 }
 
+void IconTile::setColors(QColor iconColor, QColor background)
+{
+    if (iconColor == m_iconColor && background == m_background)
+        return;
+    m_iconColor = iconColor;
+    m_background = background;
+    update();
+}
+
 void IconTile::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

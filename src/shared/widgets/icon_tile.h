@@ -10,6 +10,8 @@ class IconTile : public QWidget {
 public:
     IconTile(kavo::IconKind kind, QColor iconColor, QColor background, int side = 44, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_side, m_side}; }
+    // For a card whose colour follows its figures.
+    void setColors(QColor iconColor, QColor background);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +148,33 @@ private Q_SLOTS:
         QCOMPARE((*body)["warehouse_id"].get<std::int64_t>(), std::int64_t(8));
         QCOMPARE((*body)["supplier_name"].get<std::string>(), std::string("Nile Foods"));
         QCOMPARE((*body)["due_date"].get<std::string>(), std::string());
+    }
+
+    // The readiness card follows the supplier's name, the lines and the warehouse, in place.
+    void readinessCardFollowsTheForm()
+    {
+        Form f;
+        QVERIFY(f.loaded());
+        QPointer<QWidget> card = f.page->findChild<QWidget*>(u"readinessCard"_s);
+        QVERIFY(card);
+        const QList<SoftBadge*> badges = card->findChildren<SoftBadge*>();
+        const auto texts = [&] {
+            QStringList out;
+            for (const SoftBadge* b : badges)
+                out << b->text();
+            return out;
+        };
+        QCOMPARE(texts(), (QStringList{u"مورد غير محدد"_s, u"0 بند صالح"_s, u"مخزن محدد"_s, u"وضع إنشاء"_s}));
+        QCOMPARE(badges[0]->color(), QColor(0xFFB7791F));
+        f.type(f.page->supplierField()->lineEdit(), u"مورد"_s);
+        f.choose(f.line(0)->productSelector(), 0);
+        QCOMPARE(texts(), (QStringList{u"مورد محدد"_s, u"1 بند صالح"_s, u"مخزن محدد"_s, u"وضع إنشاء"_s}));
+        QCOMPARE(badges[0]->color(), QColor(0xFF1B6D60));
+        QCOMPARE(badges[1]->color(), QColor(0xFF486581));
+        QCOMPARE(badges[2]->color(), QColor(0xFF0F5F52));
+        QCOMPARE(badges[3]->color(), QColor(0xFF2F7D6B));
+        QCOMPARE(f.page->findChild<QWidget*>(u"readinessCard"_s), card.data());
+        QCOMPARE(card->findChildren<SoftBadge*>(), badges);
     }
 
     void failedSuppliersStillLoadAndOfflineQueues()

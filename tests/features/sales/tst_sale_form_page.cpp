@@ -4,15 +4,20 @@
 #include "shared/offline/offline_store.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/suggesting_text_field.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 
+#include <QAccessible>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,6 +73,23 @@ std::optional<Json> lastBody(const FakeHttpServer& server, const QByteArray& met
 }
 
 QString dumped(const Json& json) { return QString::fromStdString(json.dump()); }
+
+QStringList labelTexts(const QWidget* w)
+{
+    QStringList out;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (!l->isHidden())
+            out << l->text();
+    return out;
+}
+
+QStringList badgeTexts(const QWidget* w)
+{
+    QStringList out;
+    for (const SoftBadge* b : w->findChildren<SoftBadge*>())
+        out << b->text();
+    return out;
+}
 
 struct Form {
     ScreenRig rig;
@@ -307,6 +329,120 @@ private Q_SLOTS:
         QTest::sendKeyEvent(QTest::Click, f.page->clientField()->lineEdit(), Qt::Key_unknown, u"x"_s, Qt::NoModifier);
         QVERIFY(!f.page->selectedClientId());
         QVERIFY(!badge->isVisible());
+    }
+
+    // A keystroke changes the figures of the same cards; nothing is made again.
+    void typingUpdatesTheSummaryInPlace()
+    {
+        Form f({u"sales.create"_s});
+        QVERIFY(f.loaded());
+        QPointer<QWidget> intro = f.child<PageIntroCard>(u"introCard"_s);
+        QPointer<QWidget> payment = f.child<ProgressInsightCard>(u"paymentCard"_s);
+        QPointer<QWidget> readiness = f.child<QWidget>(u"readinessCard"_s);
+        QVERIFY(intro && payment && readiness);
+        const QList<QLabel*> labels = f.page->findChildren<QLabel*>();
+        QCOMPARE(badgeTexts(readiness), (QStringList{u"اسم يدوي"_s, u"0 بند صالح"_s, u"بدون صندوق"_s, u"وضع إنشاء"_s}));
+
+        f.choose(f.line(0)->productSelector(), 1); // دفتر, 12.5
+        f.type(f.line(0)->quantityField(), u"4"_s);
+        f.type(f.child<QLineEdit>(u"amountPaidField"_s), u"20"_s);
+        QCOMPARE(labelTexts(intro).mid(2), (QStringList{u"عدد البنود"_s, u"1"_s, u"إجمالي الفاتورة"_s, u"\u200F50.00\u00A0ج.م"_s}));
+        QCOMPARE(labelTexts(payment), (QStringList{u"ملخص السداد"_s, u"\u200F20.00\u00A0ج.م"_s,
+                                                   u"المتبقي \u200F30.00\u00A0ج.م من إجمالي \u200F50.00\u00A0ج.م"_s,
+                                                   u"نسبة الإنجاز 40٪"_s}));
+        QCOMPARE(payment->findChild<ProgressBar*>()->color(), QColor(0xFFB7791F)); // owing
+        f.type(f.page->clientField()->lineEdit(), u"سعيد"_s);
+        f.choose(f.child<QComboBox>(u"cashAccountSelector"_s), 0);
+        const QList<SoftBadge*> badges = readiness->findChildren<SoftBadge*>();
+        QCOMPARE(badgeTexts(readiness), (QStringList{u"عميل مرتبط"_s, u"1 بند صالح"_s, u"صندوق محدد"_s, u"وضع إنشاء"_s}));
+        QCOMPARE(badges[0]->color(), QColor(0xFF1B6D60));
+        QCOMPARE(badges[2]->color(), QColor(0xFF0F5F52));
+        f.type(f.child<QLineEdit>(u"amountPaidField"_s), u"50"_s);
+        QCOMPARE(payment->findChild<ProgressBar*>()->color(), QColor(0xFF1B6D60)); // settled
+
+        QVERIFY(intro && payment && readiness);
+        QCOMPARE(f.child<PageIntroCard>(u"introCard"_s), intro.data());
+        QCOMPARE(f.page->findChildren<QLabel*>(), labels);
+    }
+
+    // The line's drop-down makes its list when first opened, by keyboard, mouse or a screen
+    // reader's action, and a choice made there reaches the line.
+    void productSelectorOpensItsList_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("keyboard") << u"keyboard"_s;
+        QTest::newRow("mouse") << u"mouse"_s;
+        QTest::newRow("accessible action") << u"accessible"_s;
+    }
+    void productSelectorOpensItsList()
+    {
+        QFETCH(QString, how);
+        Form f({u"sales.create"_s});
+        QVERIFY(f.loaded());
+        QComboBox* box = f.line(0)->productSelector();
+        box->setFocus();
+        if (how == u"keyboard") {
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        } else if (how == u"mouse") {
+            QTest::mouseClick(box, Qt::LeftButton);
+        } else {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(iface && iface->actionInterface());
+            QCOMPARE(iface->text(QAccessible::Name), u"المنتج"_s);
+            QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        }
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(box->view()->model()->rowCount(), 2);
+        QAbstractItemView* list = box->view();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box->currentText(), u"دفتر"_s);
+        QCOMPARE(f.line(0)->priceField()->text(), u"12.5"_s);
+        QCOMPARE(f.line(0)->totalBadge()->text(), u"الإجمالي \u200F12.50\u00A0ج.م"_s);
+        // Arrow keys on the closed drop-down step through the products too.
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(box->currentText(), u"قلم"_s);
+        QCOMPARE(f.line(0)->priceField()->text(), u"5.0"_s);
+    }
+
+    // One-line fields float their captions inside them; drop-downs and the notes keep theirs above.
+    void fieldsCarryTheirCaptions()
+    {
+        Form f({u"sales.create"_s});
+        QVERIFY(f.loaded());
+        const auto caption = [&](QWidget* field) -> QLabel* {
+            for (QLabel* l : f.page->findChildren<QLabel*>())
+                if (l->buddy() == field)
+                    return l;
+            return nullptr;
+        };
+        const QList<std::pair<QWidget*, QString>> floating = {
+            {f.line(0)->quantityField(), u"الكمية"_s},
+            {f.line(0)->priceField(), u"سعر الوحدة"_s},
+            {f.child<QLineEdit>(u"amountPaidField"_s), u"المبلغ المدفوع"_s},
+            {f.child<QLineEdit>(u"saleDateField"_s), u"تاريخ الفاتورة"_s}};
+        for (const auto& [field, text] : floating) {
+            QLabel* label = caption(field);
+            QVERIFY2(label, qPrintable(text));
+            QCOMPARE(label->text(), text);
+            QCOMPARE(field->accessibleName(), text);
+            QCOMPARE(label->parentWidget(), field);
+            QVERIFY(label->isVisible());
+            QVERIFY(field->rect().contains(label->geometry()));
+        }
+        const QList<std::pair<QWidget*, QString>> above = {
+            {f.line(0)->productSelector(), u"المنتج"_s},
+            {f.child<QComboBox>(u"cashAccountSelector"_s), u"الصندوق المستلم"_s},
+            {f.child<QWidget>(u"notesField"_s), u"ملاحظات"_s}};
+        for (const auto& [field, text] : above) {
+            QLabel* label = caption(field);
+            QVERIFY2(label, qPrintable(text));
+            QCOMPARE(field->accessibleName(), text);
+            QVERIFY(label->parentWidget() != field);
+            QVERIFY(label->isVisible());
+        }
     }
 
     void linesFollowTheirPositions()

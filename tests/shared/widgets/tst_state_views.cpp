@@ -121,6 +121,33 @@ private Q_SLOTS:
         QCOMPARE(trailing->parentWidget(), &full);
     }
 
+    // Figures that follow typing change the cards in place: the same labels, new texts and colours.
+    void cardsChangeInPlace()
+    {
+        PageIntroCard intro(u"المبيعات"_s, u"ملخص"_s, IconKind::receipt, {{u"البنود"_s, u"1"_s}, {u"الإجمالي"_s, u"5"_s}},
+                            nullptr, Qt::darkGreen, Qt::green);
+        const QList<QLabel*> introLabels = intro.findChildren<QLabel*>();
+        intro.setStatValue(1, u"7"_s);
+        intro.setStatValue(2, u"ignored"_s); // no third stat
+        QCOMPARE(intro.findChildren<QLabel*>(), introLabels);
+        QCOMPARE(labelTexts(intro), (QStringList{u"المبيعات"_s, u"ملخص"_s, u"البنود"_s, u"1"_s, u"الإجمالي"_s, u"7"_s}));
+
+        ProgressInsightCard card(u"التحصيل"_s, u"10"_s, 0.2, u" "_s, IconKind::receipt, Qt::darkGreen);
+        auto* bar = card.findChild<ProgressBar*>();
+        card.setFigures(u"20"_s, 1.4, u"المتبقي 0"_s, Qt::red);
+        QCOMPARE(labelTexts(card), (QStringList{u"التحصيل"_s, u"20"_s, u"نسبة الإنجاز 100٪"_s, u"المتبقي 0"_s}));
+        QCOMPARE(card.findChild<ProgressBar*>(), bar);
+        QCOMPARE(bar->fraction(), 1.0);
+        QCOMPARE(bar->color(), QColor(Qt::red));
+        // The caption stands between the value and the bar, and goes again when blank.
+        auto* caption = card.findChildren<QLabel*>().last();
+        QCOMPARE(card.layout()->indexOf(caption) + 1, card.layout()->indexOf(bar));
+        QCOMPARE(card.findChildren<QLabel*>().at(2)->palette().color(QPalette::WindowText), QColor(Qt::red));
+        card.setFigures(u"20"_s, -1, QString(), Qt::red);
+        QVERIFY(caption->isHidden());
+        QCOMPARE(bar->fraction(), 0.0);
+    }
+
     void metricTileAndCard()
     {
         MetricTile tile(u"العملاء"_s, u"12"_s, Qt::blue);

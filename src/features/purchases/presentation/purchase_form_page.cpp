@@ -199,33 +199,33 @@ PurchaseFormValues PurchaseFormPage::values() const
     return v;
 }
 
-QWidget* PurchaseFormPage::introCard(const std::vector<InvoiceLine>& lines, double total)
+PurchaseFormPage::IntroLook PurchaseFormPage::introLook() const
 {
     const bool editing = isEditing();
-    return new PageIntroCard(
-        editing ? QStringLiteral("تعديل فاتورة شراء") : QStringLiteral("إنشاء فاتورة شراء"),
-        editing ? QStringLiteral("حدّث المورد والبنود والمدفوع ثم احفظ التعديلات.")
-                : QStringLiteral("سجل بيانات المورد والبنود الداخلة وحدد المدفوع قبل الحفظ."),
-        IconKind::cart,
-        {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
-         {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
-        nullptr, kavo::theme::color(kavo::theme::colors::plum), kavo::theme::color(kavo::theme::colors::violet));
+    return {editing ? QStringLiteral("تعديل فاتورة شراء") : QStringLiteral("إنشاء فاتورة شراء"),
+            editing ? QStringLiteral("حدّث المورد والبنود والمدفوع ثم احفظ التعديلات.")
+                    : QStringLiteral("سجل بيانات المورد والبنود الداخلة وحدد المدفوع قبل الحفظ."),
+            IconKind::cart, kavo::theme::colors::plum, kavo::theme::colors::violet};
 }
 
-QWidget* PurchaseFormPage::readinessCard(const std::vector<InvoiceLine>& lines)
+QString PurchaseFormPage::readinessSubtitle() const
 {
-    const bool editing = isEditing();
-    const bool supplierGiven = !m_supplierField->lineEdit()->text().trimmed().isEmpty();
-    const bool warehouseChosen = m_warehouseId.has_value();
-    return invoice::makeReadinessCard(
-        editing ? QStringLiteral("سيتم تعديل فاتورة الشراء مباشرة على الخادم.")
-                : QStringLiteral("راجع المورد والمخزن والبنود قبل حفظ الفاتورة."),
-        {new SoftBadge(supplierGiven ? QStringLiteral("مورد محدد") : QStringLiteral("مورد غير محدد"),
-                       kavo::theme::color(supplierGiven ? kavo::theme::colors::settled : kavo::theme::colors::amber)),
-         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), kavo::theme::color(kavo::theme::colors::slate)),
-         new SoftBadge(warehouseChosen ? QStringLiteral("مخزن محدد") : QStringLiteral("بدون مخزن"),
-                       kavo::theme::color(warehouseChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
-         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), kavo::theme::color(kavo::theme::colors::jade))});
+    return isEditing() ? QStringLiteral("سيتم تعديل فاتورة الشراء مباشرة على الخادم.")
+                       : QStringLiteral("راجع المورد والمخزن والبنود قبل حفظ الفاتورة.");
+}
+
+invoice::Readiness PurchaseFormPage::readiness(const std::vector<InvoiceLine>& lines) const
+{
+    invoice::Readiness r;
+    r.partyGiven = !m_supplierField->lineEdit()->text().trimmed().isEmpty();
+    r.placeChosen = m_warehouseId.has_value();
+    r.editing = isEditing();
+    r.validLines = invoice::activeItemsCount(lines);
+    r.party = {QStringLiteral("مورد محدد"), kavo::theme::colors::settled};
+    r.partyMissing = {QStringLiteral("مورد غير محدد"), kavo::theme::colors::amber};
+    r.place = QStringLiteral("مخزن محدد");
+    r.placeMissing = QStringLiteral("بدون مخزن");
+    return r;
 }
 
 bool PurchaseFormPage::validateBeforeSave() { return m_supplierField->validate(); }

@@ -36,8 +36,9 @@ private:
     void fillLines() override;
     bool validateBeforeSave() override;
     Json buildPayload() const override;
-    QWidget* introCard(const std::vector<kavo::invoice::InvoiceLine>& lines, double total) override;
-    QWidget* readinessCard(const std::vector<kavo::invoice::InvoiceLine>& lines) override;
+    IntroLook introLook() const override;
+    QString readinessSubtitle() const override;
+    kavo::invoice::Readiness readiness(const std::vector<kavo::invoice::InvoiceLine>& lines) const override;
     void takeScannedProduct(const ProductEntity& product) override;
     void syncSelectedSupplierFromText(const QString& text);
     kavo::purchaseform::PurchaseFormValues values() const;

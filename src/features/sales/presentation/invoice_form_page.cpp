@@ -9,7 +9,10 @@
 #include "shared/scanner/barcode_scanner_page.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/formatters.h"
 #include "shared/widgets/record_choice.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/two_card_row.h"
 
 #include <QComboBox>
@@ -80,6 +83,7 @@ void InvoiceFormPage::buildForm()
 
     m_summary = new QVBoxLayout;
     m_summary->setContentsMargins(0, 0, 0, 0);
+    m_summary->setSpacing(16);
     column->addLayout(m_summary);
     column->addWidget(buildDataCard());
 
@@ -96,7 +100,24 @@ void InvoiceFormPage::buildForm()
     column->addWidget(m_save);
     column->addStretch(1);
     showSaving(false);
-    refreshSummary();
+    buildSummary();
+}
+
+void InvoiceFormPage::buildSummary()
+{
+    const auto& lines = m_lines->lines();
+    const double total = invoice::invoiceTotal(lines);
+    const IntroLook look = introLook();
+    m_intro = new PageIntroCard(look.title, look.subtitle, look.icon,
+                                {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
+                                 {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
+                                nullptr, QColor::fromRgba(look.start), QColor::fromRgba(look.end));
+    m_intro->setObjectName(QStringLiteral("introCard"));
+    m_summary->addWidget(m_intro);
+    m_payment = invoice::makePaymentCard(total, invoice::paymentSummary(total, m_amountPaid->text()));
+    m_readiness = invoice::makeReadinessCard(readinessSubtitle(), invoice::readinessBadges(readiness(lines)));
+    m_summary->addWidget(new TwoCardRow(m_payment, m_readiness));
+    summaryShown();
 }
 
 QComboBox* InvoiceFormPage::addCashAccountSelector(QVBoxLayout* column, const QString& label)
@@ -136,27 +157,14 @@ QPlainTextEdit* InvoiceFormPage::addNotesField(QVBoxLayout* column, const QStrin
 
 void InvoiceFormPage::refreshSummary()
 {
-    if (!m_form)
+    if (!m_intro)
         return;
     const auto& lines = m_lines->lines();
     const double total = invoice::invoiceTotal(lines);
-    const invoice::PaymentSummary payment = invoice::paymentSummary(total, m_amountPaid->text());
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    QWidget* intro = introCard(lines, total);
-    intro->setObjectName(QStringLiteral("introCard"));
-    column->addWidget(intro);
-    column->addWidget(new TwoCardRow(invoice::makePaymentCard(total, payment), readinessCard(lines)));
-
-    if (m_summaryContent) {
-        m_summaryContent->hide();
-        m_summaryContent->deleteLater();
-    }
-    m_summaryContent = content;
-    m_summary->addWidget(content);
+    m_intro->setStatValue(0, formatCompactNumber(static_cast<std::int64_t>(lines.size())));
+    m_intro->setStatValue(1, formatCurrency(total));
+    invoice::showPayment(m_payment, total, invoice::paymentSummary(total, m_amountPaid->text()));
+    invoice::showReadiness(m_readiness, invoice::readinessBadges(readiness(lines)));
     summaryShown();
 }
 

@@ -4,6 +4,7 @@
 #include "features/sales/presentation/invoice_save.h"
 #include "shared/models/catalogue_records.h"
 #include "shared/models/finance_records.h"
+#include "shared/theme/icons.h"
 #include "shared/widgets/page.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +15,8 @@
 
 class BusyButton;
 class InvoiceLinesPanel;
+class PageIntroCard;
+class ProgressInsightCard;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -55,13 +58,23 @@ protected:
     virtual void fillLines() = 0;
     virtual bool validateBeforeSave() = 0;
     virtual Json buildPayload() const = 0;
-    virtual QWidget* introCard(const std::vector<kavo::invoice::InvoiceLine>& lines, double total) = 0;
-    virtual QWidget* readinessCard(const std::vector<kavo::invoice::InvoiceLine>& lines) = 0;
+    // The intro card's words, icon and gradient; its stats are the base's.
+    struct IntroLook {
+        QString title;
+        QString subtitle;
+        kavo::IconKind icon;
+        QRgb start;
+        QRgb end;
+    };
+    virtual IntroLook introLook() const = 0;
+    virtual QString readinessSubtitle() const = 0;
+    virtual kavo::invoice::Readiness readiness(const std::vector<kavo::invoice::InvoiceLine>& lines) const = 0;
     virtual void summaryShown() {}
     // Takes a product found by its barcode into the lines.
     virtual void takeScannedProduct(const ProductEntity& product) = 0;
 
-    // The figures that follow typing: the intro and the payment and readiness cards.
+    // The figures that follow typing: the intro and the payment and readiness cards, changed in
+    // place so that a keystroke in a long invoice redraws only what it changed.
     void refreshSummary();
     QComboBox* addCashAccountSelector(QVBoxLayout* column, const QString& label);
     QLineEdit* addAmountPaidField(QVBoxLayout* column, const QString& text);
@@ -81,6 +94,7 @@ protected:
 private:
     void render() override;
     void buildForm();
+    void buildSummary();
     void showSaving(bool saving);
     QCoro::Task<void> save();
     QCoro::Task<void> scanBarcodeAndAddProduct();
@@ -91,7 +105,9 @@ private:
     bool m_saving = false;
     bool m_loadFailed = false;
     QVBoxLayout* m_summary = nullptr;
-    QWidget* m_summaryContent = nullptr;
+    PageIntroCard* m_intro = nullptr;
+    ProgressInsightCard* m_payment = nullptr;
+    QWidget* m_readiness = nullptr;
     QLabel* m_errorBox = nullptr;
     BusyButton* m_save = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/states/progress_insight_card.h"
@@ -22,23 +23,31 @@ constexpr QRgb kDanger = kavo::theme::colors::danger;
 
 void addLabelledField(QVBoxLayout* column, const QString& label, QWidget* field)
 {
-    auto* caption = makeLabel(label, theme::TextRole::labelLarge, 600);
-    labelField(caption, field);
-    column->addWidget(caption);
-    column->addWidget(field);
+    addCaptionedField(column, makeLabel(label, theme::TextRole::labelLarge, 600), field);
 }
 
-QWidget* makePaymentCard(double total, const PaymentSummary& payment)
+namespace {
+QString remainingText(double total, const PaymentSummary& payment)
 {
-    auto* card = new ProgressInsightCard(
-        QStringLiteral("ملخص السداد"), formatCurrency(payment.paid), payment.progress,
-        QStringLiteral("المتبقي ") + formatCurrency(payment.remaining) + QStringLiteral(" من إجمالي ") + formatCurrency(total),
-        IconKind::receipt, QColor::fromRgba(payment.owing ? kOwing : kSettled));
+    return QStringLiteral("المتبقي ") + formatCurrency(payment.remaining) + QStringLiteral(" من إجمالي ") + formatCurrency(total);
+}
+QColor paymentColor(const PaymentSummary& payment) { return QColor::fromRgba(payment.owing ? kOwing : kSettled); }
+} // namespace
+
+ProgressInsightCard* makePaymentCard(double total, const PaymentSummary& payment)
+{
+    auto* card = new ProgressInsightCard(QStringLiteral("ملخص السداد"), formatCurrency(payment.paid), payment.progress,
+                                         remainingText(total, payment), IconKind::receipt, paymentColor(payment));
     card->setObjectName(QStringLiteral("paymentCard"));
     return card;
 }
 
-QWidget* makeReadinessCard(const QString& subtitle, const std::vector<SoftBadge*>& badges)
+void showPayment(ProgressInsightCard* card, double total, const PaymentSummary& payment)
+{
+    card->setFigures(formatCurrency(payment.paid), payment.progress, remainingText(total, payment), paymentColor(payment));
+}
+
+QWidget* makeReadinessCard(const QString& subtitle, const std::vector<ReadinessBadge>& badges)
 {
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
@@ -48,13 +57,23 @@ QWidget* makeReadinessCard(const QString& subtitle, const std::vector<SoftBadge*
     auto* holder = new QWidget;
     auto* flow = new FlowLayout(holder, 10);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (SoftBadge* b : badges)
-        flow->addWidget(b);
+    for (const ReadinessBadge& b : badges)
+        flow->addWidget(new SoftBadge(b.text, QColor::fromRgba(b.color)));
     column->addWidget(holder);
     column->addStretch(1);
     auto* card = new SectionCard(inner);
     card->setObjectName(QStringLiteral("readinessCard"));
     return card;
+}
+
+void showReadiness(QWidget* card, const std::vector<ReadinessBadge>& badges)
+{
+    // The badges in their order of making: the card holds no other.
+    const QList<SoftBadge*> shown = card->findChildren<SoftBadge*>();
+    for (qsizetype i = 0; i < shown.size() && i < static_cast<qsizetype>(badges.size()); ++i) {
+        shown[i]->setText(badges[static_cast<size_t>(i)].text);
+        shown[i]->setColor(QColor::fromRgba(badges[static_cast<size_t>(i)].color));
+    }
 }
 
 QLabel* makeErrorBox()

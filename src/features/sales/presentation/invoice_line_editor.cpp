@@ -1,19 +1,20 @@
 #include "features/sales/presentation/invoice_line_editor.h"
 #include "shared/theme/accent_colors.h"
 
+#include "features/sales/presentation/product_selector.h"
+
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/floating_label.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/record_choice.h"
 #include "shared/widgets/states/section_card.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -31,9 +32,9 @@ QString totalText(double total) { return QStringLiteral("الإجمالي ") + f
 
 // One-word captions: unwrapped, a line's height does not depend on its width, so a keystroke that
 // lays the form out again measures none of the other lines anew.
-QLabel* fieldLabel(const QString& text)
+QLabel* fieldLabel(const QString& text, QWidget* parent)
 {
-    QLabel* label = makeLabel(text, TextRole::labelLarge, 600);
+    QLabel* label = makeLabel(text, TextRole::labelLarge, 600, QColor::fromRgba(theme::colors::ink), parent);
     label->setWordWrap(false);
     return label;
 }
@@ -52,54 +53,39 @@ void showText(QLineEdit* field, const QString& text)
 InvoiceLineEditor::InvoiceLineEditor(QStandardItemModel* products, Actions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions))
 {
+    // Every part is made inside the line: a part moved under a new parent later is styled
+    // again, with all it holds, and a drop-down so styled makes its popup list at once.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
 
-    auto* productLabel = fieldLabel(QStringLiteral("المنتج"));
-    m_product = new QComboBox;
+    m_product = new ProductSelector(products, this);
     m_product->setObjectName(QStringLiteral("productSelector"));
-    m_product->setModel(products);
-    m_product->setCurrentIndex(-1);
-    // A form may hold hundreds of lines over hundreds of products: neither the selector's size nor
-    // its popup's layout measures every product's name.
-    m_product->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_product->setMinimumContentsLength(12);
-    if (auto* popup = qobject_cast<QListView*>(m_product->view()))
-        popup->setUniformItemSizes(true);
-    labelField(productLabel, m_product);
-    column->addWidget(productLabel);
-    column->addWidget(m_product);
+    addCaptionedField(column, fieldLabel(QStringLiteral("المنتج"), this), m_product);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    auto* quantityLabel = fieldLabel(QStringLiteral("الكمية"));
-    m_quantity = makeLineEdit();
+    // Quantity and price side by side, each with its caption floating inside it.
+    auto* numbers = new QHBoxLayout;
+    numbers->setSpacing(12);
+    column->addLayout(numbers);
+    m_quantity = makeLineEdit(QString(), this);
     m_quantity->setObjectName(QStringLiteral("quantityField"));
-    labelField(quantityLabel, m_quantity);
-    auto* priceLabel = fieldLabel(QStringLiteral("سعر الوحدة"));
-    m_price = makeLineEdit();
+    addCaptionedField(numbers, fieldLabel(QStringLiteral("الكمية"), m_quantity), m_quantity);
+    m_price = makeLineEdit(QString(), this);
     m_price->setObjectName(QStringLiteral("priceField"));
-    labelField(priceLabel, m_price);
-    grid->addWidget(quantityLabel, 0, 0);
-    grid->addWidget(m_quantity, 1, 0);
-    grid->addWidget(priceLabel, 0, 1);
-    grid->addWidget(m_price, 1, 1);
-    column->addLayout(grid);
+    addCaptionedField(numbers, fieldLabel(QStringLiteral("سعر الوحدة"), m_price), m_price);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    m_total = new SoftBadge(totalText(0), QColor::fromRgba(kTotal));
+    column->addLayout(row);
+    m_total = new SoftBadge(totalText(0), QColor::fromRgba(kTotal), this);
     m_total->setObjectName(QStringLiteral("lineTotal"));
     row->addWidget(m_total);
     row->addStretch(1);
-    m_remove = makeTextButton(QStringLiteral("حذف البند"));
+    m_remove = makeTextButton(QStringLiteral("حذف البند"), this);
     m_remove->setObjectName(QStringLiteral("removeLineButton"));
     m_remove->setIcon(makeIcon(IconKind::trash, QColor::fromRgba(kTotal)));
     m_remove->hide();
     row->addWidget(m_remove);
-    column->addLayout(row);
 
     // activated and textEdited come from the user only: showing a line emits nothing.
     connect(m_product, &QComboBox::activated, this, [this](int index) {

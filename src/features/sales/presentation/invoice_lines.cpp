@@ -1,5 +1,7 @@
 #include "features/sales/presentation/invoice_lines.h"
 
+#include "shared/theme/accent_colors.h"
+#include "shared/widgets/formatters.h"
 #include "shared/widgets/number_text.h"
 
 #include <algorithm>
@@ -75,6 +77,15 @@ PaymentSummary paymentSummary(double total, const QString& paidText)
     }
     s.owing = s.remaining > 0.01;
     return s;
+}
+
+std::vector<ReadinessBadge> readinessBadges(const Readiness& r)
+{
+    namespace colors = kavo::theme::colors;
+    return {r.partyGiven ? r.party : r.partyMissing,
+            {formatCompactNumber(r.validLines) + QStringLiteral(" بند صالح"), colors::slate},
+            r.placeChosen ? ReadinessBadge{r.place, colors::brand} : ReadinessBadge{r.placeMissing, colors::amber},
+            {r.editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), colors::jade}};
 }
 
 QString writeWholeNumber(double value)

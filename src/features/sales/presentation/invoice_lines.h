@@ -3,6 +3,7 @@
 #include "shared/models/catalogue_records.h"
 #include "shared/models/json_read.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -63,6 +64,28 @@ struct PaymentSummary {
     bool owing = false;   // remaining above 0.01
 };
 PaymentSummary paymentSummary(double total, const QString& paidText);
+
+// One badge of the readiness card ("جاهزية الحفظ").
+struct ReadinessBadge {
+    QString text;
+    QRgb color = 0;
+    bool operator==(const ReadinessBadge&) const = default;
+};
+
+// What the form knows of its party (the linked client, the supplier's name) and its place (the
+// cash account, the warehouse), and the words for each case.
+struct Readiness {
+    bool partyGiven = false;
+    bool placeChosen = false;
+    bool editing = false;
+    int validLines = 0;
+    ReadinessBadge party;        // when given
+    ReadinessBadge partyMissing;
+    QString place;               // when chosen
+    QString placeMissing;
+};
+// The four badges in their order: the party, the valid lines, the place and the mode.
+std::vector<ReadinessBadge> readinessBadges(const Readiness& r);
 
 // A number in whole units, halves away from zero, as the scan writes a raised quantity ("3").
 QString writeWholeNumber(double value);

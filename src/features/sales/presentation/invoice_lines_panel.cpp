@@ -139,7 +139,8 @@ void InvoiceLinesPanel::showLines()
             lineEdited(position);
         };
         actions.remove = [this, position] { removeLine(position); };
-        auto* editor = new InvoiceLineEditor(m_productModel, std::move(actions));
+        // Made inside the card: see InvoiceLineEditor.
+        auto* editor = new InvoiceLineEditor(m_productModel, std::move(actions), m_editorColumn->parentWidget());
         editor->setObjectName(m_keyPrefix + QString::number(position));
         m_editorColumn->addWidget(editor);
         m_editors.push_back(editor);

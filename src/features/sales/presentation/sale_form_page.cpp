@@ -163,33 +163,33 @@ SaleFormValues SaleFormPage::values() const
     return v;
 }
 
-QWidget* SaleFormPage::introCard(const std::vector<InvoiceLine>& lines, double total)
+SaleFormPage::IntroLook SaleFormPage::introLook() const
 {
     const bool editing = isEditing();
-    return new PageIntroCard(
-        editing ? QStringLiteral("تعديل فاتورة بيع") : QStringLiteral("إنشاء فاتورة بيع"),
-        editing ? QStringLiteral("حدّث العميل والبنود والمبلغ المدفوع ثم احفظ التعديلات.")
-                : QStringLiteral("اختر العميل والبنود وحدد المبلغ المدفوع قبل حفظ الفاتورة."),
-        IconKind::receipt,
-        {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
-         {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
-        nullptr, kavo::theme::color(kavo::theme::colors::umber), kavo::theme::color(kavo::theme::colors::orange));
+    return {editing ? QStringLiteral("تعديل فاتورة بيع") : QStringLiteral("إنشاء فاتورة بيع"),
+            editing ? QStringLiteral("حدّث العميل والبنود والمبلغ المدفوع ثم احفظ التعديلات.")
+                    : QStringLiteral("اختر العميل والبنود وحدد المبلغ المدفوع قبل حفظ الفاتورة."),
+            IconKind::receipt, kavo::theme::colors::umber, kavo::theme::colors::orange};
 }
 
-QWidget* SaleFormPage::readinessCard(const std::vector<InvoiceLine>& lines)
+QString SaleFormPage::readinessSubtitle() const
 {
-    const bool editing = isEditing();
-    const bool linked = m_selectedClientId.has_value();
-    const bool accountChosen = m_cashAccountId.has_value();
-    return invoice::makeReadinessCard(
-        editing ? QStringLiteral("الفاتورة ستُحدث مباشرة على الخادم عند الحفظ.")
-                : QStringLiteral("تأكد من اكتمال البيانات الأساسية قبل حفظ الفاتورة."),
-        {new SoftBadge(linked ? QStringLiteral("عميل مرتبط") : QStringLiteral("اسم يدوي"),
-                       kavo::theme::color(linked ? kavo::theme::colors::settled : kavo::theme::colors::gold)),
-         new SoftBadge(formatCompactNumber(invoice::activeItemsCount(lines)) + QStringLiteral(" بند صالح"), kavo::theme::color(kavo::theme::colors::slate)),
-         new SoftBadge(accountChosen ? QStringLiteral("صندوق محدد") : QStringLiteral("بدون صندوق"),
-                       kavo::theme::color(accountChosen ? kavo::theme::colors::brand : kavo::theme::colors::amber)),
-         new SoftBadge(editing ? QStringLiteral("وضع تعديل مباشر") : QStringLiteral("وضع إنشاء"), kavo::theme::color(kavo::theme::colors::jade))});
+    return isEditing() ? QStringLiteral("الفاتورة ستُحدث مباشرة على الخادم عند الحفظ.")
+                       : QStringLiteral("تأكد من اكتمال البيانات الأساسية قبل حفظ الفاتورة.");
+}
+
+invoice::Readiness SaleFormPage::readiness(const std::vector<InvoiceLine>& lines) const
+{
+    invoice::Readiness r;
+    r.partyGiven = m_selectedClientId.has_value();
+    r.placeChosen = m_cashAccountId.has_value();
+    r.editing = isEditing();
+    r.validLines = invoice::activeItemsCount(lines);
+    r.party = {QStringLiteral("عميل مرتبط"), kavo::theme::colors::settled};
+    r.partyMissing = {QStringLiteral("اسم يدوي"), kavo::theme::colors::gold};
+    r.place = QStringLiteral("صندوق محدد");
+    r.placeMissing = QStringLiteral("بدون صندوق");
+    return r;
 }
 
 void SaleFormPage::summaryShown()

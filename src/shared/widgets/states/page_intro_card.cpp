@@ -28,13 +28,14 @@ public:
         column->setContentsMargins(14, 10, 14, 10);
         column->setSpacing(2);
         QLabel* label = makeLabel(stat.label, TextRole::bodySmall, 0, white(0.70));
-        QLabel* value = makeLabel(stat.value, TextRole::titleMedium, 700, white(1.0));
+        m_value = makeLabel(stat.value, TextRole::titleMedium, 700, white(1.0));
         label->setWordWrap(false);
-        value->setWordWrap(false);
+        m_value->setWordWrap(false);
         column->addWidget(label);
-        column->addWidget(value);
+        column->addWidget(m_value);
         setMinimumWidth(120);
     }
+    QLabel* value() const { return m_value; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -45,6 +46,9 @@ protected:
         p.setBrush(white(0.12));
         p.drawRoundedRect(QRectF(rect()), 16, 16);
     }
+
+private:
+    QLabel* m_value;
 };
 
 } // namespace
@@ -72,10 +76,22 @@ PageIntroCard::PageIntroCard(const QString& title, const QString& subtitle, Icon
     if (!stats.empty()) {
         auto* statsHost = new QWidget;
         auto* flow = new FlowLayout(statsHost, 10);
-        for (const IntroStat& stat : stats)
-            flow->addWidget(new StatTile(stat));
+        for (const IntroStat& stat : stats) {
+            auto* tile = new StatTile(stat);
+            m_statValues.push_back(tile->value());
+            flow->addWidget(tile);
+        }
         column->addWidget(statsHost);
     }
+}
+
+void PageIntroCard::setStatValue(int index, const QString& value)
+{
+    if (index < 0 || index >= static_cast<int>(m_statValues.size()))
+        return;
+    QLabel* label = m_statValues[static_cast<size_t>(index)];
+    if (label->text() != value)
+        label->setText(value);
 }
 
 void PageIntroCard::paintEvent(QPaintEvent*)

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QLabel;
+
 // One stat tile of an intro card: plain data.
 struct IntroStat {
     QString label;
@@ -22,10 +24,14 @@ public:
     PageIntroCard(const QString& title, const QString& subtitle, kavo::IconKind icon, std::vector<IntroStat> stats,
                   QWidget* trailing, QColor startColor, QColor endColor, QWidget* parent = nullptr);
 
+    // For figures that follow typing: the value of the stat at `index` (in the given order).
+    void setStatValue(int index, const QString& value);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_start;
     QColor m_end;
+    std::vector<QLabel*> m_statValues;
 };

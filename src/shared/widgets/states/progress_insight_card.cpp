@@ -34,25 +34,64 @@ QString progressLine(double progress)
 
 } // namespace kavo
 
+namespace {
+QColor tinted(QColor color)
+{
+    color.setAlphaF(0.10f);
+    return color;
+}
+} // namespace
+
 ProgressInsightCard::ProgressInsightCard(const QString& title, const QString& value, double progress,
                                          const QString& caption, IconKind icon, QColor color, QWidget* parent)
     : QWidget(parent), m_color(color)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(10);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(18, 18, 18, 18);
+    m_column->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    QColor tint = color;
-    tint.setAlphaF(0.10f);
-    row->addWidget(new IconTile(icon, color, tint, 40));
+    m_icon = new IconTile(icon, color, tinted(color), 40);
+    row->addWidget(m_icon);
     row->addWidget(makeLabel(title, TextRole::titleMedium, 700), 1);
-    column->addLayout(row);
-    column->addWidget(makeLabel(value, TextRole::headlineSmall, 800));
-    if (!caption.trimmed().isEmpty())
-        column->addWidget(makeLabel(caption, TextRole::bodyMedium, 0, theme::color(theme::colors::muted)));
-    column->addWidget(new ProgressBar(clampedProgress(progress), color));
-    column->addWidget(makeLabel(progressLine(progress), TextRole::bodySmall, 700, color));
+    m_column->addLayout(row);
+    m_value = makeLabel(value, TextRole::headlineSmall, 800);
+    m_column->addWidget(m_value);
+    if (!caption.trimmed().isEmpty()) {
+        m_caption = makeLabel(caption, TextRole::bodyMedium, 0, theme::color(theme::colors::muted));
+        m_column->addWidget(m_caption);
+    }
+    m_bar = new ProgressBar(clampedProgress(progress), color);
+    m_column->addWidget(m_bar);
+    m_line = makeLabel(progressLine(progress), TextRole::bodySmall, 700, color);
+    m_column->addWidget(m_line);
+}
+
+void ProgressInsightCard::setFigures(const QString& value, double progress, const QString& caption, QColor color)
+{
+    if (m_value->text() != value)
+        m_value->setText(value);
+    const bool captionShown = !caption.trimmed().isEmpty();
+    if (captionShown && !m_caption) {
+        m_caption = makeLabel(caption, TextRole::bodyMedium, 0, theme::color(theme::colors::muted));
+        m_column->insertWidget(m_column->indexOf(m_bar), m_caption);
+    }
+    if (m_caption) {
+        if (captionShown && m_caption->text() != caption)
+            m_caption->setText(caption);
+        m_caption->setVisible(captionShown);
+    }
+    m_bar->setFraction(progress);
+    m_bar->setColor(color);
+    const QString line = progressLine(progress);
+    if (m_line->text() != line)
+        m_line->setText(line);
+    if (color != m_color) {
+        m_color = color;
+        m_icon->setColors(color, tinted(color));
+        setLabelColor(m_line, color);
+        update();
+    }
 }
 
 void ProgressInsightCard::paintEvent(QPaintEvent*)
@@ -71,6 +110,23 @@ ProgressBar::ProgressBar(double fraction, QColor color, QWidget* parent)
 {
     setFixedHeight(10);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ProgressBar::setFraction(double fraction)
+{
+    const double clamped = clampedProgress(fraction);
+    if (clamped == m_fraction)
+        return;
+    m_fraction = clamped;
+    update();
+}
+
+void ProgressBar::setColor(QColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
 }
 
 void ProgressBar::paintEvent(QPaintEvent*)
