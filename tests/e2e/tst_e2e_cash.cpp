@@ -65,11 +65,11 @@ template <class D>
 D* openedDialog(QWidget* page)
 {
     D* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    const bool opened = QTest::qWaitFor([&] {
         dialog = page->findChild<D*>();
         return dialog && dialog->isVisible();
     }, kWaitMs);
-    return dialog;
+    return opened ? dialog : nullptr;
 }
 
 void signInAsAdmin(E2eClient& client) { signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s, kWaitMs); }

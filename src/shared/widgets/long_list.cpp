@@ -42,7 +42,7 @@ void LongList::setRows(int count, RowBuilder build)
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (i < next.size() && m_rows[i].height != -1)
             next[i].height = m_rows[i].height >= 0 ? -1 - m_rows[i].height : m_rows[i].height;
-        releaseRow(m_rows[i]);
+        releaseRow(static_cast<int>(i));
     }
     m_rows = std::move(next);
     m_build = std::move(build);
@@ -89,6 +89,17 @@ QWidget* LongList::showRow(int row)
     if (w)
         ensureWidgetVisible(w, 0, 0);
     return w;
+}
+
+void LongList::remeasureRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    // The old height stays the guess until the row is measured again.
+    if (r.height >= 0)
+        r.height = -1 - r.height;
+    layoutRows();
 }
 
 void LongList::resizeEvent(QResizeEvent* event)
@@ -146,15 +157,17 @@ int LongList::rowAt(int y) const
     return std::clamp(row, 0, rowCount() - 1);
 }
 
-void LongList::releaseRow(Row& row)
+void LongList::releaseRow(int row)
 {
-    if (!row.widget)
+    Row& r = m_rows[static_cast<size_t>(row)];
+    if (!r.widget)
         return;
     // Deleted after the current event: the row's own button may be running the handler that led here.
-    QWidget* w = row.widget;
+    QWidget* w = r.widget;
+    r.widget = nullptr;
     w->hide();
+    Q_EMIT rowReleased(row, w);
     w->deleteLater();
-    row.widget = nullptr;
 }
 
 void LongList::layoutRows()
@@ -227,7 +240,7 @@ void LongList::layoutRows()
             QWidget* focus = QApplication::focusWidget();
             const bool holdsFocus = focus && (focus == r.widget || r.widget->isAncestorOf(focus));
             if (!holdsFocus && (top + rowHeight(i) < keepFrom || top > keepTo)) {
-                releaseRow(r);
+                releaseRow(i);
                 continue;
             }
             r.widget->setGeometry(m_margins.left(), top, m_width, rowHeight(i));
@@ -249,7 +262,8 @@ void LongList::chainFocusOrder()
         if (r.widget->focusPolicy() & Qt::TabFocus)
             focusable << r.widget;
         for (QWidget* child : r.widget->findChildren<QWidget*>())
-            if (child->focusPolicy() & Qt::TabFocus)
+            // A pop-up of the row (a combo box's list) is a window of its own, outside the chain.
+            if ((child->focusPolicy() & Qt::TabFocus) && child->window() == r.widget->window())
                 focusable << child;
         for (QWidget* w : focusable) {
             if (previous)

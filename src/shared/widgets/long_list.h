@@ -33,6 +33,14 @@ public:
     int builtRowCount() const;
     // Scrolls until `row` shows and answers its widget.
     QWidget* showRow(int row);
+    // Measures `row` again: its content changed its height. The rows below move, the reader's
+    // place stays.
+    void remeasureRow(int row);
+
+Q_SIGNALS:
+    // `widget`, the widget of `row`, leaves the list; it is deleted after the current event.
+    // Anything the list must not delete with it is taken out now.
+    void rowReleased(int row, QWidget* widget);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,7 +57,7 @@ private:
     int measure(QWidget* widget) const;
     int rowAt(int y) const;
     void rebuildOffsets();
-    void releaseRow(Row& row);
+    void releaseRow(int row);
     void chainFocusOrder();
     void onFocusChanged(QWidget* now);
 

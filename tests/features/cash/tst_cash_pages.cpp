@@ -5,15 +5,19 @@
 #include "shared/sync/sync_controller.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/section_card.h"
+#include "shared/widgets/tap_card.h"
 #include "shared/widgets/two_card_row.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 #include "support/widget_queries.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +35,23 @@ Json account(std::int64_t id, const char* name, double balance, double net = 0)
 }
 
 Json twoAccounts() { return Json::array({account(3, "الخزنة", 900, 100), account(4, "صندوق المبيعات", 250, -50)}); }
+
+QString boxName(int i) { return u"صندوق "_s + QString::number(i + 1); }
+
+Json manyAccounts(int n)
+{
+    Json out = Json::array();
+    for (int i = 0; i < n; ++i)
+        out.push_back(account(i + 1, boxName(i).toStdString().c_str(), 100.0 * i));
+    return out;
+}
+
+// The height a row's own layout needs at its width.
+int layoutHeight(QWidget* row)
+{
+    QLayout* l = row->layout();
+    return l->hasHeightForWidth() ? l->totalHeightForWidth(row->width()) : l->totalSizeHint().height();
+}
 
 int requestsTo(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
 {
@@ -68,11 +89,11 @@ template <class D>
 D* openDialog(QWidget* page)
 {
     D* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    const bool opened = QTest::qWaitFor([&] {
         dialog = page->findChild<D*>();
         return dialog && dialog->isVisible();
     }, 3000);
-    return dialog;
+    return opened ? dialog : nullptr;
 }
 
 // Breaks the offline store: its folder becomes a plain file.
@@ -174,6 +195,65 @@ private Q_SLOTS:
         QTRY_VERIFY(row.isWide());
     }
 
+    // On both sides of 720, and back, every built row of the list has the height its content
+    // needs and the rows stand 12 apart: nothing overlaps, nothing is cut.
+    void rowsFitAcrossTheBreakpoint()
+    {
+        ListScreen s({}, manyAccounts(40), "admin");
+        s.open();
+        QVERIFY(s.loaded());
+        auto* list = s.page->findChild<LongList*>();
+        auto* totals = s.page->findChild<CashTotalsRow*>();
+        QVERIFY(list && totals);
+        for (const int inner : {720, 719, 720, 600}) {
+            // The rows take the list's width less its margins and scroll bar.
+            for (int tries = 0; tries < 5 && totals->width() != inner; ++tries) {
+                s.page->resize(s.page->width() + inner - totals->width(), 1600);
+                QTest::qWait(20);
+            }
+            QCOMPARE(totals->width(), inner);
+            QTRY_COMPARE(totals->isWide(), inner >= 720);
+            QTRY_COMPARE(layoutHeight(totals), totals->height());
+            QWidget* previous = nullptr;
+            for (int row = 0; row < list->rowCount(); ++row) {
+                QWidget* w = list->rowWidget(row);
+                if (!w)
+                    break;
+                QCOMPARE(w->height(), layoutHeight(w));
+                if (previous)
+                    QCOMPARE(w->geometry().top() - previous->geometry().bottom() - 1, 12);
+                previous = w;
+            }
+        }
+    }
+
+    // The keyboard reaches every account in list order, each card then its delete button.
+    void tabWalksTheAccountsInOrder()
+    {
+        constexpr int count = 40;
+        ListScreen s({}, manyAccounts(count), "admin");
+        s.open();
+        QVERIFY(s.loaded());
+        QApplication::setActiveWindow(s.page.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.page.get()));
+        QWidget* card = cardNamed(s.page.get(), boxName(0));
+        QVERIFY(card);
+        card->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* remove = QApplication::focusWidget();
+            QVERIFY(remove);
+            QCOMPARE(remove->objectName(), u"deleteAccountButton"_s);
+            QVERIFY2(card->isAncestorOf(remove), qPrintable(boxName(i)));
+            if (i + 1 == count)
+                break;
+            QTest::keyClick(remove, Qt::Key_Tab);
+            card = QApplication::focusWidget();
+            QVERIFY(qobject_cast<TapCard*>(card));
+            QCOMPARE(card->accessibleName(), boxName(i + 1));
+        }
+    }
+
     void syncCardFollowsTheQueueWithoutReload()
     {
         ListScreen s({u"cash.view"_s});
@@ -186,6 +266,9 @@ private Q_SLOTS:
         s.rig.seed(makeOperation(u"cash_transfer"_s, u"t2"_s, u"conflict"_s, u"2024-05-01T10:00:00"_s));
         s.rig.refreshQueue();
         QTRY_COMPARE(visibleWidgets(s.page.get(), u"cashSyncCard"_s).size(), 1);
+        // The card's row grew with it, the totals moved down.
+        QWidget* intro = s.page->findChild<LongList*>()->rowWidget(0);
+        QTRY_COMPARE(intro->height(), layoutHeight(intro));
         const QStringList badges = visibleTextsOf<SoftBadge>(visibleWidgets(s.page.get(), u"cashSyncCard"_s).first());
         QCOMPARE(badges, (QStringList{u"تحويلات بانتظار الرفع 1"_s, u"تعارضات 2"_s}));
         QCOMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), loads);

@@ -3,18 +3,22 @@
 #include "features/expenses/presentation/expenses_page.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/section_card.h"
+#include "shared/widgets/tap_card.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 #include "support/widget_queries.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +38,19 @@ Json expense(std::int64_t id, std::int64_t userId, const char* priority = "impor
 {
     return Json{{"id", id}, {"title", "إيجار"}, {"description", ""}, {"amount", 12}, {"expense_date", "2024-05-01"},
                 {"priority", priority}, {"cash_account", nullptr}, {"user", Json{{"id", userId}, {"name", "سارة"}}}};
+}
+
+QString expenseTitle(int i) { return u"مصروف "_s + QString::number(i + 1); }
+
+Json manyExpenses(int n)
+{
+    Json out = Json::array();
+    for (int i = 0; i < n; ++i) {
+        Json e = expense(i + 1, 7);
+        e["title"] = expenseTitle(i).toStdString();
+        out.push_back(e);
+    }
+    return out;
 }
 
 Json listAnswer(const Json& items)
@@ -163,6 +180,74 @@ private Q_SLOTS:
         QCOMPARE(last.query(), QByteArray("search=%D9%83%D9%87%D8%B1%D8%A8%D8%A7%D8%A1&priority=critical&page=1&per_page=100"));
         QTest::mouseClick(cardNamed(&page, u"إيجار"_s), Qt::LeftButton);
         QCOMPARE(rig.navigator.pushed.last(), u"/expenses/5"_s);
+    }
+
+    // The search field lives on when its row scrolls far away: its text, its focus, its search.
+    void searchFieldSurvivesScrolling()
+    {
+        ScreenRig rig;
+        rig.server.on("GET", "/expenses", FakeResponse::envelope(listAnswer(manyExpenses(100))));
+        rig.signIn(ScreenRig::user("user", {u"expenses.view"_s}));
+        ExpensesPage page(rig.context);
+        page.resize(900, 900);
+        page.show();
+        QTRY_VERIFY(cardNamed(&page, expenseTitle(0)));
+        auto* list = page.findChild<LongList*>();
+        QVERIFY(list);
+        QPointer<SearchField> search = page.searchField();
+        search->setText(u"إيجار"_s);
+
+        list->showRow(list->rowCount() - 1);
+        QTRY_VERIFY(!list->rowWidget(0)); // the head row is gone
+        QTest::qWait(0);
+        QVERIFY(search);
+        QCOMPARE(search->text(), u"إيجار"_s);
+        list->showRow(0);
+        QTRY_VERIFY(list->rowWidget(0) && list->rowWidget(0)->isAncestorOf(search));
+        QVERIFY(search->isVisible());
+        QCOMPARE(search->text(), u"إيجار"_s);
+
+        // Focused, the field keeps its row wherever the reader scrolls.
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        search->setFocus();
+        list->showRow(list->rowCount() - 1);
+        QTest::qWait(0);
+        QVERIFY(list->rowWidget(list->rowCount() - 1));
+        QVERIFY(search->hasFocus() || search->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(search->text(), u"إيجار"_s);
+
+        // A load that the filter starts sends the field's text.
+        rig.server.clearRequests();
+        auto* priority = page.findChild<QComboBox*>(u"priorityFilter"_s);
+        Q_EMIT priority->activated(2);
+        QTRY_VERIFY(requestsTo(rig.server, "GET", "/expenses") == 1);
+        QVERIFY(rig.server.requests().back().query().startsWith("search=%D8%A5%D9%8A%D8%AC%D8%A7%D8%B1&priority=important"));
+        QTRY_VERIFY(cardNamed(&page, expenseTitle(0)));
+        QCOMPARE(page.searchField(), search.data());
+        QCOMPARE(search->text(), u"إيجار"_s);
+    }
+
+    // The keyboard reaches every expense in list order.
+    void tabWalksTheExpensesInOrder()
+    {
+        constexpr int count = 60;
+        ScreenRig rig;
+        rig.server.on("GET", "/expenses", FakeResponse::envelope(listAnswer(manyExpenses(count))));
+        rig.signIn(ScreenRig::user("user", {u"expenses.view"_s}));
+        ExpensesPage page(rig.context);
+        page.resize(900, 900);
+        page.show();
+        QTRY_VERIFY(cardNamed(&page, expenseTitle(0)));
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        cardNamed(&page, expenseTitle(0))->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* card = QApplication::focusWidget();
+            QVERIFY(qobject_cast<TapCard*>(card));
+            QCOMPARE(card->accessibleName(), expenseTitle(i));
+        }
     }
 
     void newFormDefaultsAndPayload()

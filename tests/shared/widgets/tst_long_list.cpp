@@ -5,8 +5,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -40,7 +43,7 @@ struct Shown {
             return card(row);
         });
         list.show();
-        QTest::qWaitForWindowExposed(&list);
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.setFocus(); // not on a card: a focused card is never released
     }
     LongList list;
@@ -119,6 +122,61 @@ private Q_SLOTS:
             const QRect inView(focused->mapTo(s.list.viewport(), QPoint()), focused->size());
             QVERIFY(s.list.viewport()->rect().contains(inView));
         }
+    }
+
+    // A row whose content grows takes its new height; the rows below move, none overlaps.
+    void aRemeasuredRowPushesTheRowsBelow()
+    {
+        LongList list;
+        list.resize(420, 600);
+        QPointer<QLabel> grown;
+        list.setRows(20, [&](int row) {
+            QWidget* w = card(row);
+            if (row == 1)
+                grown = w->findChild<QLabel*>();
+            return w;
+        });
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(grown);
+        const int before = list.rowWidget(1)->height();
+        const int nextTop = list.rowWidget(2)->geometry().top();
+        grown->setText(u"سطر\nسطر\nسطر\nسطر"_s);
+        list.remeasureRow(1);
+        const int taller = list.rowWidget(1)->height() - before;
+        QVERIFY(taller > 0);
+        QCOMPARE(list.rowWidget(2)->geometry().top(), nextTop + taller);
+        for (int row = 1; row + 1 < 20 && list.rowWidget(row + 1); ++row)
+            QVERIFY(list.rowWidget(row)->geometry().bottom() < list.rowWidget(row + 1)->geometry().top());
+    }
+
+    // The list of a combo box is a window of its own: Tab goes from the combo to the next card.
+    void comboListsStayOutOfTheKeyboardChain()
+    {
+        QTest::failOnWarning(QRegularExpression(u"setTabOrder"_s));
+        LongList list;
+        list.resize(420, 600);
+        list.setRows(10, [](int row) {
+            QWidget* w = card(row);
+            if (row == 0) {
+                auto* combo = new QComboBox;
+                combo->addItems({u"أ"_s, u"ب"_s});
+                (void)combo->view(); // its pop-up exists from now on
+                w->layout()->addWidget(combo);
+            }
+            return w;
+        });
+        list.show();
+        QApplication::setActiveWindow(&list);
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        auto* combo = list.rowWidget(0)->findChild<QComboBox*>();
+        QVERIFY(combo);
+        list.rowWidget(0)->findChild<QPushButton*>()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), combo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), u"فتح بطاقة 1"_s);
     }
 
     void builtCardsKeepTheirAccessibleNames()

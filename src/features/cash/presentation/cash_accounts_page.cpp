@@ -14,6 +14,7 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/metric_tile.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/section_card.h"
@@ -34,6 +35,11 @@ using theme::TextRole;
 
 namespace {
 
+// Above the accounts: the intro with the waiting operations, the totals, the heading.
+constexpr int kHeadRows = 3;
+// The list puts 12 between rows, the accounts' gap; the parts above them stand 16 apart.
+constexpr int kHeadGap = 4;
+
 QVBoxLayout* slotColumn(QWidget* slot)
 {
     auto* c = new QVBoxLayout(slot);
@@ -44,9 +50,18 @@ QVBoxLayout* slotColumn(QWidget* slot)
 } // namespace
 
 CashAccountsPage::CashAccountsPage(const PageContext& context, QWidget* parent)
-    : Page(context, parent), m_sync(context.container.read(syncControllerProvider))
+    : Page(context, parent), m_sync(context.container.read(syncControllerProvider)), m_list(new LongList)
 {
     setObjectName(u"cashAccountsPage"_s);
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(12);
+    keepBody(m_list);
+    connect(m_list, &LongList::rowReleased, this, [this](int row) {
+        if (row != 0)
+            return;
+        m_syncSlot.clear();
+        m_refreshButton.clear();
+    });
     watch(container().read(authControllerProvider));
     connect(&m_sync, &StateNotifier::changed, this, &CashAccountsPage::scheduleSyncCard);
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
@@ -78,25 +93,38 @@ void CashAccountsPage::render()
 {
     m_syncSlot.clear();
     m_refreshButton.clear();
+    const bool content = canViewCash(currentUser()) && m_load.isDone() && !m_load.hasFailed() && m_load.value();
+    if (!content)
+        m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does
     if (!canViewCash(currentUser()))
         return showForbidden(u"صلاحياتك لا تسمح بعرض الصناديق النقدية."_s);
     if (m_load.isRunning())
         return showLoading(u"جاري تحميل الصناديق..."_s);
-    if (m_load.hasFailed() || !m_load.value())
+    if (!content)
         return showError(m_load.error(), [this] { reload(); });
-    setScrollingBody(buildContent(*m_load.value()));
+    m_shown = *m_load.value();
+    m_list->setRows(kHeadRows + static_cast<int>(m_shown.size()), [this](int row) { return buildRow(row); });
+    setBody(m_list);
 }
 
-QWidget* CashAccountsPage::buildContent(const QList<CashAccountEntity>& accounts)
+QWidget* CashAccountsPage::buildRow(int row)
 {
-    const AccountsFigures figures = accountsFigures(accounts);
-    const bool admin = isAdminUser(currentUser());
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
-    column->setSpacing(16);
-    column->addWidget(introCard(figures));
+    switch (row) {
+    case 0: return introRow();
+    case 1: return totalsRow(accountsFigures(m_shown), m_shown);
+    case 2: return headingRow();
+    default: return accountCard(m_shown.at(row - kHeadRows), isAdminUser(currentUser()));
+    }
+}
 
+QWidget* CashAccountsPage::introRow()
+{
+    auto* row = new QWidget;
+    row->setObjectName(u"cashIntroRow"_s);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, kHeadGap);
+    column->setSpacing(16);
+    column->addWidget(introCard(accountsFigures(m_shown)));
     auto* slot = new QWidget;
     slot->setObjectName(u"cashSyncSlot"_s);
     slotColumn(slot);
@@ -104,28 +132,28 @@ QWidget* CashAccountsPage::buildContent(const QList<CashAccountEntity>& accounts
     m_syncSlot = slot;
     m_syncDrawn = false;
     updateSyncCard();
+    return row;
+}
 
-    column->addWidget(totalsRow(figures, accounts));
-
+QWidget* CashAccountsPage::headingRow()
+{
+    auto* row = new QWidget;
+    row->setObjectName(u"cashHeadingRow"_s);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, kHeadGap, 0, kHeadGap);
+    column->setSpacing(16);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
     heading->addWidget(makeLabel(u"قائمة الصناديق"_s, TextRole::titleMedium, 800));
     heading->addWidget(makeLabel(u"اضغط على أي صندوق لعرض الحركات والإيداع والسحب."_s, TextRole::bodyMedium, 0,
                                  theme::color(theme::colors::muted)));
     column->addLayout(heading);
-
-    if (accounts.isEmpty()) {
+    if (m_shown.isEmpty()) {
         auto* empty = new SectionCard(new EmptyView(u"لا توجد صناديق نقدية متاحة حاليًا."_s));
         empty->setObjectName(u"emptyCard"_s);
         column->addWidget(empty);
     }
-    auto* cards = new QVBoxLayout;
-    cards->setSpacing(12);
-    for (const CashAccountEntity& a : accounts)
-        cards->addWidget(accountCard(a, admin));
-    column->addLayout(cards);
-    column->addStretch(1);
-    return body;
+    return row;
 }
 
 QWidget* CashAccountsPage::introCard(const AccountsFigures& figures)
@@ -250,6 +278,7 @@ void CashAccountsPage::updateSyncCard()
     m_syncSlot->setVisible(model.has_value());
     m_shownSync = model;
     m_syncDrawn = true;
+    m_list->remeasureRow(0);
 }
 
 QWidget* CashAccountsPage::syncCard(const CashSyncCardModel& model)

@@ -10,12 +10,15 @@
 
 #include <optional>
 
+class LongList;
 class SyncController;
 class QToolButton;
 
 // The company's cash accounts: figures, the cash operations waiting for upload, the create and
 // transfer actions, a card per account (deleted by administrators) opening its details. A change
 // of the offline queue redraws only the waiting operations' card, at most once per event-loop turn.
+// The list builds only the rows near the view: the intro with the waiting operations, the totals
+// with the actions, the heading, then one row per account.
 class CashAccountsPage : public Page {
     Q_OBJECT
 public:
@@ -31,7 +34,9 @@ private:
     void scheduleSyncCard();
     void updateSyncCard();
 
-    QWidget* buildContent(const QList<CashAccountEntity>& accounts);
+    QWidget* buildRow(int row);
+    QWidget* introRow();
+    QWidget* headingRow();
     QWidget* introCard(const kavo::cash::AccountsFigures& figures);
     QWidget* totalsRow(const kavo::cash::AccountsFigures& figures, const QList<CashAccountEntity>& accounts);
     QWidget* accountCard(const CashAccountEntity& account, bool admin);
@@ -39,6 +44,8 @@ private:
 
     SyncController& m_sync;
     PendingLoad<QList<CashAccountEntity>> m_load;
+    LongList* m_list;
+    QList<CashAccountEntity> m_shown; // what the rows are built from
     bool m_syncUpdateScheduled = false;
     QPointer<QWidget> m_syncSlot;
     QPointer<QToolButton> m_refreshButton;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 using namespace kavo;
 using namespace kavo::cash;
 using theme::TextRole;
@@ -18,6 +20,14 @@ using theme::TextRole;
 namespace {
 constexpr int kTileWidth = 220;
 constexpr int kActionsWidth = 240;
+constexpr int kTileGap = 12;
+constexpr int kWideGap = 16;
+constexpr int kNarrowGap = 12;
+
+int heightAt(const QWidget* w, int width)
+{
+    return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+}
 
 void freeWidth(QWidget* w)
 {
@@ -32,12 +42,51 @@ CashTotalsRow::CashTotalsRow(std::vector<QWidget*> tiles, QWidget* actions, QWid
 {
     setObjectName(QStringLiteral("cashTotalsRow"));
     m_row->setContentsMargins(0, 0, 0, 0);
+    // The narrow layout's minimum must not hold the row tall once it is wide.
+    m_row->setSizeConstraint(QLayout::SetNoConstraint);
     m_row->addWidget(m_tileHolder, 1);
     if (m_actions)
         m_row->addWidget(m_actions, 0, Qt::AlignTop);
     for (QWidget* tile : m_tiles)
         tile->setParent(m_tileHolder);
     place(false);
+}
+
+int CashTotalsRow::heightForWidth(int width) const
+{
+    // The arrangement that `width` brings, as place() and the layouts below lay it out.
+    if (accountsLayoutIsWide(width)) {
+        const int tilesWidth = m_actions ? width - kActionsWidth - kWideGap : width;
+        int x = 0;
+        int y = 0;
+        int rowHeight = 0;
+        for (const QWidget* tile : m_tiles) {
+            const int w = std::min(kTileWidth, tilesWidth);
+            if (x > 0 && x + w > tilesWidth) {
+                x = 0;
+                y += rowHeight + kTileGap;
+                rowHeight = 0;
+            }
+            x += w + kTileGap;
+            rowHeight = std::max(rowHeight, tile->sizeHint().height());
+        }
+        const int tiles = y + rowHeight;
+        return m_actions ? std::max(tiles, heightAt(m_actions, kActionsWidth)) : tiles;
+    }
+    int h = 0;
+    for (const QWidget* tile : m_tiles)
+        h += heightAt(tile, width) + kNarrowGap;
+    if (!m_tiles.empty())
+        h -= kNarrowGap;
+    if (m_actions)
+        h += (m_tiles.empty() ? 0 : kNarrowGap) + heightAt(m_actions, width);
+    return h;
+}
+
+QSize CashTotalsRow::minimumSizeHint() const
+{
+    // The height follows the width (heightForWidth).
+    return {QWidget::minimumSizeHint().width(), 0};
 }
 
 void CashTotalsRow::resizeEvent(QResizeEvent* event)
@@ -54,10 +103,10 @@ void CashTotalsRow::place(bool wide)
     delete m_tileHolder->layout();
     QLayout* tiles = nullptr;
     if (wide) {
-        tiles = new FlowLayout(m_tileHolder, 12);
+        tiles = new FlowLayout(m_tileHolder, kTileGap);
     } else {
         auto* column = new QVBoxLayout(m_tileHolder);
-        column->setSpacing(12);
+        column->setSpacing(kNarrowGap);
         tiles = column;
     }
     tiles->setContentsMargins(0, 0, 0, 0);
@@ -75,7 +124,7 @@ void CashTotalsRow::place(bool wide)
             freeWidth(m_actions);
     }
     m_row->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_row->setSpacing(wide ? 16 : 12);
+    m_row->setSpacing(wide ? kWideGap : kNarrowGap);
 }
 
 QWidget* makeMovementCard(const MovementCardModel& m)

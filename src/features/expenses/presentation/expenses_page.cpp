@@ -14,6 +14,7 @@
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/labelled_field.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/section_card.h"
@@ -45,9 +46,23 @@ QVBoxLayout* slotColumn(QWidget* slot)
 } // namespace
 
 ExpensesPage::ExpensesPage(const PageContext& context, QWidget* parent)
-    : Page(context, parent), m_sync(context.container.read(syncControllerProvider))
+    : Page(context, parent), m_sync(context.container.read(syncControllerProvider)), m_list(new LongList)
 {
     setObjectName(u"expensesPage"_s);
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(12);
+    keepBody(m_list);
+    // The search field outlives its row: its text and focus stay when the head scrolls far away.
+    connect(m_list, &LongList::rowReleased, this, [this](int row) {
+        if (row != 0)
+            return;
+        takeSearchBack();
+        m_panelSlot.clear();
+        m_queuedHeading.clear();
+        m_queuedList.clear();
+        m_emptyCard.clear();
+        m_refreshButton.clear();
+    });
     m_search = new SearchField(u"ابحث بعنوان المصروف أو الوصف"_s, [this](const QString& text) { load(text); }, this);
     m_search->setObjectName(u"expensesSearch"_s);
     m_search->setAccessibleName(u"ابحث بعنوان المصروف أو الوصف"_s);
@@ -83,29 +98,52 @@ QCoro::Task<void> ExpensesPage::refresh()
 
 void ExpensesPage::render()
 {
-    // The search field outlives each drawing; take it out of the body that is about to go.
-    m_search->hide();
-    m_search->setParent(this);
     m_panelSlot.clear();
     m_queuedHeading.clear();
     m_queuedList.clear();
     m_emptyCard.clear();
     m_refreshButton.clear();
+    const bool content = canViewExpenses(currentUser()) && m_load.isDone() && !m_load.hasFailed() && m_load.value();
+    if (!content) {
+        // The next answer starts at the top, as a new page does.
+        m_list->setRows(0, nullptr);
+        takeSearchBack();
+    }
     if (!canViewExpenses(currentUser()))
         return showForbidden(u"صلاحياتك لا تسمح بعرض المصروفات."_s);
     if (m_load.isRunning())
         return showLoading(u"جاري تحميل المصروفات..."_s);
-    if (m_load.hasFailed() || !m_load.value())
+    if (!content)
         return showError(m_load.error(), [this] { load(m_search->text().trimmed()); });
-    setScrollingBody(buildContent(*m_load.value()));
+    m_shown = *m_load.value();
+    m_list->setRows(1 + static_cast<int>(m_shown.items.size()), [this](int row) { return buildRow(row); });
+    setBody(m_list);
 }
 
-QWidget* ExpensesPage::buildContent(const ExpensesListResult& result)
+void ExpensesPage::takeSearchBack()
 {
+    if (m_search->parentWidget() == this)
+        return;
+    m_search->hide();
+    m_search->setParent(this);
+}
+
+QWidget* ExpensesPage::buildRow(int row)
+{
+    if (row == 0)
+        return headRow();
+    return expenseCard(m_shown.items.at(row - 1));
+}
+
+QWidget* ExpensesPage::headRow()
+{
+    const ExpensesListResult& result = m_shown;
     const AppUser* user = currentUser();
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
+    auto* head = new QWidget;
+    head->setObjectName(u"expensesHead"_s);
+    auto* column = new QVBoxLayout(head);
+    // 16 to the first expense, as between the head's own parts; the expenses are 12 apart.
+    column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(16);
 
     // The desktop's stand-in for pulling the list down (also F5).
@@ -149,20 +187,14 @@ QWidget* ExpensesPage::buildContent(const ExpensesListResult& result)
     column->addWidget(heading);
     column->addWidget(queued);
 
-    auto* serverCards = new QVBoxLayout;
-    serverCards->setSpacing(12);
-    for (const ExpenseEntity& e : result.items)
-        serverCards->addWidget(expenseCard(e));
-    column->addLayout(serverCards);
     if (result.items.isEmpty()) {
         auto* empty = new SectionCard(new EmptyView(u"لا توجد مصروفات لعرضها حاليًا."_s));
         empty->setObjectName(u"emptyCard"_s);
         column->addWidget(empty);
         m_emptyCard = empty;
     }
-    column->addStretch(1);
     updateQueue();
-    return body;
+    return head;
 }
 
 QWidget* ExpensesPage::priorityPicker()
@@ -252,4 +284,5 @@ void ExpensesPage::updateQueue()
     // The empty card stands for nothing at all: no server expense and nothing queued.
     if (m_emptyCard)
         m_emptyCard->setVisible(queued.isEmpty());
+    m_list->remeasureRow(0);
 }

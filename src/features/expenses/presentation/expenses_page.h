@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class LongList;
 class QueuedCardList;
 class QToolButton;
 class SearchField;
@@ -16,7 +17,9 @@ class SyncController;
 
 // The company's expenses: the server's totals, search and priority filter on the server, the new
 // expense button, the expenses waiting in the offline queue and the server's expenses. A change of
-// the queue redraws only the panel and the queued cards, at most once per event-loop turn.
+// the queue redraws only the panel and the queued cards, at most once per event-loop turn. The
+// list builds only the rows near the view: one head row (figures, search, filter, queue), then
+// one row per server expense.
 class ExpensesPage : public Page {
     Q_OBJECT
 public:
@@ -32,12 +35,16 @@ private:
     void scheduleQueueUpdate();
     void updateQueue();
 
-    QWidget* buildContent(const ExpensesListResult& result);
+    QWidget* buildRow(int row);
+    QWidget* headRow();
+    void takeSearchBack();
     QWidget* priorityPicker();
     QWidget* expenseCard(const ExpenseEntity& expense);
 
     SyncController& m_sync;
     PendingLoad<ExpensesListResult> m_load;
+    LongList* m_list;
+    ExpensesListResult m_shown; // what the rows are built from
     QString m_priority;
     SearchField* m_search = nullptr;
     bool m_queueUpdateScheduled = false;
