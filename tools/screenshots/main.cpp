@@ -6,6 +6,7 @@
 #include "shared/scanner/barcode_scanner_page.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/floating_label.h"
 #include "shared/widgets/form_dialog.h"
 #include "shared/widgets/suggesting_text_field.h"
 #include "shared/widgets/two_card_row.h"
@@ -182,9 +183,7 @@ QWidget* formScreen()
     auto* phoneLabel = makeLabel(u"الهاتف"_s, theme::TextRole::bodyMedium, 600, QColor::fromRgba(theme::colors::rowLabel));
     auto* phone = makeLineEdit();
     phone->setText(u"01001234567"_s);
-    labelField(phoneLabel, phone);
-    formColumn->addWidget(phoneLabel);
-    formColumn->addWidget(phone);
+    addCaptionedField(formColumn, phoneLabel, phone);
     auto* error = makeLabel(u"تعذر حفظ المورد: الاسم مستخدم من قبل."_s, theme::TextRole::bodyMedium, 600,
                             QColor::fromRgba(0xFF8B1E1E));
     formColumn->addWidget(error);
