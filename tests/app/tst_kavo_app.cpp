@@ -63,13 +63,22 @@ private Q_SLOTS:
         KavoApp root(*qApp, container);
         auto& update = container.read(appUpdateControllerProvider);
         AppRouter& router = container.read(appRouterProvider);
-        // Not shown yet: the restore goes on, the release check waits.
+        // Not shown yet: the restore goes on, the release check and the synchronisation
+        // controller's start-up (which subscribes to connectivity) wait.
         QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(), u"/login"_s, 10000);
         QCOMPARE(update.state().status, AppUpdateStatus::idle);
+        const auto made = [&](const char* name) {
+            const auto order = container.creationOrder();
+            return std::find(order.begin(), order.end(), std::string(name)) != order.end();
+        };
+        QVERIFY(made("syncController"));
+        QVERIFY(!made("connectivity"));
         QPointer<QWidget> login = root.routerView()->currentPage();
         QVERIFY(qobject_cast<LoginPage*>(login.data()));
 
         root.show();
+        // A connectivity change while the sign-in screen shows reaches the controller.
+        QTRY_VERIFY_WITH_TIMEOUT(made("connectivity"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(update.state().status == AppUpdateStatus::failed
                                      || update.state().status == AppUpdateStatus::ready,
                                  10000);

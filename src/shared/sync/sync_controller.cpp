@@ -13,6 +13,7 @@
 #include "shared/network/api_exception.h"
 #include "shared/offline/client_generated_id.h"
 #include "shared/offline/offline_store.h"
+#include "shared/update/first_paint_gate.h"
 
 #include <algorithm>
 
@@ -53,7 +54,10 @@ SyncController::SyncController(ProviderContainer& container, QObject* parent)
     : StateHolder<OfflineSyncState>(OfflineSyncState{}, parent), m_container(container)
 {
     m_startupScheduled = true;
-    kavo::scheduleAfterCurrentEvent(this, [this] { kavo::fireAndForget(initialize()); });
+    // Right after the current event, or, when the root view holds start-up work back until its
+    // first paint, then, after the release check: the queue load and the connectivity backend are
+    // not needed to draw the first screen.
+    m_container.read(firstPaintGateProvider).whenOpen(this, [this] { kavo::fireAndForget(initialize()); });
     // Only later session states count: the one current now is handled by the start-up job.
     auto& auth = m_container.read(authControllerProvider);
     m_sessionSubscription = connect(&auth, &StateNotifier::changed, this, &SyncController::onSessionChanged);
