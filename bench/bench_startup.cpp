@@ -3,6 +3,8 @@
 //
 //   bench_startup [RUNS]            runs both programs RUNS times (default 7), alternating
 //   bench_startup --child           (internal) the client start-up that reports its first paint
+//                                   (KAVO_BENCH_TRACE=1 prints a time line, KAVO_BENCH_EXIT_AT_PAINT=1
+//                                   ends it right after the paint, for a profiler)
 //
 // Goals: start-up under 1.5 times the bare window, idle memory under 2 times.
 #include "app/kavo_app.h"
@@ -22,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -34,7 +37,13 @@ protected:
     {
         if (!m_done && event->type() == QEvent::Paint && qobject_cast<LoginPage*>(watched)) {
             m_done = true;
-            QMetaObject::invokeMethod(watched, [] { std::puts("PAINTED"); std::fflush(stdout); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(watched, [] {
+                std::puts("PAINTED");
+                std::fflush(stdout);
+                // For profiling the start-up alone: nothing after the first paint.
+                if (qEnvironmentVariableIsSet("KAVO_BENCH_EXIT_AT_PAINT"))
+                    std::_Exit(0);
+            }, Qt::QueuedConnection);
         }
         return false;
     }
