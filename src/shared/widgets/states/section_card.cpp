@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -33,6 +34,7 @@ void SoftBadge::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_sizeHint = QSize();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -48,8 +50,20 @@ void SoftBadge::setColor(const QColor& color)
 
 QSize SoftBadge::sizeHint() const
 {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_text) + 24, fm.height() + 10};
+    if (!m_sizeHint.isValid()) {
+        const QFontMetrics fm(font());
+        m_sizeHint = {fm.horizontalAdvance(m_text) + 24, fm.height() + 10};
+    }
+    return m_sizeHint;
+}
+
+void SoftBadge::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_sizeHint = QSize();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 void SoftBadge::paintEvent(QPaintEvent*)

@@ -32,10 +32,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString m_text;
     QColor m_color;
+    // Layouts ask often; a form may show hundreds of badges.
+    mutable QSize m_sizeHint;
 };
 
 // Bold title, an optional subtitle (left out when blank) and an optional badge at the row's end.
