@@ -88,8 +88,10 @@ private:
                                                                                          : kavo::theme::colors::muted));
         m_field->setPlaceholderText(floating ? m_hint : QString());
         const QMargins margins = m_field->textMargins();
-        m_field->setTextMargins(margins.left(), floating ? floatingTopMargin : restingTopMargin, margins.right(),
-                                margins.bottom());
+        const int top = floating ? floatingTopMargin : restingTopMargin;
+        // Unchanged margins are left alone: setting them lays the field's window out again.
+        if (margins.top() != top)
+            m_field->setTextMargins(margins.left(), top, margins.right(), margins.bottom());
         const bool rtl = m_field->layoutDirection() == Qt::RightToLeft;
         const int start = startOffset(rtl);
         const int width = std::max(0, m_field->width() - start - sideInset);

@@ -39,15 +39,6 @@ QLabel* fieldLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-// The caption that floats inside a one-line field: the field gives it its font, colour and place.
-QLabel* floatingCaption(const QString& text, QWidget* field)
-{
-    auto* label = new QLabel(field);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 // Sets the text only when it differs, so that the cursor of a field being typed in stays put.
 void showText(QLineEdit* field, const QString& text)
 {
@@ -82,11 +73,11 @@ InvoiceLineEditor::InvoiceLineEditor(QStandardItemModel* products, Actions actio
     m_quantity = makeLineEdit(QString(), this);
     m_quantity->setObjectName(QStringLiteral("quantityField"));
     m_quantity->setText(blank.quantity());
-    addCaptionedField(numbers, floatingCaption(QStringLiteral("الكمية"), m_quantity), m_quantity);
+    addCaptionedField(numbers, fieldLabel(QStringLiteral("الكمية"), m_quantity), m_quantity);
     m_price = makeLineEdit(QString(), this);
     m_price->setObjectName(QStringLiteral("priceField"));
     m_price->setText(blank.price());
-    addCaptionedField(numbers, floatingCaption(QStringLiteral("سعر الوحدة"), m_price), m_price);
+    addCaptionedField(numbers, fieldLabel(QStringLiteral("سعر الوحدة"), m_price), m_price);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
