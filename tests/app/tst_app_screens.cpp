@@ -104,6 +104,10 @@ private Q_SLOTS:
         QTest::newRow("still required") << FakeResponse::envelope(release(true)).withDelay(400) << false;
         QTest::newRow("connection lost") << FakeResponse::closeConnection().withDelay(400) << false;
         QTest::newRow("server error") << FakeResponse::failure(500, u"خطأ في الخادم"_s).withDelay(400) << false;
+        // No release record any more: the client opens.
+        QTest::newRow("404") << FakeResponse::failure(404, u"لا يوجد إصدار"_s).withDelay(400) << true;
+        QTest::newRow("route missing") << FakeResponse::failure(404, u"المسار المطلوب غير موجود."_s).withDelay(400) << true;
+        QTest::newRow("no record") << FakeResponse::envelope(Json()).withDelay(400) << true;
     }
     void recheckReleasesOnlyOnAnAnswer()
     {

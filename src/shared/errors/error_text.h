@@ -18,11 +18,16 @@ private:
     QString m_message;
 };
 
+// A failure always has a text: a server that refuses with an empty message must still read as a
+// failure to callers that tell success by an empty text, and must show the user something.
 inline QString errorText(const std::exception& e)
 {
-    if (auto* u = dynamic_cast<const UserFacingError*>(&e))
-        return u->message();
-    return QString::fromUtf8(e.what());
+    const QString text = [&] {
+        if (auto* u = dynamic_cast<const UserFacingError*>(&e))
+            return u->message();
+        return QString::fromUtf8(e.what());
+    }();
+    return text.trimmed().isEmpty() ? QStringLiteral("حدث خطأ غير متوقع.") : text;
 }
 
 inline QString errorText(std::exception_ptr error)

@@ -268,8 +268,10 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
     OfflineSyncState done = state();
     done.syncing = false;
     done.lastSyncAt = nowText();
-    const bool someLeft = std::any_of(done.operations.cbegin(), done.operations.cend(),
-                                      [&](const QueuedSyncOperation& op) { return notSent.contains(op.localId); });
+    // Taken from the run's own record rather than the reloaded queue, which belongs to whichever
+    // login is current by now; only an operation the user discarded meanwhile no longer waits.
+    const bool someLeft = std::any_of(notSent.cbegin(), notSent.cend(),
+                                      [&](const QString& id) { return !m_discardedDuringRun.contains(id); });
     if (done.conflictCount() > 0)
         done.lastMessage = conflictSummaryText;
     else if (stopped)
@@ -363,7 +365,9 @@ QCoro::Task<void> SyncController::retryConflicts()
         if (op.status != QueueStatus::conflict)
             continue;
         const QueuedSyncOperation requeued = op.copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
-        co_await offline.saveQueuedOperation(requeued, ns);
+        // Only while it is still stored: one discarded, or sent by another window, since the read
+        // must not come back to be sent again.
+        co_await offline.updateQueuedOperation(requeued, ns);
     }
     co_await refreshQueue();
     setMessage(conflictsRequeuedText);
@@ -385,7 +389,7 @@ QCoro::Task<void> SyncController::retryOperation(QString localId)
     if (!found)
         co_return;
     const QueuedSyncOperation requeued = found->copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
-    co_await offline.saveQueuedOperation(requeued, ns);
+    co_await offline.updateQueuedOperation(requeued, ns);
     co_await refreshQueue();
     setMessage(operationRequeuedText);
     co_await syncNow();

@@ -5,10 +5,13 @@
 #include "shared/theme/icons.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace kavo;
 
@@ -34,6 +37,19 @@ public:
         setFixedHeight(72);
     }
     QSize sizeHint() const override { return {88, 72}; }
+
+    void setSelected(bool selected)
+    {
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        setProperty("kavoSelected", selected);
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -106,9 +122,21 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent), m_pages(new QStackedWidge
 
 void AppShell::refresh(const AppUser* user, const QString& location)
 {
-    m_destinations = shellDestinations(shellRightsFor(user));
-    m_selected = selectedDestination(m_destinations, location);
-    // The entries are made anew on every refresh; the old ones may be running their click handler.
+    std::vector<ShellDestination> destinations = shellDestinations(shellRightsFor(user));
+    m_selected = selectedDestination(destinations, location);
+    const auto sameEntry = [](const ShellDestination& a, const ShellDestination& b) {
+        return a.route == b.route && a.label == b.label && a.icon == b.icon;
+    };
+    // The same entries only change their mark, so the entry just chosen keeps the keyboard focus.
+    if (!m_items.isEmpty()
+        && std::equal(destinations.cbegin(), destinations.cend(), m_destinations.cbegin(), m_destinations.cend(), sameEntry)) {
+        m_destinations = std::move(destinations);
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            static_cast<NavItem*>(m_items[i])->setSelected(i == m_selected);
+        return;
+    }
+    m_destinations = std::move(destinations);
+    // Other entries are made anew; the old ones may be running their click handler.
     for (QAbstractButton* old : std::as_const(m_items)) {
         m_barLayout->removeWidget(old);
         old->hide();

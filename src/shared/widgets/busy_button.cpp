@@ -3,9 +3,9 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/spinner.h"
 
-BusyButton::BusyButton(const QString& text, bool filled, QWidget* parent)
+BusyButton::BusyButton(const QString& text, bool filled, QWidget* parent, int spinnerDiameter)
     : QPushButton(text, parent), m_text(text),
-      m_spinner(new Spinner(20, filled ? kavo::theme::color(kavo::theme::colors::onBrand) : QColor::fromRgba(kavo::theme::colors::brand), this))
+      m_spinner(new Spinner(spinnerDiameter, filled ? kavo::theme::color(kavo::theme::colors::onBrand) : QColor::fromRgba(kavo::theme::colors::brand), this))
 {
     setProperty("kavoKind", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
     setCursor(Qt::PointingHandCursor);

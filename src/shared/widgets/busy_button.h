@@ -8,8 +8,9 @@ class Spinner;
 class BusyButton : public QPushButton {
     Q_OBJECT
 public:
-    // `filled` picks the theme's filled style (a white spinner) over the outlined one.
-    BusyButton(const QString& text, bool filled = true, QWidget* parent = nullptr);
+    // `filled` picks the theme's filled style (a white spinner) over the outlined one; the spinner
+    // is `spinnerDiameter` pixels across.
+    BusyButton(const QString& text, bool filled = true, QWidget* parent = nullptr, int spinnerDiameter = 20);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
     QString label() const { return m_text; }

@@ -25,7 +25,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& question, cons
     column->addWidget(makeLabel(question, theme::TextRole::bodyMedium));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cancel = makeOutlinedButton(cancelText, this);
+    m_cancel = makeTextButton(cancelText, this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_confirm = makeFilledButton(confirmText, this);
     m_confirm->setObjectName(QStringLiteral("confirmButton"));

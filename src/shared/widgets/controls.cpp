@@ -53,9 +53,12 @@ QPushButton* makeTextButton(const QString& text, QWidget* parent) { return butto
 
 QPushButton* makeChip(const QString& text, QWidget* parent)
 {
-    auto* b = button<ChoicePushButton>(text, "chip", parent);
-    b->setCheckable(true);
+    // Marked before its text is set: with a screen reader running, setting the text already makes
+    // Qt build (and keep) the button's accessible interface.
+    auto* b = button<ChoicePushButton>(QString(), "chip", parent);
     makeAccessibleChoice(b, AccessibleChoice::toggle);
+    b->setCheckable(true);
+    b->setText(text);
     return b;
 }
 

@@ -44,6 +44,12 @@ protected:
             case QEvent::FocusOut:
                 place();
                 break;
+            case QEvent::Paint:
+                // Text set with the field's signals blocked (a line filled in place) changes no
+                // signal; it repaints, so the caption catches up before the field is drawn.
+                if (m_label->property("floating").toBool() != shouldFloat())
+                    place();
+                break;
             case QEvent::Resize:
             case QEvent::LayoutDirectionChange:
                 place();
@@ -78,9 +84,11 @@ private:
         return offset;
     }
 
+    bool shouldFloat() const { return m_field->hasFocus() || !m_field->text().isEmpty(); }
+
     void place()
     {
-        const bool floating = m_field->hasFocus() || !m_field->text().isEmpty();
+        const bool floating = shouldFloat();
         m_label->setProperty("floating", floating);
         m_label->setFont(floating ? kavo::theme::font(kavo::theme::TextRole::labelSmall, 700)
                                   : kavo::theme::font(kavo::theme::TextRole::bodyLarge, 500));

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,13 +32,19 @@ FormDialog::FormDialog(const QString& title, const QString& saveText, QWidget* p
     column->addWidget(m_error);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    m_save = new BusyButton(saveText, true);
-    m_cancel = makeOutlinedButton(cancelText);
+    m_save = new BusyButton(saveText, true, nullptr, 18);
+    m_cancel = makeTextButton(cancelText);
     buttons->addWidget(m_save, 1);
     buttons->addWidget(m_cancel, 1);
     column->addLayout(buttons);
     connect(m_save, &QPushButton::clicked, this, &FormDialog::saveRequested);
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::reject);
+}
+
+void FormDialog::setContentWidth(int width)
+{
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(width + margins.left() + margins.right());
 }
 
 void FormDialog::setBusy(bool busy)

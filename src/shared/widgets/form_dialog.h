@@ -21,6 +21,9 @@ public:
     BusyButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
 
+    // The fields' column is `width` wide, the dialog that plus its margins.
+    void setContentWidth(int width);
+
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
     // Shows the failure under the fields; an empty text hides the line.

@@ -68,7 +68,7 @@ PartyFormPage::PartyFormPage(const PageContext& context, std::optional<std::int6
     m_errorBox->setObjectName(QStringLiteral("formError"));
     formColumn->addWidget(m_errorBox);
     formColumn->addSpacing(6);
-    m_save = new BusyButton(m_look.saveText, true, form);
+    m_save = new BusyButton(m_look.saveText, true, form, 22);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setMinimumHeight(48);
     formColumn->addWidget(m_save);

@@ -331,6 +331,40 @@ private Q_SLOTS:
         QFile::remove(s.rig.documents.path());
     }
 
+    // A refusal that carries no text is still a failure: the dialog stays, nothing is claimed.
+    void refusalWithoutTextKeepsTheDialog()
+    {
+        ListScreen s({u"cash.view"_s, u"cash.transfer"_s});
+        s.rig.server.on("POST", "/cash-transfers", FakeResponse::failure(422, QString()));
+        s.open();
+        QVERIFY(s.loaded());
+        QTest::mouseClick(s.button(u"transferButton"_s), Qt::LeftButton);
+        auto* dialog = openDialog<TransferFundsDialog>(s.page.get());
+        QVERIFY(dialog);
+        type(dialog->amountField(), u"20"_s);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(visibleTexts(dialog).contains(u"حدث خطأ غير متوقع."_s));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(shownSnackBarText(s.page.get()).isEmpty());
+        QVERIFY(s.rig.queue().isEmpty());
+    }
+
+    void refusedDeleteWithoutTextDeletesNothing()
+    {
+        ListScreen s({}, twoAccounts(), "admin");
+        s.rig.server.on("DELETE", "/cash-accounts/4", FakeResponse::failure(422, QString()));
+        s.open();
+        QVERIFY(s.loaded());
+        auto* card = cardNamed(s.page.get(), u"صندوق المبيعات"_s);
+        QVERIFY(card);
+        QTest::mouseClick(card->findChild<QToolButton*>(u"deleteAccountButton"_s), Qt::LeftButton);
+        auto* ask = openDialog<ConfirmDialog>(s.page.get());
+        QVERIFY(ask);
+        QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"حدث خطأ غير متوقع."_s);
+        QCOMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), 1);
+    }
+
     void savingDialogCannotBeDismissed()
     {
         ListScreen s({}, twoAccounts(), "admin");

@@ -354,12 +354,23 @@ private Q_SLOTS:
         }
     }
 
+    void failedEditLoadKeepsSaveDisabled_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server's text") << u"المصروف غير موجود."_s << u"المصروف غير موجود."_s;
+        // A refusal without a text is still a failure.
+        QTest::newRow("empty text") << QString() << u"حدث خطأ غير متوقع."_s;
+    }
+
     void failedEditLoadKeepsSaveDisabled()
     {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
         Form f({u"expenses.manage"_s});
-        f.rig.server.on("GET", "/expenses/5", FakeResponse::failure(404, u"المصروف غير موجود."_s));
+        f.rig.server.on("GET", "/expenses/5", FakeResponse::failure(404, message));
         f.open(5);
-        QTRY_COMPARE(f.page->errorBox()->text(), u"المصروف غير موجود."_s);
+        QTRY_COMPARE(f.page->errorBox()->text(), shown);
         QVERIFY(!f.page->saveButton()->isEnabled());
         f.fill(u"وقود"_s, u"40"_s);
         QMetaObject::invokeMethod(f.page->saveButton(), "click");

@@ -289,6 +289,7 @@ private Q_SLOTS:
         router.reset(signedIn({}, u"admin"_s), ready());
         const auto destinations = view.shell()->destinations();
         QCOMPARE(destinations.size(), size_t(6));
+        const QList<QAbstractButton*> entries = view.shell()->entryButtons();
         for (size_t i = 0; i < destinations.size(); ++i) {
             QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(view.shell()->entryButtons()[int(i)]);
             QVERIFY(entry && entry->actionInterface());
@@ -307,6 +308,8 @@ private Q_SLOTS:
                     selected << b->accessibleName();
             }
             QCOMPARE(selected, QStringList{destinations[i].label});
+            // The entries stay the same widgets, so the one just chosen keeps a keyboard's focus.
+            QCOMPARE(view.shell()->entryButtons(), entries);
         }
     }
 

@@ -332,6 +332,8 @@ private Q_SLOTS:
     void retryConflictsRequeuesAndSendsInOrder();
     void retryAndDiscardOfUnknownIds();
     void retryOperationRequeuesOne();
+    void retryOfOneRemovedMeanwhileSendsNothing_data();
+    void retryOfOneRemovedMeanwhileSendsNothing();
     void discardDuringARunIsNotBroughtBack();
     void discardOfALaterOperationDuringARun();
     void removalBehindTheControllerDuringARun();
@@ -970,6 +972,33 @@ void TestSyncController::retryOperationRequeuesOne()
     QCOMPARE(first->lastError, std::optional<QString>(u"خطأ في الخادم"_s));
     QCOMPARE(rig.stored(localIdOf(2))->status, QueueStatus::conflict);
     QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(conflictSummary));
+}
+
+void TestSyncController::retryOfOneRemovedMeanwhileSendsNothing_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::newRow("retry of one") << false;
+    QTest::newRow("retry of every conflict") << true;
+}
+
+// Removed (discarded, or sent by another window) after the retry read the queue and before it
+// wrote the operation back: it must not come back and be sent again.
+void TestSyncController::retryOfOneRemovedMeanwhileSendsNothing()
+{
+    QFETCH(bool, all);
+    Rig rig;
+    rig.start();
+    scriptSales(rig.server, {});
+    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1), u"conflict"_s, 1, u"رفض"_s);
+    // The retry's read has the file's bytes when its key read is held; the removal runs then.
+    rig.secure->beforeNextKeyRead = [&] { kavo::fireAndForget(rig.store().removeQueuedOperation(localIdOf(1))); };
+    if (all)
+        must(rig.sync().retryConflicts());
+    else
+        must(rig.sync().retryOperation(localIdOf(1)));
+    QTRY_VERIFY(!rig.sync().state().syncing);
+    QVERIFY(rig.queue().isEmpty());
+    QCOMPARE(rig.posts().size(), 0);
 }
 
 void TestSyncController::discardDuringARunIsNotBroughtBack()

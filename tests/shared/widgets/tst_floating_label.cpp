@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -77,12 +78,18 @@ private Q_SLOTS:
         glyph.fill(Qt::black);
         field->addAction(QIcon(glyph), QLineEdit::LeadingPosition);
         column->addWidget(field);
+        // Focus stays elsewhere, so only the text can float the caption.
+        auto* other = new QLineEdit;
+        column->addWidget(other);
         auto* label = new QLabel(u"اسم المستخدم"_s);
         kavo::floatLabel(label, field);
         field->setText(u"admin"_s);
         window.resize(420, 160);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
 
         QVERIFY(label->isVisible());
         QVERIFY(label->property("floating").toBool());
@@ -109,6 +116,33 @@ private Q_SLOTS:
         QTest::newRow("while shown, signals blocked") << true << true;
     }
 
+    // Emptied without signals while shown: the caption rests inside the field again.
+    void captionRestsForTextClearedWithoutSignals()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* other = new QLineEdit;
+        column->addWidget(field);
+        column->addWidget(other);
+        auto* label = new QLabel(u"السعر"_s);
+        kavo::floatLabel(label, field);
+        field->setText(u"12.5"_s);
+        window.resize(360, 160);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(label->property("floating").toBool());
+        {
+            const QSignalBlocker quiet(field);
+            field->clear();
+        }
+        QTRY_VERIFY(!label->property("floating").toBool());
+        QCOMPARE(field->textMargins().top(), 0);
+    }
+
     void captionFloatsForTextSetWithoutSignals()
     {
         QFETCH(bool, signalsBlocked);
@@ -128,9 +162,15 @@ private Q_SLOTS:
         window.setLayoutDirection(Qt::RightToLeft);
         auto* column = new QVBoxLayout(&window);
         column->addWidget(field);
-        window.resize(360, 120);
+        // Focus stays elsewhere, so only the text can float the caption.
+        auto* other = new QLineEdit;
+        column->addWidget(other);
+        window.resize(360, 160);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
         if (whileShown)
             fill();
 

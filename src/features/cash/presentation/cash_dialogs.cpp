@@ -96,7 +96,7 @@ CreateAccountDialog::CreateAccountDialog(ProviderContainer& container, QWidget* 
       m_opening(lineField(u"الرصيد الافتتاحي"_s, u"openingBalanceField"_s, IconKind::wallet))
 {
     setObjectName(u"createAccountDialog"_s);
-    setMinimumWidth(420);
+    setContentWidth(420);
     m_opening->lineEdit()->setText(u"0"_s);
     m_opening->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     body()->addWidget(m_name);
@@ -130,7 +130,7 @@ TransferFundsDialog::TransferFundsDialog(ProviderContainer& container, const QLi
       m_description(new LabelledField(u"وصف التحويل"_s, makeTextArea(3)))
 {
     setObjectName(u"transferDialog"_s);
-    setMinimumWidth(440);
+    setContentWidth(440);
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_description->field()->setObjectName(u"descriptionField"_s);
     for (LabelledField* f : {m_from, m_to, m_amount, m_description})
@@ -164,7 +164,7 @@ CashTransactionDialog::CashTransactionDialog(ProviderContainer& container, std::
       m_description(new LabelledField(movementTexts(type).descriptionLabel, makeTextArea(3)))
 {
     setObjectName(u"cashTransactionDialog"_s);
-    setMinimumWidth(420);
+    setContentWidth(420);
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_description->field()->setObjectName(u"descriptionField"_s);
     body()->addWidget(m_amount);

@@ -40,7 +40,7 @@ LabelledField* notesField(const QString& caption, const QString& objectName)
 
 BusyButton* makeSaveButton(const QString& text)
 {
-    auto* save = new BusyButton(text, true);
+    auto* save = new BusyButton(text, true, nullptr, 22);
     save->setObjectName(QStringLiteral("saveButton"));
     save->setMinimumHeight(48);
     return save;
