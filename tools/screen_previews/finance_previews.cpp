@@ -3,6 +3,8 @@
 #include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_account_details_page.h"
 #include "features/cash/presentation/cash_accounts_page.h"
+#include "features/cash/presentation/cash_dialogs.h"
+#include <QLineEdit>
 #include "features/expenses/expenses_repository.h"
 #include "features/expenses/presentation/expense_details_page.h"
 #include "features/expenses/presentation/expense_form_page.h"
@@ -123,7 +125,7 @@ public:
 QStringList financePreviewNames()
 {
     return {u"cash-accounts"_s, u"cash-account-details"_s, u"cash-summary-only"_s,
-            u"expenses"_s, u"expense-form"_s, u"expense-details"_s};
+            u"expenses"_s, u"expense-form"_s, u"expense-details"_s, u"cash-transfer-dialog"_s};
 }
 
 QWidget* financePreview(const QString& name, ProviderContainer& container, const PageContext& context)
@@ -146,5 +148,10 @@ QWidget* financePreview(const QString& name, ProviderContainer& container, const
         return new ExpensesPage(context);
     if (name == u"expense-form"_s)
         return new ExpenseFormPage(context, std::nullopt);
+    if (name == u"cash-transfer-dialog"_s) {
+        auto* dialog = new TransferFundsDialog(container, sampleAccounts(), nullptr);
+        dialog->amountField()->setText(u"250"_s);
+        return dialog;
+    }
     return new ExpenseDetailsPage(context, 2);
 }

@@ -318,7 +318,9 @@ int main(int argc, char** argv)
                                        s.sync().set(sampleQueue());
                                    return financePreview(finance, s.container, s.context);
                                },
-                               {900, finance.startsWith(u"cash-account"_s) || finance == u"cash-summary-only"_s ? 2400 : 1500}});
+                               finance == u"cash-transfer-dialog"_s
+                                   ? QSize(468, 520)
+                                   : QSize(900, finance.startsWith(u"cash-account"_s) || finance == u"cash-summary-only"_s ? 2400 : 1500)});
     }
     for (const QString& report : reportPreviewNames())
         shots.insert(report, {[report](Scene& s) { return reportPreview(report, s.container, s.context); },

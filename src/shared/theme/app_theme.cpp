@@ -4,10 +4,11 @@
 #include <QFontDatabase>
 #include <QStyleFactory>
 
-// The font resource lives in this static library; it must be registered by name.
+// The font and theme resources live in this static library; they must be registered by name.
 static void registerFontResource()
 {
     Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(theme);
 }
 
 namespace kavo::theme {
@@ -61,12 +62,16 @@ QString styleSheet()
     s += QStringLiteral("QLineEdit:disabled, QPlainTextEdit:disabled, QComboBox:disabled { color: %1; }\n")
              .arg(css(colors::muted));
     s += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n");
+    // A styled drop-down area draws no arrow of its own; without one a selector reads as a field.
+    s += QStringLiteral("QComboBox::down-arrow { image: url(:/theme/drop_down.png); width: 16px; height: 16px; }\n");
     s += QStringLiteral("QComboBox QAbstractItemView { background: white; border: 1px solid %1;"
                         " selection-background-color: %2; selection-color: %3; outline: none; }\n")
              .arg(hairline, cssColor(withOpacity(colors::brand, 0.14)), ink);
-    // Buttons: filled and outlined are stadiums; plain push buttons look outlined.
+    // Buttons: filled and outlined are stadiums; plain push buttons look outlined. The alignment is
+    // explicit: without it a wide right-to-left button with an icon draws its text at the far edge.
     s += QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                        " border-radius: 21px; min-height: 40px; padding: 0 20px; font-size: 14px; font-weight: 700; }\n")
+                        " border-radius: 21px; min-height: 40px; padding: 0 20px; font-size: 14px; font-weight: 700;"
+                        " text-align: center; }\n")
              .arg(brand, hairline);
     s += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(cssColor(withOpacity(colors::brand, 0.06)));
     s += QStringLiteral("QPushButton:disabled { color: %1; }\n").arg(cssColor(withOpacity(colors::ink, 0.38)));

@@ -8,6 +8,7 @@
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/search_field.h"
@@ -76,9 +77,12 @@ TapCard* clientCard(const ClientEntity& c)
 
 } // namespace
 
-ClientsPage::ClientsPage(const PageContext& context, QWidget* parent) : Page(context, parent)
+ClientsPage::ClientsPage(const PageContext& context, QWidget* parent) : Page(context, parent), m_list(new LongList)
 {
     setObjectName(QStringLiteral("clientsPage"));
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(14);
+    keepBody(m_list);
     watch(container().read(authControllerProvider));
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
@@ -104,31 +108,48 @@ void ClientsPage::load(const QString& search)
 
 void ClientsPage::render()
 {
+    const bool content = canManageClients(currentUser()) && m_load.isDone() && m_load.value();
+    if (!content)
+        m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does
     if (!canManageClients(currentUser()))
         return showForbidden(QStringLiteral("صلاحياتك لا تسمح بعرض العملاء."));
     if (m_load.isRunning())
         return showLoading(QStringLiteral("جاري تحميل العملاء..."));
-    if (m_load.hasFailed() || !m_load.value())
+    if (!content)
         return showError(m_load.error(), [this] { load(); });
-    setBody(makeScrollPage(buildContent(*m_load.value())));
+    const PaginatedList<ClientEntity>& page = *m_load.value();
+    m_figures = clientsFigures(page.items);
+    m_shown = shownClients(page.items, m_arrearsOnly, m_sort);
+    m_list->setRows(1 + static_cast<int>(m_shown.size()), [this](int row) { return buildRow(row); });
+    setBody(m_list);
 }
 
-QWidget* ClientsPage::buildContent(const PaginatedList<ClientEntity>& page)
+QWidget* ClientsPage::buildRow(int row)
 {
-    const ClientsFigures figures = clientsFigures(page.items);
+    if (row == 0)
+        return headRow();
+    const ClientEntity& c = m_shown.at(row - 1);
+    TapCard* card = clientCard(c);
+    connect(card, &QPushButton::clicked, this,
+            [this, id = c.id] { navigator().push(QStringLiteral("/clients/") + QString::number(id)); });
+    return card;
+}
+
+QWidget* ClientsPage::headRow()
+{
+    const ClientsFigures& figures = m_figures;
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
     column->addWidget(new PageIntroCard(QStringLiteral("العملاء"),
                                         QStringLiteral("متابعة العملاء، المبيعات الإجمالية، والمبالغ المتبقية بسهولة."),
                                         IconKind::people,
-                                        {{QStringLiteral("عدد العملاء"), formatCompactNumber(page.total)},
+                                        {{QStringLiteral("عدد العملاء"), formatCompactNumber(m_load.value()->total)},
                                          {QStringLiteral("إجمالي المبيعات"), formatCurrency(figures.totalSales)},
                                          {QStringLiteral("المتبقي"), formatCurrency(figures.totalRemaining)}},
                                         nullptr, theme::color(theme::colors::brand), theme::color(theme::colors::brandDeep)));
-
     auto* search = new SearchField(QStringLiteral("ابحث باسم العميل أو الهاتف"), [this](const QString& text) { load(text); });
     search->setObjectName(QStringLiteral("clientsSearch"));
     search->setText(m_search);
@@ -171,15 +192,7 @@ QWidget* ClientsPage::buildContent(const PaginatedList<ClientEntity>& page)
     }
     column->addWidget(chips);
 
-    const QList<ClientEntity> shown = shownClients(page.items, m_arrearsOnly, m_sort);
-    if (shown.isEmpty())
+    if (m_shown.isEmpty())
         column->addWidget(new SectionCard(new EmptyView(QStringLiteral("لا يوجد عملاء مطابقون للفلاتر الحالية."))));
-    for (const ClientEntity& c : shown) {
-        TapCard* card = clientCard(c);
-        connect(card, &QPushButton::clicked, this,
-                [this, id = c.id] { navigator().push(QStringLiteral("/clients/") + QString::number(id)); });
-        column->addWidget(card);
-    }
-    column->addStretch(1);
     return body;
 }

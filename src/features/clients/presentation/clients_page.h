@@ -5,6 +5,8 @@
 #include "shared/widgets/page.h"
 #include "shared/widgets/pending_load.h"
 
+class LongList;
+
 // The clients: figures over the loaded page, a server search, the arrears filter, three orders,
 // the way to a new client and to each client's details. F5 reloads with the search trimmed.
 class ClientsPage : public Page {
@@ -17,9 +19,14 @@ protected:
 
 private:
     void load(const QString& search = QString());
-    QWidget* buildContent(const kavo::PaginatedList<ClientEntity>& page);
+    QWidget* buildRow(int row);
+    QWidget* headRow();
 
     PendingLoad<kavo::PaginatedList<ClientEntity>> m_load;
+    // Only the cards near the view are built; the head (figures, search, filters) is row 0.
+    LongList* m_list;
+    kavo::clients::ClientsFigures m_figures;
+    QList<ClientEntity> m_shown;
     QString m_search;
     bool m_arrearsOnly = false;
     kavo::clients::ClientsSort m_sort = kavo::clients::ClientsSort::name;

@@ -8,6 +8,7 @@
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/section_card.h"
@@ -54,9 +55,12 @@ TapCard* supplierCard(const SupplierEntity& s)
 
 } // namespace
 
-SuppliersPage::SuppliersPage(const PageContext& context, QWidget* parent) : Page(context, parent)
+SuppliersPage::SuppliersPage(const PageContext& context, QWidget* parent) : Page(context, parent), m_list(new LongList)
 {
     setObjectName(QStringLiteral("suppliersPage"));
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(14);
+    keepBody(m_list);
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, [this] {
@@ -76,19 +80,35 @@ void SuppliersPage::load(const QString& search)
 
 void SuppliersPage::render()
 {
+    const bool content = m_load.isDone() && m_load.value();
+    if (!content)
+        m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does
     if (m_load.isRunning())
         return showLoading(QStringLiteral("جاري تحميل الموردين..."));
-    if (m_load.hasFailed() || !m_load.value())
+    if (!content)
         return showError(m_load.error(), [this] { load(); });
-    setBody(makeScrollPage(buildContent(*m_load.value())));
+    m_list->setRows(1 + static_cast<int>(m_load.value()->items.size()), [this](int row) { return buildRow(row); });
+    setBody(m_list);
 }
 
-QWidget* SuppliersPage::buildContent(const PaginatedList<SupplierEntity>& page)
+QWidget* SuppliersPage::buildRow(int row)
 {
+    if (row == 0)
+        return headRow();
+    const SupplierEntity& s = m_load.value()->items.at(row - 1);
+    TapCard* card = supplierCard(s);
+    connect(card, &QPushButton::clicked, this,
+            [this, id = s.id] { navigator().push(QStringLiteral("/suppliers/") + QString::number(id)); });
+    return card;
+}
+
+QWidget* SuppliersPage::headRow()
+{
+    const PaginatedList<SupplierEntity>& page = *m_load.value();
     const SuppliersFigures figures = suppliersFigures(page.items);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
     column->addWidget(new PageIntroCard(QStringLiteral("الموردون"),
@@ -115,12 +135,5 @@ QWidget* SuppliersPage::buildContent(const PaginatedList<SupplierEntity>& page)
 
     if (page.items.isEmpty())
         column->addWidget(new SectionCard(new EmptyView(QStringLiteral("لا يوجد موردون لعرضهم حاليًا."))));
-    for (const SupplierEntity& s : page.items) {
-        TapCard* card = supplierCard(s);
-        connect(card, &QPushButton::clicked, this,
-                [this, id = s.id] { navigator().push(QStringLiteral("/suppliers/") + QString::number(id)); });
-        column->addWidget(card);
-    }
-    column->addStretch(1);
     return body;
 }

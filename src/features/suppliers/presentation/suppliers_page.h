@@ -5,6 +5,8 @@
 #include "shared/widgets/page.h"
 #include "shared/widgets/pending_load.h"
 
+class LongList;
+
 // The suppliers: how many, what was bought and what is owed, a server search, the way to a new
 // supplier and to each supplier's profile. F5 reloads with the search trimmed. It checks no right
 // itself: only links shown to users who manage suppliers lead here.
@@ -18,8 +20,11 @@ protected:
 
 private:
     void load(const QString& search = QString());
-    QWidget* buildContent(const kavo::PaginatedList<SupplierEntity>& page);
+    QWidget* buildRow(int row);
+    QWidget* headRow();
 
     PendingLoad<kavo::PaginatedList<SupplierEntity>> m_load;
+    // Only the cards near the view are built; the head (figures, search) is row 0.
+    LongList* m_list;
     QString m_search;
 };
