@@ -2,6 +2,7 @@
 // answer is lost moves both balances exactly once; a deposit and an expense arrive with their keys.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/cash/presentation/cash_account_details_page.h"
 #include "features/cash/presentation/cash_accounts_page.h"
@@ -20,7 +21,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using kavo::standin::DemoLogins;
 using kavo::standin::FaultKind;
 using kavo::standin::RouteFault;
 using kavo::standin::StandinServer;
@@ -29,20 +29,6 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = u"100"_s;
-    return logins;
-}
-
-QStringList keys(const Json& object)
-{
-    QStringList out;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        out << QString::fromStdString(it.key());
-    return out;
-}
 
 const kavo::standin::RequestRecord* lastPost(const StandinServer& server, const QString& pathEnd)
 {
@@ -81,7 +67,7 @@ class TestE2eCash : public QObject {
 private Q_SLOTS:
     void lostTransferAnswerMovesMoneyOnce()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();
@@ -123,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(op.kind, QueueKind::cashTransfer);
         const std::string id = op.payload.value("client_generated_id", std::string());
         QVERIFY(!id.empty());
-        QCOMPARE(keys(op.payload), (QStringList{u"from_account_id"_s, u"to_account_id"_s, u"amount"_s, u"description"_s,
+        QCOMPARE(e2e::keys(op.payload), (QStringList{u"from_account_id"_s, u"to_account_id"_s, u"amount"_s, u"description"_s,
                                                 u"client_generated_id"_s}));
         QCOMPARE(transfersWith(server, id), 1);
 
@@ -141,7 +127,7 @@ private Q_SLOTS:
 
     void depositAndExpenseArriveWithTheirKeys()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();
@@ -164,7 +150,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(kavo::standin::accountBalance(server.data(), account), before + 100, kWaitMs);
         const auto* deposit = lastPost(server, u"/cash-transactions"_s);
         QVERIFY(deposit);
-        QCOMPARE(keys(deposit->body), (QStringList{u"account_id"_s, u"type"_s, u"amount"_s, u"description"_s,
+        QCOMPARE(e2e::keys(deposit->body), (QStringList{u"account_id"_s, u"type"_s, u"amount"_s, u"description"_s,
                                                    u"client_generated_id"_s}));
         QVERIFY(deposit->body["account_id"].is_number_integer());
         QVERIFY(deposit->body["amount"].is_number());
@@ -182,7 +168,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(server.data().expenses.size(), expensesBefore + 1, kWaitMs);
         const auto* posted = lastPost(server, u"/expenses"_s);
         QVERIFY(posted);
-        QCOMPARE(keys(posted->body), (QStringList{u"title"_s, u"description"_s, u"amount"_s, u"expense_date"_s,
+        QCOMPARE(e2e::keys(posted->body), (QStringList{u"title"_s, u"description"_s, u"amount"_s, u"expense_date"_s,
                                                   u"priority"_s, u"cash_account_id"_s, u"client_generated_id"_s}));
         QVERIFY(posted->body["cash_account_id"].is_number_integer());
         QVERIFY(posted->body["priority"] == Json("important"));

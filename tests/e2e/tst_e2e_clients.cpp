@@ -1,6 +1,7 @@
 // A client made in the form shows in the clients list and in its details, through the real client
 // against the stand-in server; a supplier likewise.
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/auth/presentation/login_page.h"
 #include "features/clients/presentation/client_details_page.h"
@@ -20,19 +21,12 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using kavo::standin::DemoLogins;
 using kavo::standin::StandinServer;
 
 namespace {
 
 constexpr int kWaitMs = 15000;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = u"100"_s;
-    return logins;
-}
 
 template <class W>
 W* visibleChild(QWidget* page, const QString& name)
@@ -89,7 +83,7 @@ private:
 private Q_SLOTS:
     void clientMadeInTheFormShowsInTheListAndDetails()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();
@@ -124,7 +118,7 @@ private Q_SLOTS:
 
     void supplierMadeInTheFormShowsInTheListAndDetails()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();

@@ -1,6 +1,7 @@
 // The dashboard and the team chat through the real client, against the stand-in server.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/chat/presentation/chat_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
@@ -14,19 +15,12 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using kavo::standin::DemoLogins;
 using kavo::standin::StandinServer;
 
 namespace {
 
 constexpr int kWaitMs = 15000;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = u"100"_s;
-    return logins;
-}
 
 // The texts of the visible labels named `name`, in page order.
 QStringList texts(QWidget* page, const QString& name)
@@ -75,7 +69,7 @@ private:
 private Q_SLOTS:
     void dashboardAfterSignInThenOfflineFromCache()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         startAsAdmin(client);
@@ -101,7 +95,7 @@ private Q_SLOTS:
 
     void chatMessageSentAndShown()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         startAsAdmin(client);

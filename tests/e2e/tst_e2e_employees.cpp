@@ -1,6 +1,7 @@
 // Payroll through the real client against the stand-in server: a movement and a raise made in
 // their screens change the employee's figures as the server answers them.
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/employees/presentation/employee_details_page.h"
 #include "features/employees/presentation/employee_payment_page.h"
@@ -19,19 +20,12 @@
 
 using namespace Qt::StringLiterals;
 using kavo::formatCurrency;
-using kavo::standin::DemoLogins;
 using kavo::standin::StandinServer;
 
 namespace {
 
 constexpr int kWaitMs = 15000;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = u"100"_s;
-    return logins;
-}
 
 // The seeded employee of that name.
 const kavo::standin::Employee* seeded(StandinServer& server, const std::string& name)
@@ -51,7 +45,7 @@ class TestE2eEmployees : public QObject {
 private Q_SLOTS:
     void paymentAndRaiseChangeTheEmployeeAsTheServerAnswers()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();

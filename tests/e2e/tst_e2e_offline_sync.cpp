@@ -1,6 +1,7 @@
 // A sale entered while the server is down, replayed once the server is back, through the real client.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 #include "e2e/e2e_payloads.h"
 
 #include "features/auth/presentation/login_page.h"
@@ -14,7 +15,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using kavo::standin::DemoLogins;
 using kavo::standin::FaultKind;
 using kavo::standin::RouteFault;
 using kavo::standin::StandinServer;
@@ -24,12 +24,6 @@ namespace {
 constexpr int kWaitMs = 15000;
 const QString companyCode = u"100"_s;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = companyCode;
-    return logins;
-}
 
 int storedSalesWith(StandinServer& server, const std::string& clientGeneratedId)
 {
@@ -101,7 +95,7 @@ private:
 private Q_SLOTS:
     void lostAnswerIsReplayedOnce()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         const quint16 port = server.port();
         E2eClient client(server.baseUrl());
@@ -171,7 +165,7 @@ private Q_SLOTS:
     void queuedSaleGoesOutByItself()
     {
         QFETCH(bool, restart);
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         const quint16 port = server.port();
         E2eClient client(server.baseUrl());

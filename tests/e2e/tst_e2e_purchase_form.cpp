@@ -3,6 +3,7 @@
 // the chosen warehouse; with the server down it is queued with its id and replayed once.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/auth/presentation/login_page.h"
 #include "features/purchases/presentation/purchase_form_page.h"
@@ -19,19 +20,12 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using kavo::standin::DemoLogins;
 using kavo::standin::StandinServer;
 
 namespace {
 
 constexpr int kWaitMs = 15000;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = u"100"_s;
-    return logins;
-}
 
 // A product kept in a warehouse.
 const kavo::standin::Product* warehouseProduct(StandinServer& server)
@@ -59,31 +53,8 @@ int storedPurchasesWith(StandinServer& server, const std::string& clientGenerate
     return n;
 }
 
-QStringList keys(const Json& object)
-{
-    QStringList out;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        out << QString::fromStdString(it.key());
-    return out;
-}
-
 const QStringList purchaseKeys{u"supplier_name"_s, u"warehouse_id"_s, u"order_date"_s, u"due_date"_s, u"amount_paid"_s,
                                u"cash_account_id"_s, u"notes"_s, u"items"_s, u"client_generated_id"_s};
-
-void choose(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
-void retype(QLineEdit* field, const QString& text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    typeInto(field, text);
-}
 
 } // namespace
 
@@ -91,18 +62,7 @@ class TestE2ePurchaseForm : public QObject {
     Q_OBJECT
 
 private:
-    void signInAsAdmin(E2eClient& client)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(client.page<LoginPage>() != nullptr, kWaitMs);
-        E2eClient::settle();
-        LoginPage* page = client.page<LoginPage>();
-        typeInto(page->codeField(), u"100"_s);
-        typeInto(page->usernameField(), u"admin"_s);
-        typeInto(page->passwordField(), u"admin123"_s);
-        QTest::mouseClick(page->signInButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(client.sync().state().lastSyncAt.has_value() && !client.sync().state().syncing, kWaitMs);
-    }
+    void signInAsAdmin(E2eClient& client) { signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s, kWaitMs); }
 
     // Three of `product` into its own warehouse from a supplier typed as `supplier`, 30 of 37.50 paid from
     // the first cash account.
@@ -114,24 +74,24 @@ private:
         PurchaseFormPage* page = client.page<PurchaseFormPage>();
         auto* warehouses = page->findChild<QComboBox*>(u"warehouseSelector"_s);
         QVERIFY(warehouses);
-        choose(warehouses, QString::fromStdString(server.data().warehouses.at(*product.warehouseId).name));
+        e2e::choose(warehouses, QString::fromStdString(server.data().warehouses.at(*product.warehouseId).name));
         InvoiceLineEditor* line = page->linesPanel()->editor(0);
         QVERIFY(line);
-        choose(line->productSelector(), QString::fromStdString(product.name));
-        retype(line->quantityField(), u"3"_s);
-        retype(line->priceField(), u"12.5"_s);
+        e2e::choose(line->productSelector(), QString::fromStdString(product.name));
+        e2e::retype(line->quantityField(), u"3"_s);
+        e2e::retype(line->priceField(), u"12.5"_s);
         typeInto(page->supplierField()->lineEdit(), supplier);
-        retype(page->findChild<QLineEdit*>(u"amountPaidField"_s), u"30"_s);
+        e2e::retype(page->findChild<QLineEdit*>(u"amountPaidField"_s), u"30"_s);
         auto* accounts = page->findChild<QComboBox*>(u"cashAccountSelector"_s);
         QVERIFY(accounts && accounts->count() > 0);
-        choose(accounts, accounts->itemText(0));
+        e2e::choose(accounts, accounts->itemText(0));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     }
 
 private Q_SLOTS:
     void purchaseSavedOnline()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();
@@ -153,7 +113,7 @@ private Q_SLOTS:
 
         const auto* post = lastPurchasePost(server);
         QVERIFY(post);
-        QCOMPARE(keys(post->body), purchaseKeys);
+        QCOMPARE(e2e::keys(post->body), purchaseKeys);
         QCOMPARE(QString::fromStdString(post->body["supplier_name"].get<std::string>()), stored);
         QVERIFY(post->body["warehouse_id"].is_number_integer());
         QCOMPARE(post->body["warehouse_id"].get<std::int64_t>(), std::int64_t(*product->warehouseId));
@@ -162,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(post->body["amount_paid"].get<double>(), 30.0);
         QVERIFY(post->body["cash_account_id"].is_number_integer() && post->body["cash_account_id"] != Json(0));
         const Json& item = post->body["items"][0];
-        QCOMPARE(keys(item), (QStringList{u"product_id"_s, u"quantity"_s, u"unit_cost"_s, u"line_total"_s}));
+        QCOMPARE(e2e::keys(item), (QStringList{u"product_id"_s, u"quantity"_s, u"unit_cost"_s, u"line_total"_s}));
         QCOMPARE(item["product_id"].get<std::int64_t>(), std::int64_t(product->id));
         QCOMPARE(item["quantity"].get<double>(), 3.0);
         QCOMPARE(item["unit_cost"].get<double>(), 12.5);
@@ -172,7 +132,7 @@ private Q_SLOTS:
 
     void purchaseQueuedOfflineIsReplayedOnce()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         const quint16 port = server.port();
         E2eClient client(server.baseUrl());
@@ -196,7 +156,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/purchases"_s, kWaitMs);
         const QueuedSyncOperation op = client.sync().state().operations.first();
         QCOMPARE(op.kind, QueueKind::purchase);
-        QCOMPARE(keys(op.payload), purchaseKeys);
+        QCOMPARE(e2e::keys(op.payload), purchaseKeys);
         const std::string id = op.payload.value("client_generated_id", std::string());
         QVERIFY(!id.empty());
 

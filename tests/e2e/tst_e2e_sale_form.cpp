@@ -2,6 +2,7 @@
 // with the server down, queued and replayed exactly once even when the first answer is lost.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/auth/presentation/login_page.h"
 #include "features/sales/presentation/invoice_line_editor.h"
@@ -18,7 +19,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using kavo::standin::DemoLogins;
 using kavo::standin::FaultKind;
 using kavo::standin::RouteFault;
 using kavo::standin::StandinServer;
@@ -27,12 +27,6 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = u"100"_s;
-    return logins;
-}
 
 // A product in stock without serial numbers, as a shop sells it from the counter.
 const kavo::standin::Product* sellableProduct(StandinServer& server)
@@ -64,14 +58,6 @@ const kavo::standin::RequestRecord* lastSalePost(const StandinServer& server)
     return nullptr;
 }
 
-QStringList keys(const Json& object)
-{
-    QStringList out;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        out << QString::fromStdString(it.key());
-    return out;
-}
-
 int storedSalesWith(StandinServer& server, const std::string& clientGeneratedId)
 {
     int n = 0;
@@ -80,39 +66,13 @@ int storedSalesWith(StandinServer& server, const std::string& clientGeneratedId)
     return n;
 }
 
-void choose(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
-void retype(QLineEdit* field, const QString& text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    typeInto(field, text);
-}
-
 } // namespace
 
 class TestE2eSaleForm : public QObject {
     Q_OBJECT
 
 private:
-    void signInAsAdmin(E2eClient& client)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(client.page<LoginPage>() != nullptr, kWaitMs);
-        E2eClient::settle();
-        LoginPage* page = client.page<LoginPage>();
-        typeInto(page->codeField(), u"100"_s);
-        typeInto(page->usernameField(), u"admin"_s);
-        typeInto(page->passwordField(), u"admin123"_s);
-        QTest::mouseClick(page->signInButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(client.sync().state().lastSyncAt.has_value() && !client.sync().state().syncing, kWaitMs);
-    }
+    void signInAsAdmin(E2eClient& client) { signInThroughForm(client, u"100"_s, u"admin"_s, u"admin123"_s, kWaitMs); }
 
     // Opens a new sale and enters two of `product` for a client typed by hand, paid in full into
     // the first cash account; then saves.
@@ -123,21 +83,21 @@ private:
         SaleFormPage* page = client.page<SaleFormPage>();
         InvoiceLineEditor* line = page->linesPanel()->editor(0);
         QVERIFY(line);
-        choose(line->productSelector(), QString::fromStdString(product.name));
-        retype(line->quantityField(), u"2"_s);
+        e2e::choose(line->productSelector(), QString::fromStdString(product.name));
+        e2e::retype(line->quantityField(), u"2"_s);
         typeInto(page->clientField()->lineEdit(), clientName);
         const double total = 2 * product.unitPrice;
-        retype(page->findChild<QLineEdit*>(u"amountPaidField"_s), QString::number(total, 'f', 2));
+        e2e::retype(page->findChild<QLineEdit*>(u"amountPaidField"_s), QString::number(total, 'f', 2));
         auto* accounts = page->findChild<QComboBox*>(u"cashAccountSelector"_s);
         QVERIFY(accounts->count() > 0);
-        choose(accounts, accounts->itemText(0));
+        e2e::choose(accounts, accounts->itemText(0));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     }
 
 private Q_SLOTS:
     void saleSavedOnline()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();
@@ -156,13 +116,13 @@ private Q_SLOTS:
 
         const auto* post = lastSalePost(server);
         QVERIFY(post);
-        QCOMPARE(keys(post->body), (QStringList{u"client_id"_s, u"client_name"_s, u"amount_paid"_s, u"sale_date"_s,
+        QCOMPARE(e2e::keys(post->body), (QStringList{u"client_id"_s, u"client_name"_s, u"amount_paid"_s, u"sale_date"_s,
                                                 u"cash_account_id"_s, u"notes"_s, u"items"_s, u"client_generated_id"_s}));
         QCOMPARE(QString::fromStdString(post->body["client_name"].get<std::string>()), u"عميل المعرض"_s);
         QVERIFY(post->body["client_id"].is_number_integer());
         QVERIFY(post->body["cash_account_id"].is_number_integer() && post->body["cash_account_id"] != Json(0));
         const Json& item = post->body["items"][0];
-        QCOMPARE(keys(item), (QStringList{u"product_id"_s, u"quantity"_s, u"unit_price"_s, u"line_total"_s}));
+        QCOMPARE(e2e::keys(item), (QStringList{u"product_id"_s, u"quantity"_s, u"unit_price"_s, u"line_total"_s}));
         QCOMPARE(item["product_id"].get<std::int64_t>(), std::int64_t(product->id));
         QCOMPARE(item["quantity"].get<double>(), 2.0);
         QCOMPARE(item["line_total"].get<double>(), 2 * product->unitPrice);
@@ -171,7 +131,7 @@ private Q_SLOTS:
 
     void saleQueuedOfflineIsReplayedOnce()
     {
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         const quint16 port = server.port();
         E2eClient client(server.baseUrl());
@@ -198,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(op.title, u"عميل بدون اتصال"_s);
         const std::string id = op.payload.value("client_generated_id", std::string());
         QVERIFY(!id.empty());
-        QCOMPARE(keys(op.payload), (QStringList{u"client_id"_s, u"client_name"_s, u"amount_paid"_s, u"sale_date"_s,
+        QCOMPARE(e2e::keys(op.payload), (QStringList{u"client_id"_s, u"client_name"_s, u"amount_paid"_s, u"sale_date"_s,
                                                 u"cash_account_id"_s, u"notes"_s, u"items"_s, u"client_generated_id"_s}));
 
         // Back, and the first answer is lost although the server stores the sale.

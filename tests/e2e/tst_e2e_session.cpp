@@ -1,6 +1,7 @@
 // Sign-in and session restore through the real client and its screens, against the stand-in server.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/auth/presentation/login_page.h"
 #include "standin_server.h"
@@ -11,7 +12,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using kavo::standin::DemoLogins;
 using kavo::standin::StandinServer;
 
 namespace {
@@ -20,12 +20,6 @@ constexpr int kWaitMs = 15000;
 // The sign-in form takes three-digit codes only.
 const QString companyCode = u"100"_s;
 
-DemoLogins demoLogins()
-{
-    DemoLogins logins;
-    logins.companyCode = companyCode;
-    return logins;
-}
 
 int countRequests(const StandinServer& server, const QString& method, const QString& route)
 {
@@ -97,7 +91,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, error);
 
-        StandinServer server(demoLogins());
+        StandinServer server(e2e::demoLogins());
         QVERIFY(server.listen(0));
         E2eClient client(server.baseUrl());
         client.start();
@@ -163,7 +157,7 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         QFETCH(int, meAnswers);
 
-        StandinServer standin(demoLogins());
+        StandinServer standin(e2e::demoLogins());
         QVERIFY(standin.listen(0));
         E2eClient client(standin.baseUrl());
         client.start();
