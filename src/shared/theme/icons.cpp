@@ -179,6 +179,30 @@ void drawMoreGlyph(QPainter& p, IconKind kind, const QColor& color)
         p.drawLine(QPointF(10, 10.5), QPointF(10, 16.5));
         p.drawLine(QPointF(14, 10.5), QPointF(14, 16.5));
         break;
+    case IconKind::southWest:
+        // Money coming in: an arrow down towards the lower left.
+        p.drawLine(QPointF(18, 6), QPointF(6.5, 17.5));
+        p.drawLine(QPointF(6.5, 17.5), QPointF(6.5, 9.5));
+        p.drawLine(QPointF(6.5, 17.5), QPointF(14.5, 17.5));
+        break;
+    case IconKind::northEast:
+        // Money going out: an arrow up towards the upper right.
+        p.drawLine(QPointF(6, 18), QPointF(17.5, 6.5));
+        p.drawLine(QPointF(17.5, 6.5), QPointF(9.5, 6.5));
+        p.drawLine(QPointF(17.5, 6.5), QPointF(17.5, 14.5));
+        break;
+    case IconKind::balance:
+        // A balance scale: the post, the beam and two pans.
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawLine(QPointF(8, 20), QPointF(16, 20));
+        p.drawLine(QPointF(4.5, 7), QPointF(19.5, 7));
+        p.drawLine(QPointF(6, 7), QPointF(3, 13.5));
+        p.drawLine(QPointF(6, 7), QPointF(9, 13.5));
+        p.drawLine(QPointF(18, 7), QPointF(15, 13.5));
+        p.drawLine(QPointF(18, 7), QPointF(21, 13.5));
+        p.drawArc(QRectF(3, 10.5, 6, 6), 180 * 16, 180 * 16);
+        p.drawArc(QRectF(15, 10.5, 6, 6), 180 * 16, 180 * 16);
+        break;
     case IconKind::forward:
         // Points the reading way of a right-to-left screen (to the left).
         p.drawLine(QPointF(15, 5.5), QPointF(8.5, 12));

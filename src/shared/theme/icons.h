@@ -19,6 +19,7 @@ enum class IconKind {
     pin, person, lock, openInNew, trash, forward,
     trendingUp, cartCheckout, longReceipt, payments, today, week, pointOfSale, insights,
     copy, print, qrCode, qrScanner, heartMonitor, send,
+    southWest, northEast, balance,
 };
 
 // An icon in one colour; paints at any size.

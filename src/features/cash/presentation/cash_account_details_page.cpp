@@ -72,7 +72,8 @@ CashAccountDetailsPage::CashAccountDetailsPage(const PageContext& context, std::
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
     refreshKey->setContext(Qt::WindowShortcut);
     connect(refreshKey, &QShortcut::activated, this, [this] {
-        if (m_load.isDone() && isVisible())
+        // Behind the forbidden view nothing is fetched.
+        if (m_load.isDone() && isVisible() && canViewCash(currentUser()))
             reload();
     });
     if (canViewCash(currentUser()))
@@ -176,7 +177,7 @@ QWidget* CashAccountDetailsPage::directionCards(const CashAccountDetailsEntity& 
     const bool incoming = mostlyIncoming(d.summary.netTransactions);
     auto* direction = new ProgressInsightCard(u"اتجاه الحركة"_s, incoming ? u"الغالب دخول"_s : u"الغالب خروج"_s,
                                               directionProgress(d.summary), directionCaption(d.summary),
-                                              IconKind::analytics,
+                                              IconKind::balance,
                                               theme::color(incoming ? theme::colors::settled : theme::colors::danger));
     direction->setObjectName(u"directionCard"_s);
     const HeadedCard summary = makeHeadedCard(u"ملخص تشغيلي"_s, u"صورة سريعة لوضع الرصيد والصندوق والمسؤول الحالي."_s);

@@ -67,7 +67,8 @@ CashAccountsPage::CashAccountsPage(const PageContext& context, QWidget* parent)
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
     refreshKey->setContext(Qt::WindowShortcut);
     connect(refreshKey, &QShortcut::activated, this, [this] {
-        if (m_load.isDone() && isVisible())
+        // Behind the forbidden view nothing is fetched.
+        if (m_load.isDone() && isVisible() && canViewCash(currentUser()))
             fireAndForget(refresh());
     });
     if (canViewCash(currentUser()))

@@ -135,7 +135,7 @@ QWidget* makeMovementCard(const MovementCardModel& m)
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(iconPixmap(m.incoming ? IconKind::download : IconKind::openInNew, theme::color(m.color), 22));
+    icon->setPixmap(iconPixmap(m.incoming ? IconKind::southWest : IconKind::northEast, theme::color(m.color), 22));
     icon->setFixedSize(42, 42);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;")

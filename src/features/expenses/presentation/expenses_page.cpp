@@ -73,7 +73,8 @@ ExpensesPage::ExpensesPage(const PageContext& context, QWidget* parent)
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
     refreshKey->setContext(Qt::WindowShortcut);
     connect(refreshKey, &QShortcut::activated, this, [this] {
-        if (m_load.isDone() && isVisible())
+        // Behind the forbidden view nothing is fetched.
+        if (m_load.isDone() && isVisible() && canViewExpenses(currentUser()))
             fireAndForget(refresh());
     });
     if (canViewExpenses(currentUser()))
