@@ -33,6 +33,7 @@ inline QStringList keys(const Json& object)
 // Picks the item with `text`, as a user's choice in the list does.
 inline void choose(QComboBox* box, const QString& text)
 {
+    QVERIFY(box);
     const int index = box->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     box->setCurrentIndex(index);
@@ -42,6 +43,7 @@ inline void choose(QComboBox* box, const QString& text)
 // Replaces what the field holds by typing.
 inline void retype(QLineEdit* field, const QString& text)
 {
+    QVERIFY(field);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     typeInto(field, text);

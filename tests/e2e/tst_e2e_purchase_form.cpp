@@ -82,6 +82,8 @@ private:
         e2e::retype(line->priceField(), u"12.5"_s);
         typeInto(page->supplierField()->lineEdit(), supplier);
         e2e::retype(page->findChild<QLineEdit*>(u"amountPaidField"_s), u"30"_s);
+        if (QTest::currentTestFailed())
+            return;
         auto* accounts = page->findChild<QComboBox*>(u"cashAccountSelector"_s);
         QVERIFY(accounts && accounts->count() > 0);
         e2e::choose(accounts, accounts->itemText(0));

@@ -319,7 +319,7 @@ int main(int argc, char** argv)
                                    return financePreview(finance, s.container, s.context);
                                },
                                finance == u"cash-transfer-dialog"_s
-                                   ? QSize(468, 520)
+                                   ? QSize(488, 520)
                                    : QSize(900, finance.startsWith(u"cash-account"_s) || finance == u"cash-summary-only"_s ? 2400 : 1500)});
     }
     for (const QString& report : reportPreviewNames())

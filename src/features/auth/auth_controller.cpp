@@ -113,8 +113,6 @@ QCoro::Task<bool> AuthController::login(QString code, QString username, QString 
         if (!self)
             co_return false;
         co_await storage().saveUser(result.user);
-    } catch (const ApiException& e) {
-        failure = e.message();
     } catch (const std::exception& e) {
         failure = kavo::errorText(e);
     } catch (...) {

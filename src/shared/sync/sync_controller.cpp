@@ -309,8 +309,8 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
             return Attempt{Outcome::failedStop, QueueStatus::queued, networkFailureText};
         const auto status = e.statusCode();
         if (status && (*status == 409 || *status == 422))
-            return Attempt{Outcome::failedGoOn, QueueStatus::conflict, e.message()};
-        return Attempt{Outcome::failedGoOn, QueueStatus::queued, e.message()};
+            return Attempt{Outcome::failedGoOn, QueueStatus::conflict, kavo::errorText(e)};
+        return Attempt{Outcome::failedGoOn, QueueStatus::queued, kavo::errorText(e)};
     } catch (const kavo::JsonReadError&) {
         // The repositories read the record only after the server answered with success: the
         // operation is stored there, and posting it again would record it twice.
@@ -361,15 +361,18 @@ QCoro::Task<void> SyncController::retryConflicts()
     // Read and rewritten under one login code, whatever happens to the session in between.
     const QString ns = co_await offline.currentNamespace();
     const auto queue = co_await offline.readQueuedOperations(ns);
+    bool requeuedAny = false;
     for (const auto& op : queue) {
         if (op.status != QueueStatus::conflict)
             continue;
         const QueuedSyncOperation requeued = op.copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
         // Only while it is still stored: one discarded, or sent by another window, since the read
         // must not come back to be sent again.
-        co_await offline.updateQueuedOperation(requeued, ns);
+        requeuedAny = co_await offline.updateQueuedOperation(requeued, ns) || requeuedAny;
     }
     co_await refreshQueue();
+    if (!requeuedAny)
+        co_return;
     setMessage(conflictsRequeuedText);
     co_await syncNow();
 }
@@ -389,8 +392,10 @@ QCoro::Task<void> SyncController::retryOperation(QString localId)
     if (!found)
         co_return;
     const QueuedSyncOperation requeued = found->copyWith(QueueStatus::queued, nowText(), {.clearLastError = true});
-    co_await offline.updateQueuedOperation(requeued, ns);
+    const bool stillStored = co_await offline.updateQueuedOperation(requeued, ns);
     co_await refreshQueue();
+    if (!stillStored)
+        co_return;
     setMessage(operationRequeuedText);
     co_await syncNow();
 }

@@ -26,7 +26,7 @@ AppUpdateState settledState(const AppUpdateState& current, const std::optional<A
         // Without a connection the client must still start.
         if (e.isNetworkError())
             return current.copyWith(AppUpdateStatus::ready);
-        return current.copyWith(AppUpdateStatus::failed, std::nullopt, e.message());
+        return current.copyWith(AppUpdateStatus::failed, std::nullopt, kavo::errorText(e));
     } catch (...) {
         return current.copyWith(AppUpdateStatus::failed, std::nullopt, kavo::errorText(std::current_exception()));
     }

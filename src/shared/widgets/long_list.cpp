@@ -1,5 +1,6 @@
 #include "shared/widgets/long_list.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
@@ -38,7 +39,16 @@ void LongList::setRows(int count, RowBuilder build)
     const int scroll = verticalScrollBar()->value();
     const int anchor = m_rows.empty() ? 0 : rowAt(scroll);
     const int into = m_rows.empty() ? 0 : scroll - m_offsets[static_cast<size_t>(anchor)];
+    // The keyboard focus in a row (a chip just pressed, the search field) comes back to the same
+    // control of the new row. Until then the list holds it: a focused row that hides hands the
+    // focus on to a neighbour, which would scroll the list and build rows from the old ones.
+    const FocusPlace focus = focusPlace();
+    if (focus.row >= 0)
+        setFocus(Qt::OtherFocusReason);
     std::vector<Row> next(static_cast<size_t>(std::max(count, 0)));
+    // No layout runs on the old rows while they go (a scroll or a focus change would start one).
+    m_layingOut = true;
+    m_build = nullptr;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (i < next.size() && m_rows[i].height != -1)
             next[i].height = m_rows[i].height >= 0 ? -1 - m_rows[i].height : m_rows[i].height;
@@ -46,6 +56,8 @@ void LongList::setRows(int count, RowBuilder build)
     }
     m_rows = std::move(next);
     m_build = std::move(build);
+    m_layingOut = false;
+    m_layoutAgain = false;
     rebuildOffsets();
     if (!m_rows.empty() && anchor < rowCount()) {
         const int total = m_offsets.back() + m_margins.bottom();
@@ -53,6 +65,44 @@ void LongList::setRows(int count, RowBuilder build)
         verticalScrollBar()->setValue(m_offsets[static_cast<size_t>(anchor)] + into);
     }
     layoutRows();
+    restoreFocus(focus);
+}
+
+LongList::FocusPlace LongList::focusPlace() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !m_content->isAncestorOf(focus))
+        return {};
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        QWidget* row = m_rows[i].widget;
+        if (!row || (focus != row && !row->isAncestorOf(focus)))
+            continue;
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        return {static_cast<int>(i), focus == row, focus->objectName(), button ? button->text() : QString()};
+    }
+    return {};
+}
+
+void LongList::restoreFocus(const FocusPlace& place)
+{
+    if (place.row < 0)
+        return;
+    QWidget* row = rowWidget(place.row);
+    if (!row)
+        return;
+    if (place.wholeRow) {
+        row->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (place.name.isEmpty())
+        return;
+    for (QWidget* w : row->findChildren<QWidget*>(place.name)) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if ((button ? button->text() : QString()) == place.text && w->isVisibleTo(row)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void LongList::setRowSpacing(int spacing)

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QScrollArea>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -46,6 +47,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the keyboard focus was among the rows: the row, whether it was the row itself, and
+    // the focused control's name and (for a button) text.
+    struct FocusPlace {
+        int row = -1;
+        bool wholeRow = false;
+        QString name;
+        QString text;
+    };
+    FocusPlace focusPlace() const;
+    void restoreFocus(const FocusPlace& place);
+
     struct Row {
         QPointer<QWidget> widget;
         int height = -1; // measured; -1 while never built

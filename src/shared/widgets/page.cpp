@@ -81,6 +81,12 @@ void Page::keepBody(QWidget* body)
 {
     if (!m_kept.contains(body))
         m_kept << body;
+    // Owned by the page from now on, even if it is never shown (a forbidden view, a failed load).
+    if (m_stack->indexOf(body) < 0) {
+        m_stack->addWidget(body);
+        if (m_body)
+            m_stack->setCurrentWidget(m_body);
+    }
 }
 
 void Page::showLoading(const QString& message) { setBody(new LoadingView(message)); }

@@ -132,6 +132,43 @@ private Q_SLOTS:
         QCOMPARE(rig.navigator.pushed, (QStringList{u"/clients/4"_s, u"/clients/new"_s}));
     }
 
+    // A long list filtered from its own chip by the keyboard: the list is rebuilt under the
+    // focused chip, which keeps the focus; no card of the old list is left behind.
+    void clientsFilteredFromTheKeyboardInALongList()
+    {
+        PartyRig rig;
+        rig.session->signIn({u"clients.manage"_s});
+        Json items = Json::array();
+        for (int i = 1; i <= 30; ++i)
+            items.push_back(clientRow(i, ("client " + std::to_string(i)).c_str(), 100, 100, i == 7 ? 40 : 0));
+        rig.server.on("GET", "/clients", FakeResponse::envelope(page(items, 30)));
+        ClientsPage list(rig.context);
+        list.resize(900, 600);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QVERIFY(waitForText(&list, u"العملاء"_s));
+        QPushButton* arrears = chip(&list, u"عليهم متأخرات (1)"_s);
+        QVERIFY(arrears);
+        arrears->setFocus();
+        QTRY_VERIFY(arrears->hasFocus());
+        QTest::keyClick(arrears, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(0);
+        QCOMPARE(cardNames(&list), QStringList{u"client 7"_s});
+        QCOMPARE(shown<QWidget>(&list, u"clientsSearch"_s).size(), 1);
+        QPushButton* again = chip(&list, u"عليهم متأخرات (1)"_s);
+        QVERIFY(again && again->isChecked());
+        QVERIFY(again->hasFocus());
+        // The keyboard takes it back: all 30 again.
+        QTest::keyClick(again, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(0);
+        QVERIFY(!chip(&list, u"عليهم متأخرات (1)"_s)->isChecked());
+        QCOMPARE(shown<QWidget>(&list, u"clientsSearch"_s).size(), 1);
+        QVERIFY(cardNames(&list).contains(u"client 1"_s));
+    }
+
     void clientsSearchRetryAndEmpty()
     {
         PartyRig rig;

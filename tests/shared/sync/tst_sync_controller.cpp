@@ -999,6 +999,9 @@ void TestSyncController::retryOfOneRemovedMeanwhileSendsNothing()
     QTRY_VERIFY(!rig.sync().state().syncing);
     QVERIFY(rig.queue().isEmpty());
     QCOMPARE(rig.posts().size(), 0);
+    // Nothing was requeued, and nothing says so.
+    const QString message = rig.sync().state().lastMessage.value_or(QString());
+    QVERIFY(message != u"تمت إعادة جدولة العملية للمزامنة."_s && message != u"تم تجهيز العمليات المتعارضة لمحاولة جديدة."_s);
 }
 
 void TestSyncController::discardDuringARunIsNotBroughtBack()
