@@ -31,7 +31,12 @@ LongList::LongList(QWidget* parent) : QScrollArea(parent), m_content(new QWidget
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
-LongList::~LongList() = default;
+LongList::~LongList()
+{
+    // The widget's own destructor hands the focus on, and the application reports it: by then
+    // this list is gone, so it must hear nothing more.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void LongList::setRows(int count, RowBuilder build)
 {
