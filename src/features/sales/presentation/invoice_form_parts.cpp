@@ -37,7 +37,7 @@ QColor paymentColor(const PaymentSummary& payment) { return QColor::fromRgba(pay
 ProgressInsightCard* makePaymentCard(double total, const PaymentSummary& payment)
 {
     auto* card = new ProgressInsightCard(QStringLiteral("ملخص السداد"), formatCurrency(payment.paid), payment.progress,
-                                         remainingText(total, payment), IconKind::receipt, paymentColor(payment));
+                                         remainingText(total, payment), IconKind::payments, paymentColor(payment));
     card->setObjectName(QStringLiteral("paymentCard"));
     return card;
 }

@@ -38,7 +38,7 @@ InvoiceLinesPanel::InvoiceLinesPanel(const QString& subtitle, const QString& key
 
     m_scan = makeOutlinedButton(QStringLiteral("إضافة بالباركود"));
     m_scan->setObjectName(QStringLiteral("scanButton"));
-    m_scan->setIcon(makeIcon(IconKind::barcode, QColor::fromRgba(theme::colors::brand)));
+    m_scan->setIcon(makeIcon(IconKind::qrScanner, QColor::fromRgba(theme::colors::brand)));
     connect(m_scan, &QPushButton::clicked, this, [onScan = std::move(onScan)] {
         if (onScan)
             onScan();
