@@ -108,13 +108,21 @@ struct ChatRig {
     void answer(size_t fetch, const std::any& value)
     {
         chat->fetches.at(fetch)->complete(value);
-        QTest::qWait(5);
+        settle();
     }
     void answerWaiting(const std::any& value)
     {
         for (auto& g : chat->fetches)
             g->complete(value);
+        settle();
+    }
+    // The answer is taken in on a later turn and its drawing laid out on the one after; a slow
+    // build can spend a short wait on a reload's drawing alone.
+    static void settle()
+    {
         QTest::qWait(5);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
     QStringList shownMessages() const
     {
@@ -289,7 +297,8 @@ private Q_SLOTS:
         const size_t later = rig.chat->fetches.size();
         QTRY_VERIFY(rig.chat->fetches.size() > later);
         rig.answer(later, overview({message(2, u"أ"_s), stored, message(2, u"ب"_s)}));
-        QCOMPARE(rig.shownMessages(), (QStringList{u"أ"_s, u"جديدة"_s, u"ب"_s}));
+        // Waited for: on a slow machine the drawing can come after the answer's first turn.
+        QTRY_COMPARE(rig.shownMessages(), (QStringList{u"أ"_s, u"جديدة"_s, u"ب"_s}));
     }
 
     void silentReloadScrollsOnlyWithFewMessages()
