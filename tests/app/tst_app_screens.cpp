@@ -16,7 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -82,6 +83,8 @@ struct FakeResponse {
     FakeResponse& withDelay(int ms);
     FakeResponse& withBodyPause(int afterBytes, int ms);
 };
+// Table-driven tests take answers as data rows.
+Q_DECLARE_METATYPE(FakeResponse)
 
 class FakeHttpServer : public QTcpServer {
     Q_OBJECT

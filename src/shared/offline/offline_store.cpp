@@ -497,21 +497,13 @@ OfflineStore::Rewrite OfflineStore::rewriteQueue(Content& content, const std::op
 {
     Rewrite result;
     result.stored.fill(false, replacements.size());
-    // Where an operation of this id goes: -1 dropped for dropId, n replaced by replacements[n].
-    auto fate = [&](QStringView id) -> std::optional<qsizetype> {
-        if (dropId && id == *dropId)
-            return -1;
-        for (qsizetype i = 0; i < replacements.size(); ++i) {
-            if (id == replacements[i].localId)
-                return i;
-        }
-        return std::nullopt;
-    };
+    // Where an operation of this id (UTF-8, as the file holds it) goes: -1 dropped for dropId, n
+    // replaced by replacements[n].
     const QByteArray dropUtf8 = dropId ? dropId->toUtf8() : QByteArray();
     QList<QByteArray> replacementUtf8;
     for (const QueuedSyncOperation& op : replacements)
         replacementUtf8.push_back(op.localId.toUtf8());
-    auto fateOfText = [&](QByteArrayView id) -> std::optional<qsizetype> {
+    auto fate = [&](QByteArrayView id) -> std::optional<qsizetype> {
         if (dropId && id == dropUtf8)
             return -1;
         for (qsizetype i = 0; i < replacementUtf8.size(); ++i) {
@@ -541,7 +533,7 @@ OfflineStore::Rewrite OfflineStore::rewriteQueue(Content& content, const std::op
     if (!content.text) {
         QList<QueuedSyncOperation> queue = storedQueue(content.map);
         queue.removeIf([&](const QueuedSyncOperation& op) {
-            const auto which = fate(op.localId);
+            const auto which = fate(op.localId.toUtf8());
             if (which)
                 note(*which);
             return which.has_value();
@@ -564,7 +556,7 @@ OfflineStore::Rewrite OfflineStore::rewriteQueue(Content& content, const std::op
     kept.reserve(elements->size() + std::size_t(replacements.size()));
     for (const QByteArrayView element : *elements) {
         if (const std::optional<QByteArrayView> id = keptOperationId(element)) {
-            const auto which = fateOfText(*id);
+            const auto which = fate(*id);
             if (which)
                 note(*which);
             else
@@ -577,7 +569,7 @@ OfflineStore::Rewrite OfflineStore::rewriteQueue(Content& content, const std::op
         if (!value || !value->is_object())
             throw kavo::JsonReadError(QString::fromUtf8(queueKey));
         const QueuedSyncOperation op = QueuedSyncOperation::fromJson(*value);
-        if (const auto which = fate(op.localId)) {
+        if (const auto which = fate(op.localId.toUtf8())) {
             note(*which);
             continue;
         }

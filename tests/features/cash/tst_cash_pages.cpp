@@ -349,22 +349,6 @@ private Q_SLOTS:
         QVERIFY(s.rig.queue().isEmpty());
     }
 
-    void refusedDeleteWithoutTextDeletesNothing()
-    {
-        ListScreen s({}, twoAccounts(), "admin");
-        s.rig.server.on("DELETE", "/cash-accounts/4", FakeResponse::failure(422, QString()));
-        s.open();
-        QVERIFY(s.loaded());
-        auto* card = cardNamed(s.page.get(), u"صندوق المبيعات"_s);
-        QVERIFY(card);
-        QTest::mouseClick(card->findChild<QToolButton*>(u"deleteAccountButton"_s), Qt::LeftButton);
-        auto* ask = openDialog<ConfirmDialog>(s.page.get());
-        QVERIFY(ask);
-        QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"حدث خطأ غير متوقع."_s);
-        QCOMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), 1);
-    }
-
     void savingDialogCannotBeDismissed()
     {
         ListScreen s({}, twoAccounts(), "admin");
@@ -389,10 +373,23 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(s.rig.server, "POST", "/cash-accounts"), 1);
     }
 
+    void deleteAsksThenDeletes_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("snack");
+        QTest::addColumn<int>("listLoads");
+        QTest::newRow("deleted: the list reloads") << FakeResponse::envelope() << u"تم حذف الصندوق صندوق المبيعات."_s << 2;
+        // A refusal that carries no text is still a failure: nothing reports the deletion.
+        QTest::newRow("refused without a text") << FakeResponse::failure(422, QString()) << u"حدث خطأ غير متوقع."_s << 1;
+    }
+
     void deleteAsksThenDeletes()
     {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, snack);
+        QFETCH(int, listLoads);
         ListScreen s({}, twoAccounts(), "admin");
-        s.rig.server.on("DELETE", "/cash-accounts/4", FakeResponse::envelope());
+        s.rig.server.on("DELETE", "/cash-accounts/4", answer);
         s.open();
         QVERIFY(s.loaded());
         auto* card = cardNamed(s.page.get(), u"صندوق المبيعات"_s);
@@ -402,8 +399,9 @@ private Q_SLOTS:
         QVERIFY(ask);
         QVERIFY(visibleTexts(ask).contains(u"سيتم حذف الصندوق \"صندوق المبيعات\" مع جميع حركاته. هل تريد المتابعة؟"_s));
         QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم حذف الصندوق صندوق المبيعات."_s);
+        QTRY_COMPARE(shownSnackBarText(s.page.get()), snack);
         QCOMPARE(requestsTo(s.rig.server, "DELETE", "/cash-accounts/4"), 1);
+        QTRY_COMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), listLoads);
         QVERIFY(s.rig.navigator.pushed.isEmpty());
     }
 

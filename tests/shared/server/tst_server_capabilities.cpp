@@ -72,7 +72,6 @@ const QList<ServerFeature> kFeatures{ServerFeature::suppliers, ServerFeature::ex
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeResponse)
 Q_DECLARE_METATYPE(std::set<ServerFeature>)
 
 class TestServerCapabilities : public QObject {

@@ -51,7 +51,6 @@ Json release(const Json& fields)
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeResponse)
 Q_DECLARE_METATYPE(AppUpdateStatus)
 Q_DECLARE_METATYPE(std::optional<QString>)
 

@@ -13,6 +13,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Shows `window` active with the keyboard focus on `holder`, away from the field under test.
+bool showWithFocusOn(QWidget& window, QWidget* holder)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    holder->setFocus();
+    return QTest::qWaitFor([&] { return holder->hasFocus(); });
+}
+
+} // namespace
+
 class TestFieldLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -31,10 +46,7 @@ private Q_SLOTS:
         auto* label = new QLabel(u"الكود"_s);
         kavo::floatLabel(label, field);
         window.resize(400, 200);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
+        QVERIFY(showWithFocusOn(window, other));
 
         QCOMPARE(label->parentWidget(), field);
         QCOMPARE(field->accessibleName(), u"الكود"_s);
@@ -85,11 +97,7 @@ private Q_SLOTS:
         kavo::floatLabel(label, field);
         field->setText(u"admin"_s);
         window.resize(420, 160);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
-        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(showWithFocusOn(window, other));
 
         QVERIFY(label->isVisible());
         QVERIFY(label->property("floating").toBool());
@@ -129,11 +137,7 @@ private Q_SLOTS:
         kavo::floatLabel(label, field);
         field->setText(u"12.5"_s);
         window.resize(360, 160);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
-        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(showWithFocusOn(window, other));
         QVERIFY(label->property("floating").toBool());
         {
             const QSignalBlocker quiet(field);
@@ -166,11 +170,7 @@ private Q_SLOTS:
         auto* other = new QLineEdit;
         column->addWidget(other);
         window.resize(360, 160);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
-        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(showWithFocusOn(window, other));
         if (whileShown)
             fill();
 

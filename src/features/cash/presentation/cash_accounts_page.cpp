@@ -92,8 +92,7 @@ QCoro::Task<void> CashAccountsPage::refresh()
 
 void CashAccountsPage::render()
 {
-    m_syncSlot.clear();
-    m_refreshButton.clear();
+    // The old rows' parts are forgotten as the list releases them (rowReleased).
     const bool content = canViewCash(currentUser()) && m_load.isDone() && !m_load.hasFailed() && m_load.value();
     if (!content)
         m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does

@@ -117,9 +117,7 @@ void ClientsPage::render()
         return showLoading(QStringLiteral("جاري تحميل العملاء..."));
     if (!content)
         return showError(m_load.error(), [this] { load(); });
-    const PaginatedList<ClientEntity>& page = *m_load.value();
-    m_figures = clientsFigures(page.items);
-    m_shown = shownClients(page.items, m_arrearsOnly, m_sort);
+    m_shown = shownClients(m_load.value()->items, m_arrearsOnly, m_sort);
     m_list->setRows(1 + static_cast<int>(m_shown.size()), [this](int row) { return buildRow(row); });
     setBody(m_list);
 }
@@ -137,7 +135,8 @@ QWidget* ClientsPage::buildRow(int row)
 
 QWidget* ClientsPage::headRow()
 {
-    const ClientsFigures& figures = m_figures;
+    const PaginatedList<ClientEntity>& page = *m_load.value();
+    const ClientsFigures figures = clientsFigures(page.items);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +145,7 @@ QWidget* ClientsPage::headRow()
     column->addWidget(new PageIntroCard(QStringLiteral("العملاء"),
                                         QStringLiteral("متابعة العملاء، المبيعات الإجمالية، والمبالغ المتبقية بسهولة."),
                                         IconKind::people,
-                                        {{QStringLiteral("عدد العملاء"), formatCompactNumber(m_load.value()->total)},
+                                        {{QStringLiteral("عدد العملاء"), formatCompactNumber(page.total)},
                                          {QStringLiteral("إجمالي المبيعات"), formatCurrency(figures.totalSales)},
                                          {QStringLiteral("المتبقي"), formatCurrency(figures.totalRemaining)}},
                                         nullptr, theme::color(theme::colors::brand), theme::color(theme::colors::brandDeep)));

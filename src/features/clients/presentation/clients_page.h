@@ -25,8 +25,7 @@ private:
     PendingLoad<kavo::PaginatedList<ClientEntity>> m_load;
     // Only the cards near the view are built; the head (figures, search, filters) is row 0.
     LongList* m_list;
-    kavo::clients::ClientsFigures m_figures;
-    QList<ClientEntity> m_shown;
+    QList<ClientEntity> m_shown; // the loaded clients after the filter and the order
     QString m_search;
     bool m_arrearsOnly = false;
     kavo::clients::ClientsSort m_sort = kavo::clients::ClientsSort::name;

@@ -99,17 +99,11 @@ QCoro::Task<void> ExpensesPage::refresh()
 
 void ExpensesPage::render()
 {
-    m_panelSlot.clear();
-    m_queuedHeading.clear();
-    m_queuedList.clear();
-    m_emptyCard.clear();
-    m_refreshButton.clear();
+    // The old head's parts, the search field among them, are taken back as the list releases it
+    // (rowReleased).
     const bool content = canViewExpenses(currentUser()) && m_load.isDone() && !m_load.hasFailed() && m_load.value();
-    if (!content) {
-        // The next answer starts at the top, as a new page does.
-        m_list->setRows(0, nullptr);
-        takeSearchBack();
-    }
+    if (!content)
+        m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does
     if (!canViewExpenses(currentUser()))
         return showForbidden(u"صلاحياتك لا تسمح بعرض المصروفات."_s);
     if (m_load.isRunning())

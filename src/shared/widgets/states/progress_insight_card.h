@@ -13,13 +13,13 @@ double clampedProgress(double progress);
 QString progressLine(double progress);
 } // namespace kavo
 
-// A white card with an icon and title, a large value, an optional caption, a progress bar and the
-// completion line.
 class IconTile;
 class ProgressBar;
 class QLabel;
 class QVBoxLayout;
 
+// A white card with an icon and title, a large value, an optional caption, a progress bar and the
+// completion line.
 class ProgressInsightCard : public QWidget {
     Q_OBJECT
 public:
