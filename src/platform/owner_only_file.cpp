@@ -7,7 +7,11 @@
 #include <system_error>
 
 #ifdef Q_OS_WIN
+#include <windows.h>
+#include <aclapi.h>
 #include <io.h>
+
+#include <memory>
 #else
 #include <unistd.h>
 #endif
@@ -27,6 +31,53 @@ bool flushToDisk(QFileDevice& file)
 #endif
 }
 
+#ifdef Q_OS_WIN
+// Gives the file an access list of its own that lets in the current user alone: not inherited from
+// the folder, so administrators or other users granted the folder get nothing.
+bool restrictToCurrentUser(const QString& path)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::unique_ptr<char[]> buffer(new char[size ? size : 1]);
+    const bool haveUser = size && GetTokenInformation(token, TokenUser, buffer.get(), size, &size);
+    CloseHandle(token);
+    if (!haveUser)
+        return false;
+    PSID user = reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid;
+
+    EXPLICIT_ACCESSW access{};
+    access.grfAccessPermissions = GENERIC_ALL;
+    access.grfAccessMode = SET_ACCESS;
+    access.grfInheritance = NO_INHERITANCE;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access.Trustee.TrusteeType = TRUSTEE_IS_USER;
+    access.Trustee.ptstrName = static_cast<LPWSTR>(user);
+    PACL acl = nullptr;
+    if (SetEntriesInAclW(1, &access, nullptr, &acl) != ERROR_SUCCESS)
+        return false;
+    std::wstring name = path.toStdWString();
+    const DWORD result = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                               nullptr, nullptr, acl, nullptr);
+    LocalFree(acl);
+    return result == ERROR_SUCCESS;
+}
+#endif
+
+bool keepToOwner(QFileDevice& file)
+{
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+#ifdef Q_OS_WIN
+    return restrictToCurrentUser(file.fileName());
+#else
+    return true;
+#endif
+}
+
 } // namespace
 
 void writeOwnerOnlyFile(const QString& path, const QByteArray& content)
@@ -36,7 +87,8 @@ void writeOwnerOnlyFile(const QString& path, const QByteArray& content)
     // written through, and nobody sees a half-written file.
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
-    bool written = part.open() && part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+    // The file is private before anything is written into it.
+    bool written = part.open() && keepToOwner(part)
         && part.write(content) == content.size() && flushToDisk(part);
     part.close();
     if (written) {

@@ -14,7 +14,7 @@ public:
 
 // Writes `content` whole to `path`, readable and writable by its owner only, flushed to disk. A file
 // of that name is replaced, never written through: a link placed there is replaced, not followed.
-// (On Windows the user's own temporary folder already keeps others out; the mode bits only say read-write.)
+// On Windows the file gets an access list of its own that grants the current user alone.
 // Throws FileWriteError.
 void writeOwnerOnlyFile(const QString& path, const QByteArray& content);
 

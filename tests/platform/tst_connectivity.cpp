@@ -1,5 +1,6 @@
 #include "platform/connectivity.h"
 
+#include <QNetworkInformation>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,6 +16,17 @@ private Q_SLOTS:
         QSignalSpy spy(&first, &Connectivity::changed);
         QVERIFY(spy.isValid());
     }
+
+#ifdef Q_OS_WIN
+    // Windows always has its network list manager: the shipped plugin must load, and it must not hang
+    // (its enumeration of networks once looped forever under Wine).
+    void windowsBackendLoads()
+    {
+        SystemConnectivity watcher;
+        QVERIFY(watcher.hasBackend());
+        QCOMPARE(QNetworkInformation::instance()->backendName(), u"networklistmanager");
+    }
+#endif
 
     void containerEntryGivesTheSystemWatcher()
     {

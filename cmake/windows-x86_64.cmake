@@ -1,0 +1,23 @@
+# Cross build for Windows x86-64 with Debian's mingw-w64 (posix threads).
+# KAVO_WIN_PREFIX names the folder the Windows libraries were built into.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(_kavo_triple x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${_kavo_triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${_kavo_triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${_kavo_triple}-windres)
+set(CMAKE_AR ${_kavo_triple}-gcc-ar-posix CACHE FILEPATH "")
+set(CMAKE_RANLIB ${_kavo_triple}-gcc-ranlib-posix CACHE FILEPATH "")
+# Appended, not set: a caller's prefixes (Qt's own toolchain, -DCMAKE_FIND_ROOT_PATH) stay.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${_kavo_triple})
+if(DEFINED ENV{KAVO_WIN_PREFIX})
+  set(KAVO_WIN_PREFIX "$ENV{KAVO_WIN_PREFIX}" CACHE PATH "Windows dependency prefix")
+endif()
+if(KAVO_WIN_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${KAVO_WIN_PREFIX} ${KAVO_WIN_PREFIX}/qt)
+  list(APPEND CMAKE_PREFIX_PATH ${KAVO_WIN_PREFIX} ${KAVO_WIN_PREFIX}/qt)
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
