@@ -1,5 +1,6 @@
 #include "platform/owner_only_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -9,7 +10,6 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <aclapi.h>
-#include <io.h>
 
 #include <memory>
 #else
@@ -25,7 +25,15 @@ bool flushToDisk(QFileDevice& file)
     if (!file.flush())
         return false;
 #ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
+    // A file Qt opened itself has no C runtime descriptor here; flush it through a handle of our own.
+    const std::wstring name = QDir::toNativeSeparators(file.fileName()).toStdWString();
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool flushed = FlushFileBuffers(handle);
+    CloseHandle(handle);
+    return flushed;
 #else
     return ::fsync(file.handle()) == 0;
 #endif
@@ -58,7 +66,7 @@ bool restrictToCurrentUser(const QString& path)
     PACL acl = nullptr;
     if (SetEntriesInAclW(1, &access, nullptr, &acl) != ERROR_SUCCESS)
         return false;
-    std::wstring name = path.toStdWString();
+    std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     const DWORD result = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
                                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
                                                nullptr, nullptr, acl, nullptr);

@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(post->body["supplier_name"].get<std::string>()), stored);
         QVERIFY(post->body["warehouse_id"].is_number_integer());
         QCOMPARE(post->body["warehouse_id"].get<std::int64_t>(), std::int64_t(*product->warehouseId));
-        QCOMPARE(post->body["due_date"], Json(""));
+        QCOMPARE(post->body["due_date"].dump(), std::string(R"("")"));
         QVERIFY(post->body["amount_paid"].is_number());
         QCOMPARE(post->body["amount_paid"].get<double>(), 30.0);
         QVERIFY(post->body["cash_account_id"].is_number_integer() && post->body["cash_account_id"] != Json(0));

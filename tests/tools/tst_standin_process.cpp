@@ -10,7 +10,11 @@ class TestStandinProcess : public QObject {
 
     static QString executable()
     {
+#ifdef Q_OS_WIN
+        return qEnvironmentVariable("KAVO_BINARY_DIR") + QStringLiteral("/tools/standin/kavo-standin.exe");
+#else
         return qEnvironmentVariable("KAVO_BINARY_DIR") + QStringLiteral("/tools/standin/kavo-standin");
+#endif
     }
 
     // Starts the tool and answers its origin from the first line it prints.

@@ -451,6 +451,10 @@ void TestApiClient::timeouts()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
+#ifndef Q_OS_UNIX
+    if (kind == QLatin1String("send"))
+        QSKIP("needs the fake server's receive buffer made small, which only a POSIX socket option does here");
+#endif
     FakeHttpServer server;
     QString base = server.apiBase();
     if (kind == QLatin1String("connect")) {
@@ -520,6 +524,9 @@ void TestApiClient::selfSignedCertificateIsRefused()
 {
     if (!QSslSocket::supportsSsl())
         QSKIP("no TLS backend");
+#ifdef Q_OS_WIN
+    QSKIP("the fake server cannot serve TLS through Schannel under Wine (its certificate chain search is a stub)");
+#endif
     const TestCertificate cert = TestCertificate::selfSigned();
     QVERIFY(!cert.certificate.isNull());
     QVERIFY(!cert.key.isNull());
