@@ -17,6 +17,7 @@
 #include "support/test_services.h"
 
 #include <QCoro/QCoroTask>
+#include <algorithm>
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -752,7 +753,12 @@ void TestSyncController::referenceRefreshFetchesAndIgnoresFailures()
     QCOMPARE(rig.requestsTo("/products"), 1);
     QCOMPARE(rig.requestsTo("/cash-accounts"), 2);
     QCOMPARE(rig.requestsTo("/dashboard"), 1);
-    QCOMPARE(rig.server.requests()[0].query().contains("search="), true);
+    // The fetches run side by side, so the clients request is looked up rather than taken first.
+    const auto requests = rig.server.requests();
+    const auto clientsRequest = std::find_if(requests.begin(), requests.end(),
+                                             [](const auto& r) { return r.path().endsWith("/clients"); });
+    QVERIFY(clientsRequest != requests.end());
+    QVERIFY(clientsRequest->query().contains("search="));
 
     // Every failure is swallowed, without a message.
     for (const char* route : {"/clients", "/products", "/cash-accounts", "/dashboard"})
