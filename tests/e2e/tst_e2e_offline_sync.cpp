@@ -154,6 +154,55 @@ private Q_SLOTS:
         QCOMPARE(salePosts(server), 2);
     }
 
+    // The server answers the first replay "success" without a record and stores nothing: that sale
+    // stays as a conflict with its reason while the next one goes out; the user's retry stores it once.
+    void acceptedWithoutARecordStaysUntilRetried()
+    {
+        StandinServer server(e2e::demoLogins());
+        QVERIFY(server.listen(0));
+        const quint16 port = server.port();
+        E2eClient client(server.baseUrl());
+        client.start();
+        signInAsAdmin(client);
+        if (QTest::currentTestFailed())
+            return;
+        QueuedSyncOperation first;
+        queueSaleOffline(client, server, &first);
+        if (QTest::currentTestFailed())
+            return;
+        auto queuedSecond = runTask(client.sync().queueSale(salePayload(server)));
+        QVERIFY(queuedSecond.succeeded());
+        QCOMPARE(client.sync().state().operations.size(), 2);
+        const QueuedSyncOperation second = client.sync().state().operations.last();
+        const std::string firstId = first.payload.value("client_generated_id", std::string());
+        const std::string secondId = second.payload.value("client_generated_id", std::string());
+
+        QVERIFY2(server.listen(port), qPrintable(server.errorString()));
+        RouteFault nullData;
+        nullData.method = u"POST"_s;
+        nullData.path = u"/sales"_s;
+        nullData.kind = FaultKind::NullData;
+        nullData.times = 1;
+        server.addFault(nullData);
+        auto run = runTask(client.sync().syncNow());
+        QVERIFY(run.succeeded());
+        QCOMPARE(storedSalesWith(server, firstId), 0);
+        QCOMPARE(storedSalesWith(server, secondId), 1);
+        QCOMPARE(client.sync().state().operations.size(), 1);
+        const QueuedSyncOperation kept = client.sync().state().operations.first();
+        QCOMPARE(kept.localId, first.localId);
+        QCOMPARE(kept.status, QueueStatus::conflict);
+        QCOMPARE(kept.lastError.value_or(QString()),
+                 u"قبل الخادم العملية لكن تعذرت قراءة رده، فبقيت في قائمة المزامنة. تحقق من وصولها إلى الخادم ثم أعد المحاولة أو احذفها."_s);
+        QCOMPARE(client.sync().state().lastMessage.value_or(QString()),
+                 u"هناك عمليات تحتاج مراجعة بسبب تعارض أثناء المزامنة."_s);
+
+        auto retry = runTask(client.sync().retryOperation(first.localId));
+        QVERIFY(retry.succeeded());
+        QCOMPARE(storedSalesWith(server, firstId), 1);
+        QVERIFY(client.sync().state().operations.isEmpty());
+    }
+
     // Nobody presses anything: the queue goes out when the connection changes or at the next start.
     void queuedSaleGoesOutByItself_data()
     {

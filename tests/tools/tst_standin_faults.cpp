@@ -157,6 +157,27 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(replay.data()["client_generated_id"].get<std::string>()), QStringLiteral("lost-1"));
     }
 
+    // Accepted without a record, and nothing stored: what a client must not take for a stored sale.
+    void nullDataStoresNothing()
+    {
+        const size_t before = server->data().sales.size();
+        server->addFault(rule("POST", "/sales", FaultKind::NullData, 0, {}, 0, 1));
+        const HttpResult r = client->api("POST", QStringLiteral("/sales"), saleBody("null-1"), token);
+        QCOMPARE(r.status, 200);
+        JSON_COMPARE((*r.json)["success"], Json(true));
+        QVERIFY((*r.json)["data"].is_null());
+        QCOMPARE(storedWith("null-1"), 0);
+        QCOMPARE(server->data().sales.size(), before);
+        QCOMPARE(server->requests().last().fault, QStringLiteral("nulldata"));
+        // Used up: the next post is handled.
+        QCOMPARE(client->api("POST", QStringLiteral("/sales"), saleBody("null-1"), token).status, 200);
+        QCOMPARE(storedWith("null-1"), 1);
+        QString error;
+        const auto parsed = RouteFault::fromOption(QStringLiteral("POST /sales=nulldata"), &error);
+        QVERIFY2(parsed, qPrintable(error));
+        QCOMPARE(parsed->kind, FaultKind::NullData);
+    }
+
     void slowAnswer()
     {
         server->addFault(rule("GET", "/dashboard", FaultKind::Slow, 0, {}, 1500));

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("A fault rule \"[METHOD ]PATH=KIND[:ARG]\"; KIND is missing, a status "
                                                   "such as 409 or 422 (ARG: message), html500, html200, slow (ARG: ms), "
-                                                  "drop or lost. Repeatable."),
+                                                  "drop, lost or nulldata. Repeatable."),
                                    QStringLiteral("rule"));
     const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Delay in ms before every API answer."),
                                    QStringLiteral("ms"), QStringLiteral("0"));

@@ -12,7 +12,7 @@ struct KindName {
 constexpr KindName kKindNames[] = {
     {FaultKind::RouteMissing, "missing"}, {FaultKind::Status, "status"}, {FaultKind::Html500, "html500"},
     {FaultKind::Html200, "html200"},      {FaultKind::Slow, "slow"},     {FaultKind::Drop, "drop"},
-    {FaultKind::LostAnswer, "lost"},
+    {FaultKind::LostAnswer, "lost"},      {FaultKind::NullData, "nulldata"},
 };
 
 QString text(const Json& object, const char* key)

@@ -18,6 +18,7 @@ enum class FaultKind {
     Slow,         // the normal answer, after the rule's delay
     Drop,         // the connection is closed before the request is handled
     LostAnswer,   // the request is handled, then the connection is closed without an answer
+    NullData,     // 200 {"success":true,"data":null} without handling the request: nothing is stored
 };
 
 struct RouteFault {

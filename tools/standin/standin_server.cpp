@@ -250,6 +250,9 @@ void StandinServer::answerApi(QTcpSocket* socket, const HttpRequest& request, co
                             "<body><h1>Site under maintenance</h1></body></html>"),
               name);
         return;
+    case FaultKind::NullData:
+        write(socket, request, jsonAnswer(200, Json{{"success", true}, {"data", nullptr}}), name);
+        return;
     case FaultKind::LostAnswer:
         m_api.handle(request, route); // the change happens; only the answer is lost
         [[fallthrough]];

@@ -23,6 +23,8 @@ namespace {
 
 const QString networkFailureText = u"تعذر رفع الفاتورة الآن. سيعاد المحاولة تلقائيًا."_s;
 const QString unexpectedFailureText = u"حدث خطأ غير متوقع أثناء المزامنة."_s;
+const QString acceptedUnreadableText
+    = u"قبل الخادم العملية لكن تعذرت قراءة رده، فبقيت في قائمة المزامنة. تحقق من وصولها إلى الخادم ثم أعد المحاولة أو احذفها."_s;
 const QString conflictSummaryText = u"هناك عمليات تحتاج مراجعة بسبب تعارض أثناء المزامنة."_s;
 const QString stoppedSummaryText = u"سيعاد استكمال المزامنة عند استقرار الاتصال."_s;
 const QString successSummaryText = u"تمت المزامنة بنجاح."_s;
@@ -312,9 +314,11 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
             return Attempt{Outcome::failedGoOn, QueueStatus::conflict, kavo::errorText(e)};
         return Attempt{Outcome::failedGoOn, QueueStatus::queued, kavo::errorText(e)};
     } catch (const kavo::JsonReadError&) {
-        // The repositories read the record only after the server answered with success: the
-        // operation is stored there, and posting it again would record it twice.
-        return Attempt{Outcome::sent, {}, {}};
+        // Accepted, but with no record to show for it (data null, or a record that cannot be
+        // read): whether the server stored it is unknown. It waits for the user, who checks and
+        // retries (the same "client_generated_id" lets the server recognise a stored one) or
+        // discards it; the rest of the run goes on.
+        return Attempt{Outcome::failedGoOn, QueueStatus::conflict, acceptedUnreadableText};
     } catch (...) {
         return Attempt{Outcome::failedStop, QueueStatus::queued, unexpectedFailureText};
     }

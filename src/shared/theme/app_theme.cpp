@@ -81,6 +81,12 @@ QString styleSheet()
              .arg(QColor::fromRgba(colors::brand).lighter(115).name());
     s += QStringLiteral("QPushButton[kavoKind=\"filled\"]:disabled { background: %1; color: %2; }\n")
              .arg(cssColor(withOpacity(colors::ink, 0.12)), cssColor(withOpacity(colors::ink, 0.38)));
+    s += QStringLiteral("QPushButton[kavoKind=\"tonal\"] { background: %1; color: %2; border: none; }\n")
+             .arg(cssColor(withOpacity(colors::brand, 0.12)), brand);
+    s += QStringLiteral("QPushButton[kavoKind=\"tonal\"]:hover { background: %1; }\n")
+             .arg(cssColor(withOpacity(colors::brand, 0.18)));
+    s += QStringLiteral("QPushButton[kavoKind=\"tonal\"]:disabled { background: %1; }\n")
+             .arg(cssColor(withOpacity(colors::ink, 0.08)));
     s += QStringLiteral("QPushButton[kavoKind=\"text\"] { border: none; }\n");
     s += QStringLiteral("QPushButton[kavoKind=\"chip\"] { background: %1; color: %2; border: none; border-radius: 16px;"
                         " min-height: 32px; padding: 0 14px; font-size: 12px; font-weight: 700; }\n")

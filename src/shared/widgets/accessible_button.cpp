@@ -6,11 +6,25 @@
 namespace {
 
 const char* const choiceProperty = "kavoAccessibleChoice";
+const char* const groupProperty = "kavoAccessibleGroup";
+
+QAccessible::Role choiceRole(kavo::AccessibleChoice choice)
+{
+    switch (choice) {
+    case kavo::AccessibleChoice::tab:
+        return QAccessible::PageTab;
+    case kavo::AccessibleChoice::radio:
+        return QAccessible::RadioButton;
+    case kavo::AccessibleChoice::toggle:
+        break;
+    }
+    return QAccessible::CheckBox;
+}
 
 class ChoiceButtonAccessible : public QAccessibleWidget {
 public:
     ChoiceButtonAccessible(QAbstractButton* button, kavo::AccessibleChoice choice)
-        : QAccessibleWidget(button, choice == kavo::AccessibleChoice::tab ? QAccessible::PageTab : QAccessible::CheckBox),
+        : QAccessibleWidget(button, choiceRole(choice)),
           m_choice(choice)
     {
     }
@@ -70,6 +84,8 @@ private:
 
 QAccessibleInterface* choiceFactory(const QString&, QObject* object)
 {
+    if (object && object->isWidgetType() && object->property(groupProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     auto* button = qobject_cast<QAbstractButton*>(object);
     if (!button)
         return nullptr;
@@ -82,14 +98,29 @@ QAccessibleInterface* choiceFactory(const QString&, QObject* object)
 } // namespace
 
 namespace kavo {
+namespace {
 
-void makeAccessibleChoice(QAbstractButton* button, AccessibleChoice choice)
+void installChoiceFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&choiceFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+} // namespace
+
+void makeAccessibleGroup(QWidget* holder, const QString& name)
+{
+    installChoiceFactory();
+    holder->setProperty(groupProperty, true);
+    holder->setAccessibleName(name);
+}
+
+void makeAccessibleChoice(QAbstractButton* button, AccessibleChoice choice)
+{
+    installChoiceFactory();
     // Set before accessibility tools first ask for the button, so the factory sees it.
     button->setProperty(choiceProperty, static_cast<int>(choice));
 }

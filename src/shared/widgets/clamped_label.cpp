@@ -1,5 +1,7 @@
 #include "shared/widgets/clamped_label.h"
 
+#include "shared/widgets/controls.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -9,10 +11,10 @@
 
 ClampedLabel::ClampedLabel(const QString& text, kavo::theme::TextRole role, int weight, const QColor& color, int maxLines,
                            double lineHeight, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color), m_maxLines(maxLines), m_lineHeight(lineHeight)
+    : QWidget(parent), m_text(kavo::displayText(text)), m_color(color), m_maxLines(maxLines), m_lineHeight(lineHeight)
 {
     setFont(kavo::theme::font(role, weight));
-    setAccessibleName(text);
+    setAccessibleName(m_text);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

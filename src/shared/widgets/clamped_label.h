@@ -8,7 +8,8 @@
 
 // Plain text (never rich text) wrapped to the width, at most `maxLines` lines with the last one cut
 // by an ellipsis (0: no limit), with a line height of `lineHeight` times the font's. A QLabel can do
-// neither the line limit nor the line height without markup.
+// neither the line limit nor the line height without markup. The text goes through displayText, as
+// a label's does.
 class ClampedLabel : public QWidget {
     Q_OBJECT
 public:

@@ -25,11 +25,21 @@ Button* button(const QString& text, const char* kind, QWidget* parent)
 
 } // namespace
 
+QString displayText(const QString& text)
+{
+    if (text.size() <= displayTextLimit)
+        return text;
+    qsizetype keep = displayTextLimit - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
 QLabel* makeLabel(const QString& text, theme::TextRole role, int weight, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    label->setText(displayText(text));
     label->setWordWrap(true);
     // Absolute alignment: a text that starts with digits or a left-to-right mark would otherwise
     // align itself to the left edge of a right-to-left screen.
@@ -38,6 +48,11 @@ QLabel* makeLabel(const QString& text, theme::TextRole role, int weight, const Q
     label->setFont(theme::font(role, weight));
     setLabelColor(label, color);
     return label;
+}
+
+void setLabelText(QLabel* label, const QString& text)
+{
+    label->setText(displayText(text));
 }
 
 void setLabelColor(QLabel* label, const QColor& color)
@@ -49,6 +64,7 @@ void setLabelColor(QLabel* label, const QColor& color)
 
 QPushButton* makeFilledButton(const QString& text, QWidget* parent) { return button(text, "filled", parent); }
 QPushButton* makeOutlinedButton(const QString& text, QWidget* parent) { return button(text, "outlined", parent); }
+QPushButton* makeTonalButton(const QString& text, QWidget* parent) { return button(text, "tonal", parent); }
 QPushButton* makeTextButton(const QString& text, QWidget* parent) { return button(text, "text", parent); }
 
 QPushButton* makeChip(const QString& text, QWidget* parent)
@@ -57,6 +73,15 @@ QPushButton* makeChip(const QString& text, QWidget* parent)
     // Qt build (and keep) the button's accessible interface.
     auto* b = button<ChoicePushButton>(QString(), "chip", parent);
     makeAccessibleChoice(b, AccessibleChoice::toggle);
+    b->setCheckable(true);
+    b->setText(text);
+    return b;
+}
+
+QPushButton* makeRadioChip(const QString& text, QWidget* parent)
+{
+    auto* b = button<ChoicePushButton>(QString(), "chip", parent);
+    makeAccessibleChoice(b, AccessibleChoice::radio);
     b->setCheckable(true);
     b->setText(text);
     return b;
@@ -108,6 +133,9 @@ QScrollArea* makeScrollPage(QWidget* body, QWidget* parent)
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page area is no Tab stop of its own (a blank, nameless one): the keyboard goes from
+    // control to control, and the area scrolls each into view as it takes the focus.
+    area->setFocusPolicy(Qt::NoFocus);
     body->setProperty("kavoRole", QStringLiteral("scrollBody"));
     body->setAutoFillBackground(false);
     area->setWidget(body);

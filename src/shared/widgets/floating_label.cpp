@@ -25,6 +25,7 @@ public:
     FloatingLabel(QLabel* label, QLineEdit* field) : QObject(field), m_label(label), m_field(field)
     {
         m_hint = field->placeholderText();
+        m_shownHint = m_hint;
         label->setParent(field);
         label->setWordWrap(false);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -46,8 +47,9 @@ protected:
                 break;
             case QEvent::Paint:
                 // Text set with the field's signals blocked (a line filled in place) changes no
-                // signal; it repaints, so the caption catches up before the field is drawn.
-                if (m_label->property("floating").toBool() != shouldFloat())
+                // signal, nor does a hint set by the screen after the caption came; both repaint,
+                // so the caption catches up before the field is drawn.
+                if (m_label->property("floating").toBool() != shouldFloat() || m_field->placeholderText() != m_shownHint)
                     place();
                 break;
             case QEvent::Resize:
@@ -71,6 +73,9 @@ private:
     int startOffset(bool rtl) const
     {
         int offset = sideInset;
+        // A glyph painted at the start (addFieldIcon) says where it ends.
+        if (const int inset = m_field->property("kavoIconInset").toInt(); inset > 0)
+            offset = std::max(offset, inset + iconGap);
         const int width = m_field->width();
         for (QObject* child : m_field->children()) {
             auto* widget = qobject_cast<QWidget*>(child);
@@ -88,13 +93,18 @@ private:
 
     void place()
     {
+        // A hint other than the one the caption last put there was set by the screen: it becomes
+        // the field's hint.
+        if (m_field->placeholderText() != m_shownHint)
+            m_hint = m_field->placeholderText();
         const bool floating = shouldFloat();
         m_label->setProperty("floating", floating);
         m_label->setFont(floating ? kavo::theme::font(kavo::theme::TextRole::labelSmall, 700)
                                   : kavo::theme::font(kavo::theme::TextRole::bodyLarge, 500));
         kavo::setLabelColor(m_label, kavo::theme::color(floating && m_field->hasFocus() ? kavo::theme::colors::brand
                                                                                          : kavo::theme::colors::muted));
-        m_field->setPlaceholderText(floating ? m_hint : QString());
+        m_shownHint = floating ? m_hint : QString();
+        m_field->setPlaceholderText(m_shownHint);
         const QMargins margins = m_field->textMargins();
         const int top = floating ? floatingTopMargin : restingTopMargin;
         // Unchanged margins are left alone: setting them lays the field's window out again.
@@ -111,7 +121,8 @@ private:
 
     QLabel* m_label;
     QLineEdit* m_field;
-    QString m_hint;
+    QString m_hint;      // the field's own hint, shown while the caption floats
+    QString m_shownHint; // what the caption last put in the field (empty while it rests)
 };
 
 } // namespace

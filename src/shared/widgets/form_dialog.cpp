@@ -56,7 +56,7 @@ void FormDialog::setBusy(bool busy)
 
 void FormDialog::setError(const QString& text)
 {
-    m_error->setText(text);
+    setLabelText(m_error, text); // a server's message may be of any length
     m_error->setVisible(!text.isEmpty());
 }
 

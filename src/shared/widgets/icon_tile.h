@@ -12,6 +12,7 @@ public:
     QSize sizeHint() const override { return {m_side, m_side}; }
     // For a card whose colour follows its figures.
     void setColors(QColor iconColor, QColor background);
+    kavo::IconKind kind() const { return m_kind; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

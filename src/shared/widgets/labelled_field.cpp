@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/field_icon.h"
 #include "shared/widgets/floating_label.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@ LabelledField::LabelledField(const QString& caption, QWidget* field, QWidget* pa
 LabelledField* LabelledField::lineEdit(const QString& caption, kavo::IconKind icon, QWidget* parent)
 {
     auto* field = makeLineEdit();
-    field->addAction(makeIcon(icon, theme::color(theme::colors::muted)), QLineEdit::LeadingPosition);
+    addFieldIcon(field, icon, FieldIconSide::start, theme::color(theme::colors::muted));
     field->setMinimumHeight(48);
     return new LabelledField(caption, field, parent);
 }
@@ -56,6 +57,6 @@ QLabel* kavo::makeErrorBox(QWidget* parent)
 
 void kavo::setErrorBoxText(QLabel* box, const QString& text)
 {
-    box->setText(text);
+    setLabelText(box, text); // a server's message may be of any length
     box->setVisible(!text.isEmpty());
 }

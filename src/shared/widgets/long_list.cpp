@@ -21,6 +21,8 @@ LongList::LongList(QWidget* parent) : QScrollArea(parent), m_content(new QWidget
     setObjectName(QStringLiteral("longList"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own: the keyboard goes from card to card.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
     m_content->setObjectName(QStringLiteral("longListContent"));
     m_content->setAutoFillBackground(false);

@@ -49,8 +49,8 @@ PartyFormPage::PartyFormPage(const PageContext& context, std::optional<std::int6
         } else {
             auto* line = makeLineEdit(QString(), form);
             line->setMinimumHeight(44);
-            // Enter in a one-line field saves, as the button does.
-            connect(line, &QLineEdit::returnPressed, this, &PartyFormPage::startSave);
+            if (m_look.enterSaves)
+                connect(line, &QLineEdit::returnPressed, this, &PartyFormPage::startSave);
             input = line;
         }
         input->setObjectName(QString::fromLatin1(f.key) + QStringLiteral("Field"));
@@ -173,7 +173,7 @@ void PartyFormPage::render()
         m_column->insertWidget(0, intro);
     }
     m_intro = intro;
-    m_errorBox->setText(m_error);
+    setLabelText(m_errorBox, m_error); // a server's message may be of any length
     m_errorBox->setVisible(!m_error.isEmpty());
     m_save->setBusy(m_saving);
     m_save->setEnabled(partyform::saveAllowed(m_load, m_saving));

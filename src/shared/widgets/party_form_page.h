@@ -37,6 +37,7 @@ struct PartyFormLook {
     QColor gradientEnd;
     QString sectionHeading; // above the fields; none when empty
     QString saveText;
+    bool enterSaves = true; // Enter in a one-line field saves, as the button does; else only the button
 };
 
 // The base of the client and supplier forms: a new record, or an edited one loaded once after the

@@ -3,6 +3,8 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,16 +18,37 @@ using namespace kavo;
 
 namespace {
 
+const QString hostName = QStringLiteral("kavoSnackBar");
+
+// To accessibility tools the bar is an alert whose name is the message shown: a screen reader reads
+// an alert as it appears, wherever the focus is.
+class SnackBarAccessible : public QAccessibleWidget {
+public:
+    explicit SnackBarAccessible(QWidget* bar) : QAccessibleWidget(bar, QAccessible::AlertMessage) {}
+};
+
+QAccessibleInterface* snackBarFactory(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->objectName() == hostName)
+        return new SnackBarAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 class SnackBarHost : public QWidget {
 public:
     explicit SnackBarHost(QWidget* window) : QWidget(window)
     {
-        setObjectName(QStringLiteral("kavoSnackBar"));
+        static const bool installed = [] {
+            QAccessible::installFactory(&snackBarFactory);
+            return true;
+        }();
+        Q_UNUSED(installed);
+        // Named before anything can ask for its interface, so the factory knows it.
+        setObjectName(hostName);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(20, 14, 20, 14);
         m_label = makeLabel(QString(), theme::TextRole::bodyMedium, 500, theme::color(theme::colors::onBrand));
-        m_label->setAccessibleName(QStringLiteral("إشعار"));
         layout->addWidget(m_label);
         window->installEventFilter(this);
         hide();
@@ -72,10 +95,16 @@ private:
         const Message next = m_queue.front();
         m_queue.pop_front();
         m_showing = true;
-        m_label->setText(next.text);
+        // Hidden between two messages, so each one appears anew to a screen reader and is read.
+        hide();
+        setLabelText(m_label, next.text); // a server's message may be of any length
+        // A screen reader reads what is shown (a very long message as cut for the bar).
+        setAccessibleName(m_label->text());
         place();
         show();
         raise();
+        QAccessibleEvent announcement(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announcement);
         QTimer::singleShot(next.durationMs, this, [this] { showNext(); });
     }
 
@@ -103,7 +132,7 @@ void kavo::showSnackBar(QWidget* anchor, const QString& text, int durationMs)
     if (!anchor)
         return;
     QWidget* window = anchor->window();
-    auto* host = window->findChild<SnackBarHost*>(QStringLiteral("kavoSnackBar"), Qt::FindDirectChildrenOnly);
+    auto* host = window->findChild<SnackBarHost*>(hostName, Qt::FindDirectChildrenOnly);
     if (!host)
         host = new SnackBarHost(window);
     host->enqueue(text, durationMs);

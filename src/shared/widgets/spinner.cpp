@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 Spinner::Spinner(int diameter, QColor color, QWidget* parent)
     : QWidget(parent), m_diameter(diameter),
       m_color(color.isValid() ? color : QColor::fromRgba(kavo::theme::colors::brand)), m_timer(new QTimer(this))
@@ -27,18 +29,26 @@ void Spinner::setColor(const QColor& color)
     update();
 }
 
+void kavo::paintSpinnerRing(QPainter& p, const QRectF& bounds, const QColor& color, int angle)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = qMax(2.0, std::min(bounds.width(), bounds.height()) / 10.0);
+    const QRectF r = bounds.adjusted(stroke, stroke, -stroke, -stroke);
+    QColor track = color;
+    track.setAlphaF(0.15f);
+    p.setPen(QPen(track, stroke));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r);
+    p.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, -angle * 16, 100 * 16);
+    p.restore();
+}
+
 void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = qMax(2.0, m_diameter / 10.0);
-    const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    QColor track = m_color;
-    track.setAlphaF(0.15f);
-    p.setPen(QPen(track, stroke));
-    p.drawEllipse(r);
-    p.setPen(QPen(m_color, stroke, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, -m_angle * 16, 100 * 16);
+    kavo::paintSpinnerRing(p, QRectF(rect()), m_color, m_angle);
 }
 
 void Spinner::showEvent(QShowEvent*) { m_timer->start(); }

@@ -3,7 +3,14 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+class QRectF;
 class QTimer;
+
+namespace kavo {
+// The ring of a spinner: a faint track and an arc of 100 degrees starting at `angle`.
+void paintSpinnerRing(QPainter& painter, const QRectF& bounds, const QColor& color, int angle);
+} // namespace kavo
 
 // A circular indeterminate progress ring; animates only while visible.
 class Spinner : public QWidget {

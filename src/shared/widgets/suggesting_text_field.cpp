@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/field_icon.h"
 #include "shared/widgets/floating_label.h"
 
 #include <QAbstractItemView>
@@ -39,11 +40,11 @@ SuggestingTextField::SuggestingTextField(const QString& label, const QString& hi
     QLabel* title = makeLabel(label, theme::TextRole::bodyMedium, 600, QColor::fromRgba(theme::colors::rowLabel));
     m_edit->setPlaceholderText(hint);
     alignToReadingStart(m_edit);
+    // A pencil says "type freely"; an arrow says there is a list to pick from. Painted before the
+    // caption is attached, so the caption's own handling of each paint runs too.
+    addFieldIcon(m_edit, m_displays.isEmpty() ? IconKind::edit : IconKind::dropDown, FieldIconSide::end,
+                 QColor::fromRgba(theme::colors::muted));
     floatLabel(title, m_edit);
-    // A pencil says "type freely"; an arrow says there is a list to pick from.
-    m_edit->addAction(makeIcon(m_displays.isEmpty() ? IconKind::edit : IconKind::dropDown,
-                               QColor::fromRgba(theme::colors::muted)),
-                      QLineEdit::TrailingPosition);
     column->addWidget(m_edit);
     m_error = makeLabel(QString(), theme::TextRole::bodySmall, 600, QColor::fromRgba(theme::colors::danger));
     m_error->hide();

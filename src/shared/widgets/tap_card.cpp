@@ -2,6 +2,7 @@
 
 #include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/accessible_text.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -32,6 +33,8 @@ void TapCard::finish()
 {
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A screen reader hears the card's figures with its title.
+    kavo::describeByContent(this);
 }
 
 QSize TapCard::sizeHint() const { return m_column->sizeHint(); }

@@ -14,7 +14,8 @@ public:
     QVBoxLayout* column() const { return m_column; }
     void setTappable(bool tappable);
     bool isTappable() const { return m_tappable; }
-    // Lets clicks on the content reach the card; call after filling column().
+    // Lets clicks on the content reach the card and makes its shown figures its accessible
+    // description; call after filling column().
     void finish();
 
     QSize sizeHint() const override;

@@ -9,6 +9,7 @@
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/tap_card.h"
 #include "shared/widgets/two_card_row.h"
+#include "support/request_ids.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 #include "support/widget_queries.h"
@@ -307,6 +308,62 @@ private Q_SLOTS:
         QTRY_COMPARE(visibleWidgets(s.page.get(), u"cashSyncCard"_s).size(), 1);
     }
 
+    // A server error may come after the movement was stored: the same transfer, deposit or
+    // withdrawal saved again carries the same id; a changed one gets a new id.
+    void retryKeepsItsIdUntilTheMovementChanges_data()
+    {
+        QTest::addColumn<QString>("kind"); // the movement's type; empty: a transfer
+        QTest::addColumn<QByteArray>("route");
+        QTest::newRow("transfer") << QString() << QByteArray("/cash-transfers");
+        QTest::newRow("deposit") << u"deposit"_s << QByteArray("/cash-transactions");
+        QTest::newRow("withdrawal") << u"withdraw"_s << QByteArray("/cash-transactions");
+    }
+    void retryKeepsItsIdUntilTheMovementChanges()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, route);
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("admin", {}));
+        rig.server.on("POST", route, FakeResponse::failure(502, u"تعذر الوصول إلى الخادم الرئيسي"_s));
+        QWidget parent;
+        parent.show();
+        FormDialog* dialog = nullptr;
+        QLineEdit* amount = nullptr;
+        QPlainTextEdit* description = nullptr;
+        if (kind.isEmpty()) {
+            auto* transfer = new TransferFundsDialog(rig.container,
+                                                     {CashAccountEntity::fromJson(account(3, "الخزنة", 900)),
+                                                      CashAccountEntity::fromJson(account(4, "الفرع", 50))},
+                                                     &parent);
+            dialog = transfer;
+            amount = transfer->amountField();
+            description = transfer->descriptionField();
+        } else {
+            auto* movement = new CashTransactionDialog(rig.container, 3, kind, &parent);
+            dialog = movement;
+            amount = movement->amountField();
+            description = movement->descriptionField();
+        }
+        dialog->open();
+        type(amount, u"20"_s);
+        const auto saveAndWait = [&](int posts) {
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            return QTest::qWaitFor(
+                [&] { return generatedIds(rig.server, "POST", route).size() == posts && !dialog->isBusy(); });
+        };
+        QVERIFY(saveAndWait(1));
+        QVERIFY(visibleTexts(dialog).contains(u"تعذر الوصول إلى الخادم الرئيسي"_s));
+        QVERIFY(saveAndWait(2));
+        type(description, u"دفعة"_s);
+        QVERIFY(saveAndWait(3));
+        const QStringList ids = generatedIds(rig.server, "POST", route);
+        QVERIFY(!ids[0].isEmpty());
+        QCOMPARE(ids[1], ids[0]);
+        QVERIFY(ids[2] != ids[1]);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(rig.queue().isEmpty());
+    }
+
     // The queue cannot be written: the dialog stays with the error and the input, nothing is claimed.
     void queueFailureKeepsTheDialog()
     {
@@ -405,6 +462,32 @@ private Q_SLOTS:
         QVERIFY(s.rig.navigator.pushed.isEmpty());
     }
 
+    // Confirmed again while the first deletion runs: the question is still asked, no second DELETE.
+    void secondDeleteWaitsForTheFirst()
+    {
+        ListScreen s({}, twoAccounts(), "admin");
+        s.rig.server.on("DELETE", "/cash-accounts/4", FakeResponse::envelope().withDelay(500));
+        s.open();
+        QVERIFY(s.loaded());
+        const auto confirmDelete = [&] {
+            auto* card = cardNamed(s.page.get(), u"صندوق المبيعات"_s);
+            if (!card)
+                return false;
+            QTest::mouseClick(card->findChild<QToolButton*>(u"deleteAccountButton"_s), Qt::LeftButton);
+            auto* ask = openDialog<ConfirmDialog>(s.page.get());
+            if (!ask)
+                return false;
+            QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+            return QTest::qWaitFor([&] { return !s.page->findChild<ConfirmDialog*>(); }, 2000);
+        };
+        QVERIFY(confirmDelete());
+        QTRY_COMPARE(requestsTo(s.rig.server, "DELETE", "/cash-accounts/4"), 1);
+        QVERIFY(confirmDelete());
+        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم حذف الصندوق صندوق المبيعات."_s);
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(s.rig.server, "DELETE", "/cash-accounts/4"), 1);
+    }
+
     void cardOpensDetailsWithTheRecord()
     {
         ListScreen s({u"cash.view"_s});
@@ -458,6 +541,15 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleButton(&page, u"applyFiltersButton"_s));
         QCOMPARE(visibleWidgets(&page, u"movementCard"_s).size(), 2);
         QVERIFY(visibleTexts(&page).contains(u"الغالب دخول"_s));
+        // Each date field hints its format once its caption floats above it.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        for (const QString& name : {u"dateFromField"_s, u"dateToField"_s}) {
+            auto* date = page.findChild<QLineEdit*>(name);
+            QTRY_VERIFY(date->placeholderText().isEmpty()); // the resting caption stands in its place
+            date->setFocus();
+            QTRY_COMPARE(date->placeholderText(), u"YYYY-MM-DD"_s);
+        }
         auto* category = page.findChild<QComboBox*>(u"categorySelector"_s);
         category->setCurrentIndex(category->findText(u"مصروفات"_s));
         type(page.findChild<QLineEdit*>(u"dateFromField"_s), u"2024-05-01"_s);

@@ -249,6 +249,9 @@ private Q_SLOTS:
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(rig.chat->sent, QStringList{u"تم التسليم"_s});
         QVERIFY(rig.page->sendButton()->isBusy());
+        // The label stays; an 18-pixel ring takes the icon's place.
+        QCOMPARE(rig.page->sendButton()->text(), u"إرسال"_s);
+        QCOMPARE(rig.page->sendButton()->iconSize(), QSize(18, 18));
         QCOMPARE(rig.page->findChild<SoftBadge*>(u"sendingBadge"_s)->text(), u"جارٍ الإرسال"_s);
         QTest::mouseClick(rig.page->sendButton(), Qt::LeftButton);
         QCOMPARE(rig.chat->sent.size(), 1); // one send at a time
@@ -257,6 +260,8 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.shownMessages(), (QStringList{u"أ"_s, u"تم التسليم"_s}));
         QVERIFY(rig.page->messageField()->toPlainText().isEmpty());
         QVERIFY(!rig.page->sendButton()->isBusy());
+        QCOMPARE(rig.page->sendButton()->text(), u"إرسال"_s);
+        QVERIFY(!rig.page->sendButton()->icon().isNull());
         QCOMPARE(rig.page->findChild<SoftBadge*>(u"sendingBadge"_s)->text(), u"جاهز للإرسال"_s);
         QVERIFY(rig.labels().contains(u"2024-05-01 11:30:00"_s)); // the stored message's time
         QVERIFY(rig.labels().contains(u"2"_s));                   // the count rose by one

@@ -137,6 +137,41 @@ private Q_SLOTS:
         QVERIFY(!d.page->findChild<QWidget*>(u"olderServerNotice"_s));
     }
 
+    // "آخر تحديث" is the time of the drawing: every redraw reads the clock, whether a resize keeps
+    // the page's form, crosses into the compact one, or the synchronisation state changes.
+    void everyRedrawReadsTheClock_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("resize, same form") << u"resize"_s;
+        QTest::newRow("resize across 420") << u"compact"_s;
+        QTest::newRow("synchronisation state") << u"sync"_s;
+    }
+    void everyRedrawReadsTheClock()
+    {
+        QFETCH(QString, change);
+        DashboardRig d("user", {});
+        d.open();
+        QDateTime now(QDate(2025, 3, 4), QTime(10, 15));
+        d.page->setClock([&now] { return now; });
+        int step = 0;
+        const auto redraw = [&] {
+            ++step;
+            if (change == u"resize"_s) {
+                d.page->resize(1000 + 50 * step, 2400);
+            } else if (change == u"compact"_s) {
+                d.page->resize(step % 2 ? 400 : 1000, 2400);
+            } else {
+                d.rig.seed(makeOperation(u"sale"_s, u"s"_s + QString::number(step), u"conflict"_s, u"2024-05-01T10:00:00"_s));
+                d.rig.refreshQueue();
+            }
+        };
+        for (int i = 0; i < 2; ++i) {
+            now = now.addSecs(61 * 60);
+            redraw();
+            QTRY_COMPARE(d.labels(u"updatedAt"_s), QStringList{u"آخر تحديث: "_s + kavo::dashboard::formatUpdateTime(now)});
+        }
+    }
+
     void cardsInOrderAndGreeting()
     {
         DashboardRig d("admin", {});

@@ -7,7 +7,10 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/labelled_field.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/section_card.h"
+#include "support/icon_queries.h"
 #include "support/screen_rig.h"
 #include "support/widget_queries.h"
 
@@ -268,6 +271,10 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"2026-12-01 • الخزنة"_s));
         QVERIFY(cardNamed(page.get(), u"حافز "_s + formatCurrency(1000.0)));
         QVERIFY(cardNamed(page.get(), u"راتب "_s + formatCurrency(50.0)));
+        QVERIFY(drawsGlyph(visibleButton(page.get(), u"addPaymentButton"_s)->icon(), IconKind::payments,
+                           theme::color(theme::colors::onBrand)));
+        QVERIFY(drawsGlyph(visibleButton(page.get(), u"raiseSalaryButton"_s)->icon(), IconKind::trendingUp,
+                           theme::color(theme::colors::brand)));
 
         for (const auto& [button, location] : {std::pair{u"addPaymentButton"_s, u"/employees/7/payment"_s},
                                                std::pair{u"raiseSalaryButton"_s, u"/employees/7/raise"_s}}) {
@@ -297,6 +304,7 @@ private Q_SLOTS:
         auto page = rig.open<EmployeePaymentPage>(std::int64_t{7});
         QTRY_VERIFY(page->saveButton()->isVisible());
         QVERIFY(visibleTexts(page.get()).contains(u"تسجيل حركة للموظف: هبة سمير"_s));
+        QCOMPARE(tileIcon(page->findChild<PageIntroCard*>()), IconKind::payments);
         QCOMPARE(page->accountList()->currentText(), u"الخزنة"_s);
         choose(page->typeList(), u"خصم"_s);
         QTRY_VERIFY(!page->accountField()->isVisible());
@@ -355,6 +363,7 @@ private Q_SLOTS:
         auto page = rig.open<EmployeeRaisePage>(std::int64_t{7});
         QTRY_VERIFY(page->saveButton()->isVisible());
         QVERIFY(visibleTexts(page.get()).contains(u"تحديث راتب هبة سمير مع حفظ قيمة الزيادة وتاريخها."_s));
+        QCOMPARE(tileIcon(page->findChild<PageIntroCard*>(u"raiseIntro"_s)), IconKind::trendingUp);
         QLineEdit* field = page->increaseField()->lineEdit();
         for (const auto& [typed, after] : {std::pair{u"-500"_s, 3000.0}, std::pair{u"abc"_s, 3500.0},
                                            std::pair{u" 250.5 "_s, 3750.5}}) {

@@ -7,6 +7,7 @@
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/tap_card.h"
+#include "support/request_ids.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 #include "support/widget_queries.h"
@@ -301,6 +302,32 @@ private Q_SLOTS:
         QCOMPARE(f.navigator.closed, 1);
         QCOMPARE(f.rig.queue().size(), 1);
         QCOMPARE(f.page->titleField()->text(), u"إيجار"_s);
+    }
+
+    // After a server error the same expense goes again with the same id; a changed one with a new id.
+    void retryKeepsItsIdUntilTheExpenseChanges()
+    {
+        Form f({u"expenses.create"_s});
+        f.rig.server.on("POST", "/expenses", FakeResponse::failure(503, u"الخدمة غير متاحة"_s));
+        f.open();
+        QVERIFY(f.accountsLoaded());
+        f.fill(u"وقود"_s, u"40"_s);
+        const auto saveAndWait = [&](int posts) {
+            f.save();
+            return QTest::qWaitFor([&] {
+                return generatedIds(f.rig.server, "POST", "/expenses").size() == posts && f.page->saveButton()->isEnabled();
+            });
+        };
+        QVERIFY(saveAndWait(1));
+        QCOMPARE(f.page->errorBox()->text(), u"الخدمة غير متاحة"_s);
+        QVERIFY(saveAndWait(2));
+        type(f.page->amountField(), u"41"_s);
+        QVERIFY(saveAndWait(3));
+        const QStringList ids = generatedIds(f.rig.server, "POST", "/expenses");
+        QVERIFY(!ids[0].isEmpty());
+        QCOMPARE(ids[1], ids[0]);
+        QVERIFY(ids[2] != ids[1]);
+        QCOMPARE(f.navigator.closed, 0);
     }
 
     void queueFailureKeepsTheForm()

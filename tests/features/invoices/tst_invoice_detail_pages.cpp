@@ -2,7 +2,9 @@
 #include "features/invoices/presentation/invoice_print_page.h"
 #include "features/purchases/presentation/purchase_details_page.h"
 #include "features/sales/presentation/sale_details_page.h"
+#include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/state_views.h"
+#include "support/icon_queries.h"
 #include "support/screen_rig.h"
 
 #include <QLabel>
@@ -114,6 +116,37 @@ private Q_SLOTS:
         }
     }
 
+    // The glyphs of the figures and the print action, and the edit button's tonal style.
+    void figuresAndActionsDrawTheirGlyphs_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<int>("paid"); // IconKind
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("sale") << false << int(kavo::IconKind::trendingUp) << int(kavo::IconKind::wallet);
+        QTest::newRow("purchase") << true << int(kavo::IconKind::payments) << int(kavo::IconKind::inbox);
+    }
+    void figuresAndActionsDrawTheirGlyphs()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(int, paid);
+        QFETCH(int, remaining);
+        ScreenRig rig;
+        rig.server.on("GET", "/sales/12", FakeResponse::envelope(sale(1)));
+        rig.server.on("GET", "/purchases/12", FakeResponse::envelope(Json{{"id", 12}, {"order_number", "PO-12"}, {"total_amount", 80},
+                                                                         {"amount_paid", 20}}));
+        rig.signIn(ScreenRig::user("admin", {}));
+        auto page = show(purchase ? static_cast<QWidget*>(new PurchaseDetailsPage(rig.context, 12))
+                                  : static_cast<QWidget*>(new SaleDetailsPage(rig.context, 12)));
+        QVERIFY(loaded(page.get()));
+        const QList<ProgressInsightCard*> figures = visible<ProgressInsightCard>(page.get());
+        QCOMPARE(figures.size(), 2);
+        QCOMPARE(int(tileIcon(figures[0])), paid);
+        QCOMPARE(int(tileIcon(figures[1])), remaining);
+        QCOMPARE(visible<QToolButton>(page.get(), u"printIcon"_s).size(), 1);
+        QVERIFY(drawsGlyph(visible<QToolButton>(page.get(), u"printIcon"_s).first()->icon(), kavo::IconKind::print, Qt::white));
+        QCOMPARE(visible<QPushButton>(page.get(), u"editButton"_s).first()->property("kavoKind").toString(), u"tonal"_s);
+    }
+
     void purchaseWithoutManageHasNoEdit()
     {
         ScreenRig rig;
@@ -125,6 +158,27 @@ private Q_SLOTS:
         QVERIFY(labelTexts(page.get()).contains(u"مسددة بالكامل"_s));
         QVERIFY(visible<QToolButton>(page.get(), u"editIcon"_s).isEmpty());
         QVERIFY(visible<QPushButton>(page.get(), u"editButton"_s).isEmpty());
+    }
+
+    // 100 with 99.99 paid leaves one cent, computed to the cent: both details screens call it settled.
+    void aCentLeftReadsAsSettled()
+    {
+        ScreenRig rig;
+        Json owed = sale(7);
+        owed["amount_paid"] = 99.99;
+        rig.server.on("GET", "/sales/12", FakeResponse::envelope(owed));
+        rig.server.on("GET", "/purchases/4",
+                      FakeResponse::envelope(Json{{"id", 4}, {"order_number", "PO-4"}, {"total_amount", 100},
+                                                  {"amount_paid", 99.99}, {"payment_status", "مدفوعة جزئيًا"}}));
+        rig.signIn(ScreenRig::user("admin", {}));
+        for (int kind = 0; kind < 2; ++kind) {
+            auto page = show(kind == 0 ? static_cast<QWidget*>(new SaleDetailsPage(rig.context, 12))
+                                       : static_cast<QWidget*>(new PurchaseDetailsPage(rig.context, 4)));
+            QVERIFY(loaded(page.get()));
+            const QStringList labels = labelTexts(page.get());
+            QVERIFY2(labels.contains(u"مسددة بالكامل"_s), qPrintable(labels.join(u'|')));
+            QVERIFY(!labels.contains(u"يوجد متبقي"_s));
+        }
     }
 
     void failuresShowTheMessageWithARetry()

@@ -50,8 +50,9 @@ private Q_SLOTS:
         QTest::newRow("overpaid") << 500.0 << 600.0 << 2 << 0.0 << 1.0 << 0.0 << 250.0 << false << u"100٪"_s;
         QTest::newRow("zero") << 0.0 << 0.0 << 0 << 0.0 << 0.0 << 0.0 << 0.0 << false << u"0٪"_s;
         QTest::newRow("negative total") << -50.0 << 10.0 << 1 << 0.0 << 0.0 << 0.0 << -50.0 << false << u"0٪"_s;
-        QTest::newRow("99.995 paid") << 100.0 << 99.995 << 1 << 100.0 - 99.995 << 0.99995 << (100.0 - 99.995) / 100.0
-                                     << 100.0 << false << u"100٪"_s;
+        // To the cent: 99.995 is stored just above and counts as 100.00.
+        QTest::newRow("99.995 paid") << 100.0 << 99.995 << 1 << 0.0 << 1.0 << 0.0 << 100.0 << false << u"100٪"_s;
+        QTest::newRow("99.99 paid") << 100.0 << 99.99 << 1 << 0.01 << 0.9999 << 0.0001 << 100.0 << false << u"100٪"_s;
         QTest::newRow("a quarter") << 200.0 << 50.0 << 4 << 150.0 << 0.25 << 0.75 << 50.0 << true << u"25٪"_s;
         QTest::newRow("negative paid") << 100.0 << -20.0 << 1 << 100.0 << 0.0 << 1.0 << 100.0 << true << u"0٪"_s;
     }

@@ -71,7 +71,9 @@ private Q_SLOTS:
         QTest::newRow("99.995 counts as paid") << 100.0 << 99.995 << u"partial"_s << u"1001"_s;
         QTest::newRow("capital, trailing blank") << 100.0 << 40.0 << u"Partial "_s << u"1010"_s;
         QTest::newRow("arabic unpaid") << 100.0 << 0.0 << u"غير مدفوعة"_s << u"1100"_s;
-        QTest::newRow("owing but says paid") << 100.0 << 40.0 << u"مدفوعة"_s << u"1001"_s;
+        // An invoice that owes is never "paid", whatever its status text says.
+        QTest::newRow("owing but says paid") << 100.0 << 40.0 << u"مدفوعة"_s << u"1000"_s;
+        QTest::newRow("a cent left, unpaid") << 100.0 << 99.99 << u"غير مدفوعة"_s << u"1001"_s;
         QTest::newRow("empty status owing") << 100.0 << 40.0 << QString() << u"1000"_s;
         QTest::newRow("overpaid") << 100.0 << 150.0 << u"paid"_s << u"1001"_s;
         QTest::newRow("pending word") << 100.0 << 0.0 << u"PENDING"_s << u"1100"_s;
@@ -100,7 +102,10 @@ private Q_SLOTS:
         QTest::newRow("0.02 left, Pending ") << 1000.0 << 999.98 << u"Pending "_s << u"1100"_s;
         QTest::newRow("arabic pending") << 1000.0 << 0.0 << u"معلقة"_s << u"1100"_s;
         QTest::newRow("partial") << 200.0 << 50.0 << u"جزئي"_s << u"1010"_s;
-        QTest::newRow("owing, says paid") << 200.0 << 0.0 << u"paid"_s << u"1001"_s;
+        QTest::newRow("owing, says paid") << 200.0 << 0.0 << u"paid"_s << u"1000"_s;
+        QTest::newRow("owing, arabic unpaid") << 200.0 << 0.0 << u"غير مدفوعة"_s << u"1000"_s;
+        QTest::newRow("owing, arabic partly paid") << 200.0 << 50.0 << u"مدفوعة جزئيًا"_s << u"1010"_s;
+        QTest::newRow("settled to the cent, partly paid") << 200.0 << 199.99 << u"مدفوعة جزئيًا"_s << u"1001"_s;
         QTest::newRow("owing, empty status") << 200.0 << 0.0 << QString() << u"1000"_s;
         QTest::newRow("unpaid owing") << 200.0 << 0.0 << u"Unpaid"_s << u"1000"_s;
     }

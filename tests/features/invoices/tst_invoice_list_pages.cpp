@@ -247,6 +247,74 @@ private Q_SLOTS:
         QVERIFY(visible<InvoiceSummaryCard>(p.get()).isEmpty());
     }
 
+    // What a screen reader meets: one named set of radio buttons for the filter, cards that say
+    // their figures as shown, and edit buttons that say which invoice they edit.
+    void filterSetCardsAndEditButtonsAsAScreenReaderHearsThem()
+    {
+        ScreenRig rig;
+        answerOn(rig.server, "GET", "/sales",
+                 FakeResponse::envelope(page(Json::array({saleJson(12, 100, 40, "مدفوعة جزئيًا"),
+                                                          saleJson(13, 50, 50, "مدفوعة")}),
+                                             2)));
+        rig.signIn(ScreenRig::user("user", {u"sales.view"_s, u"sales.edit"_s}));
+        auto p = open<SalesPage>(rig);
+        QVERIFY(settled(p.get()));
+
+        QAccessibleInterface* all = QAccessible::queryAccessibleInterface(chip(p.get(), u"الكل"_s));
+        QAccessibleInterface* paid = QAccessible::queryAccessibleInterface(chip(p.get(), u"مدفوعة"_s));
+        QVERIFY(all && paid);
+        QCOMPARE(all->role(), QAccessible::RadioButton);
+        QCOMPARE(paid->role(), QAccessible::RadioButton);
+        QVERIFY(all->state().checkable && all->state().checked);
+        QVERIFY(!paid->state().checked);
+        QAccessibleInterface* group = all->parent();
+        QVERIFY(group);
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), u"حالة السداد"_s);
+        QCOMPARE(group->childCount(), 4);
+        QCOMPARE(paid->parent()->object(), group->object());
+        // Chosen through its action as through a click: the filter follows and the mark moves.
+        paid->actionInterface()->doAction(paid->actionInterface()->actionNames().first());
+        QTest::qWait(1);
+        QVERIFY(paid->state().checked);
+        QVERIFY(!all->state().checked);
+        QCOMPARE(p->filter(), kavo::invoices::SalesFilter::paid);
+        QCOMPARE(visible<InvoiceSummaryCard>(p.get()).size(), 1);
+        // The arrows still move the choice, as in any radio group.
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        chip(p.get(), u"مدفوعة"_s)->setFocus();
+        QTest::keyClick(chip(p.get(), u"مدفوعة"_s), Qt::Key_Left);
+        QTest::qWait(1);
+        QVERIFY(p->filter() != kavo::invoices::SalesFilter::paid);
+        QVERIFY(!paid->state().checked);
+        click(chip(p.get(), u"الكل"_s));
+
+        for (InvoiceSummaryCard* card : visible<InvoiceSummaryCard>(p.get())) {
+            const QString number = u"فاتورة #"_s + QString::number(card->model().id);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(card);
+            QVERIFY(iface->text(QAccessible::Name).contains(number));
+            const QString description = iface->text(QAccessible::Description);
+            // Every badge as shown (the status as the server sent it, the three amounts) and the ratio.
+            QStringList shown;
+            for (const SoftBadge* b : visible<SoftBadge>(card))
+                shown << b->text();
+            QCOMPARE(shown.size(), 4);
+            // Direction marks shape how an amount is drawn; the description says the words.
+            for (QString text : shown)
+                QVERIFY2(description.contains(text.remove(QChar(0x200F)).remove(QChar(0x200E))),
+                         qPrintable(description + u" / "_s + text));
+            QVERIFY(description.contains(card->model().ratioText));
+            QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(card->editButton());
+            QCOMPARE(edit->text(QAccessible::Name), u"تعديل — "_s + number);
+            QCOMPARE(card->editButton()->text(), u"تعديل"_s);
+        }
+        const QString first = QAccessible::queryAccessibleInterface(visible<InvoiceSummaryCard>(p.get()).first())
+                                  ->text(QAccessible::Description);
+        QVERIFY(first.contains(u"مدفوعة جزئيًا"_s));
+        QVERIFY(first.contains(u"40%"_s));
+    }
+
     void withoutTheRightNothingIsAsked()
     {
         ScreenRig rig;

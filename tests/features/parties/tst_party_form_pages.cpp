@@ -186,6 +186,43 @@ private Q_SLOTS:
         QCOMPARE(rig.requests("POST", k.route).size(), 1);
     }
 
+    // Return in a one-line field saves the client form; the supplier form saves only from its button.
+    void returnInAField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("client") << u"client"_s << true;
+        QTest::newRow("supplier") << u"supplier"_s << false;
+    }
+    void returnInAField()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, saves);
+        const FormKind k = kindOf(kind);
+        PartyRig rig;
+        rig.session->signIn({u"clients.manage"_s});
+        rig.server.on("POST", k.route, FakeResponse::envelope(storedRecord()));
+        auto page = openForm(rig, kind, std::nullopt);
+        setField(page.get(), "name", u"النور"_s);
+        for (const QByteArray& key : k.keys) {
+            auto* line = qobject_cast<QLineEdit*>(page->field(key.constData()));
+            if (!line)
+                continue;
+            line->setFocus();
+            QTest::keyClick(line, Qt::Key_Return);
+            QTest::keyClick(line, Qt::Key_Enter);
+        }
+        QTest::qWait(100);
+        QCOMPARE(rig.requests("POST", k.route).size(), saves ? 1 : 0);
+        QCOMPARE(rig.navigator.closed, saves ? 1 : 0);
+        if (saves)
+            return;
+        QVERIFY(!page->saveButton()->isBusy());
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.navigator.closed, 1);
+        QCOMPARE(rig.requests("POST", k.route).size(), 1);
+    }
+
     void editLoadsTheRecordOverTypedText_data() { kinds_data(); }
     void editLoadsTheRecordOverTypedText()
     {

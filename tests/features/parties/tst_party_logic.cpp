@@ -1,5 +1,6 @@
 #include "features/clients/presentation/clients_logic.h"
 #include "features/suppliers/presentation/suppliers_logic.h"
+#include "shared/money/balance.h"
 #include "shared/widgets/party_form_rules.h"
 
 #include <QTest>
@@ -43,7 +44,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("owes");
         QTest::newRow("zero") << 0.0 << false;
         QTest::newRow("exactly 0.01") << 0.01 << false;
-        QTest::newRow("just above") << 0.0101 << true;
+        QTest::newRow("under half a cent above") << 0.0101 << false;
+        QTest::newRow("binary remainder of a cent") << 100.0 - 99.99 << false;
+        QTest::newRow("rounds to two cents") << 0.016 << true;
         QTest::newRow("a coin") << 0.02 << true;
         QTest::newRow("credit") << -250.0 << false;
     }
@@ -51,7 +54,7 @@ private Q_SLOTS:
     {
         QFETCH(double, outstanding);
         QFETCH(bool, owes);
-        QCOMPARE(clients::owes(outstanding), owes);
+        QCOMPARE(kavo::money::owes(outstanding), owes);
     }
 
     void paidRatios_data()
@@ -75,9 +78,9 @@ private Q_SLOTS:
         QFETCH(double, ratio);
         QFETCH(QString, card);
         QFETCH(QString, details);
-        QCOMPARE(clients::paidRatio(paid, total), ratio);
-        QCOMPARE(clients::cardPercentText(clients::paidRatio(paid, total)), card);
-        QCOMPARE(clients::detailsPercentText(clients::paidRatio(paid, total)), details);
+        QCOMPARE(kavo::money::ratio(paid, total), ratio);
+        QCOMPARE(clients::cardPercentText(kavo::money::ratio(paid, total)), card);
+        QCOMPARE(clients::detailsPercentText(kavo::money::ratio(paid, total)), details);
     }
 
     void contactFallbacks_data()
@@ -165,7 +168,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("owing");
         QTest::addColumn<double>("ratio");
         QTest::newRow("overpaid") << 100.0 << 120.0 << -20.0 << false << 1.0;
-        QTest::newRow("a cent left") << 100.0 << 99.99 << 100.0 - 99.99 << false << 0.9999;
+        QTest::newRow("a cent left") << 100.0 << 99.99 << 0.01 << false << 0.9999;
         QTest::newRow("unpaid") << 80.0 << 0.0 << 80.0 << true << 0.0;
         QTest::newRow("zero amount") << 0.0 << 0.0 << 0.0 << false << 0.0;
     }

@@ -4,7 +4,9 @@
 #include "features/suppliers/presentation/supplier_details_page.h"
 #include "features/suppliers/presentation/suppliers_page.h"
 #include "features/parties/party_rig.h"
+#include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/progress_insight_card.h"
+#include "support/icon_queries.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/state_views.h"
 #include "shared/widgets/tap_card.h"
@@ -220,6 +222,7 @@ private Q_SLOTS:
         const QStringList labels = shownLabels(details.get());
         QVERIFY(labels.contains(u"33٪"_s));
         QVERIFY(labels.contains(u"تم تحصيل "_s + money("100.00") + u" من أصل "_s + money("300.00")));
+        QCOMPARE(tileIcon(details->findChild<QWidget*>(u"collectionCard"_s)), kavo::IconKind::wallet);
         QVERIFY(!labels.contains(u"ملاحظات العميل"_s)); // blank notes have no section
         QVERIFY(labels.contains(u"منى"_s));
         const QStringList badges = shownBadges(details.get());
@@ -311,6 +314,7 @@ private Q_SLOTS:
         QVERIFY(waitForText(details.get(), u"النور"_s));
         const QStringList labels = shownLabels(details.get());
         QVERIFY(labels.contains(money("777.00"))); // the server's outstanding, not the orders' sum
+        QCOMPARE(tileIcon(details->findChild<PageIntroCard*>()), kavo::IconKind::truck);
         QVERIFY(labels.contains(u"2024-05-01 • بدون مخزن"_s));
         QVERIFY(labels.contains(u"2024-05-02 • الرئيسي"_s));
         QCOMPARE(labels.count(QString(QChar(0x2014))), 4); // empty contact fields show the dash

@@ -2,9 +2,13 @@
 // code tools only with the product-code features, copy, print addresses and the serials round trip.
 #include "features/products/presentation/code_views.h"
 #include "features/products/presentation/product_details_page.h"
+#include "shared/navigation/app_router.h"
+#include "shared/navigation/router_view.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/update/app_update_state.h"
 #include "shared/widgets/states/state_views.h"
 #include "shared/widgets/two_card_row.h"
+#include "support/icon_queries.h"
 #include "support/snack_text.h"
 
 #include "features/products/catalogue_screen_support.h"
@@ -254,6 +258,58 @@ private Q_SLOTS:
         QVERIFY(s.named(u"barcodeCard"_s));
     }
 
+    // Back from the serial numbers, only a details page that is still shown loads again. One that
+    // was left (the bottom bar, a session change, a right taken away) sends nothing.
+    void backFromTheSerialsReloadsOnlyWhileShown_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("serials closed") << u"close"_s;
+        QTest::newRow("bottom bar") << u"bottom bar"_s;
+        QTest::newRow("session change") << u"session"_s;
+        QTest::newRow("right gone") << u"right gone"_s;
+    }
+    void backFromTheSerialsReloadsOnlyWhileShown()
+    {
+        QFETCH(QString, leave);
+        ScreenRig rig;
+        rig.signIn(ScreenRig::user("admin", {}));
+        serveProduct(rig);
+        AppRouter router(rig.container);
+        RouterView view(router);
+        view.resize(1000, 2000);
+        view.show();
+        const AppUpdateState ready{AppUpdateStatus::ready, {}, {}};
+        router.reset(rig.auth().state(), ready);
+        router.go(u"/products/5"_s);
+        QPointer<ProductDetailsPage> details = qobject_cast<ProductDetailsPage*>(router.topPage());
+        QVERIFY(details);
+        QVERIFY(QTest::qWaitFor([&] { return shownChild<QPushButton>(details, u"manageSerialsButton"_s); }, 8000));
+        QTest::mouseClick(shownChild<QPushButton>(details, u"manageSerialsButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(router.currentLocation(), u"/products/5/serials"_s);
+        QVERIFY(QTest::qWaitFor([&] { return countRequests(rig.server, "GET", "/products/5/serials") == 2; }, 5000));
+        QTest::qWait(50);
+        rig.server.clearRequests();
+
+        if (leave == u"close"_s) {
+            router.pop();
+        } else if (leave == u"bottom bar"_s) {
+            router.go(u"/sales"_s);
+        } else {
+            if (leave == u"right gone"_s)
+                rig.session().signIn({u"sales.view"_s});
+            router.reset(rig.auth().state(), ready);
+        }
+        if (leave == u"close"_s) {
+            QTRY_COMPARE(countRequests(rig.server, "GET", "/products/5"), 1);
+            QVERIFY(QTest::qWaitFor([&] { return details && shownChild<QWidget>(details, u"barcodeCard"_s); }, 8000));
+            return;
+        }
+        QTest::qWait(300);
+        for (const QByteArray path : {"/products/5", "/products/5/serials", "/products/5/barcode", "/products/5/qr"})
+            QCOMPARE(countRequests(rig.server, "GET", path), 0);
+        QVERIFY(!details); // gone with its route
+    }
+
     void healthCardsStackBelow760_data()
     {
         QTest::addColumn<int>("width");
@@ -273,6 +329,7 @@ private Q_SLOTS:
         QVERIFY(s.settled());
         QWidget* health = s.named(u"stockHealthCard"_s);
         QVERIFY(health);
+        QCOMPARE(tileIcon(health), kavo::IconKind::heartMonitor);
         QWidget* row = health->parentWidget();
         QCOMPARE(row->width(), width);
         auto* two = qobject_cast<TwoCardRow*>(row);

@@ -5,6 +5,8 @@
 #include "shared/widgets/form_dialog.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/state_views.h"
+#include "shared/widgets/states/page_intro_card.h"
+#include "support/icon_queries.h"
 #include "support/snack_text.h"
 
 #include "features/products/catalogue_screen_support.h"
@@ -109,6 +111,7 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.open(rig));
         QVERIFY(labelTexts(s.page.get()).contains(u"سيريالات شاشة"_s));
+        QCOMPARE(tileIcon(shown<PageIntroCard>(s.page.get()).value(0)), kavo::IconKind::qrCode);
         QCOMPARE(introStat(s.page.get(), u"الإجمالي"_s), u"2"_s);
         QCOMPARE(introStat(s.page.get(), u"المباع"_s), u"1"_s);
         QWidget* available = s.card(u"SN-001"_s);

@@ -4,6 +4,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/suggesting_text_field.h"
+#include "support/request_ids.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 
@@ -192,6 +193,36 @@ private Q_SLOTS:
         QCOMPARE(queue.size(), 1);
         QCOMPARE(QString::fromStdString(queue.first().payload.dump()),
                  QString::fromStdString(lastBody(f.rig.server, "POST", "/purchases")->dump()));
+    }
+
+    // A retry after an answer that could not be read sends the same purchase with the same id; a
+    // changed purchase gets a new one.
+    void retryKeepsItsIdUntilThePurchaseChanges()
+    {
+        Form f;
+        QVERIFY(f.loaded());
+        f.type(f.page->supplierField()->lineEdit(), u"مورد"_s);
+        f.choose(f.line(0)->productSelector(), 0);
+        // Accepted, but the answer holds no purchase that can be read.
+        f.rig.server.on("POST", "/purchases", FakeResponse::envelope(Json("not a purchase")));
+        const auto saveAndWait = [&](int posts) {
+            QTest::mouseClick(f.page->saveButton(), Qt::LeftButton);
+            return QTest::qWaitFor([&] {
+                return generatedIds(f.rig.server, "POST", "/purchases").size() == posts
+                    && !f.page->saveButton()->isBusy();
+            });
+        };
+        QVERIFY(saveAndWait(1));
+        QVERIFY(!f.page->findChild<QLabel*>(u"formError"_s)->isHidden());
+        QVERIFY(saveAndWait(2));
+        f.type(f.page->findChild<QLineEdit*>(u"amountPaidField"_s), u"5"_s);
+        QVERIFY(saveAndWait(3));
+        const QStringList ids = generatedIds(f.rig.server, "POST", "/purchases");
+        QVERIFY(!ids[0].isEmpty());
+        QCOMPARE(ids[1], ids[0]);
+        QVERIFY(ids[2] != ids[1]);
+        QVERIFY(f.navigator.closed.isEmpty());
+        QVERIFY(f.rig.queue().isEmpty());
     }
 
     void scanChoosesTheProductsWarehouse()

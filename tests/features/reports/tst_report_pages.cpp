@@ -7,6 +7,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
+#include <QAccessibleTextInterface>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +121,39 @@ bool reportShown(const QWidget* page)
     return !visible<QTableView>(page).isEmpty();
 }
 
+QLineEdit* fieldNamed(const QWidget* page, const QString& accessibleName)
+{
+    for (QLineEdit* e : visible<QLineEdit>(page))
+        if (e->accessibleName() == accessibleName)
+            return e;
+    return nullptr;
+}
+
+// How a text reaches a field without a key press: a screen reader editing it, a screen reader
+// setting its value, or the program (a paste, UI automation).
+enum class SetBy { editableText, accessibleValue, program };
+
+void setWithoutTyping(QLineEdit* field, SetBy way, const QString& text)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    switch (way) {
+    case SetBy::editableText:
+        iface->editableTextInterface()->replaceText(0, iface->textInterface()->characterCount(), text);
+        break;
+    case SetBy::accessibleValue:
+        iface->setText(QAccessible::Value, text);
+        break;
+    case SetBy::program:
+        field->setText(text);
+        break;
+    }
+}
+
+const Json kLogs = Json::parse(R"({
+    "summary": {"total_logs": 0, "create_count": 0, "update_count": 0, "delete_count": 0},
+    "filters": {"users": [], "actions": [{"key": "create", "label": "إنشاء"}], "entities": []},
+    "items": []})");
+
 } // namespace
 
 class TestReportPages : public QObject {
@@ -209,6 +245,42 @@ private Q_SLOTS:
         QTest::mouseClick(sales, Qt::LeftButton);
         QVERIFY(sales->isChecked());
         QCOMPARE(rig.navigator.gone, QStringList{u"/reports/profit"_s});
+    }
+
+    // Tab goes from one table to the next and on out of the last; the arrows walk the cells.
+    void tabLeavesEachTableArrowsMoveInside()
+    {
+        ScreenRig rig;
+        rig.signedOut();
+        rig.server.on("GET", "/reports/meta", FakeResponse::envelope(kMeta));
+        Json report = kReport;
+        report["sections"].push_back(kReport["sections"][0]);
+        report["sections"][1]["title"] = "الجدول الثاني";
+        rig.server.on("GET", "/reports/sales", FakeResponse::envelope(report));
+        auto page = openPage<ReportDetailsPage>(rig, u"sales"_s);
+        QVERIFY(waitFor([&] { return visible<QTableView>(page.get()).size() == 2; }));
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QList<QTableView*> tables = visible<QTableView>(page.get());
+        QTableView* first = tables.at(0);
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        first->setCurrentIndex(first->model()->index(0, 0));
+        QTest::keyClick(first, Qt::Key_Down);
+        QCOMPARE(first->currentIndex().row(), 1);
+        QTest::keyClick(first, Qt::Key_Up);
+        QCOMPARE(first->currentIndex().row(), 0);
+        QCOMPARE(first->currentIndex().column(), 0);
+
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), tables.at(1));
+        QCOMPARE(first->currentIndex().column(), 0);
+        QTest::keyClick(tables.at(1), Qt::Key_Tab);
+        QTRY_VERIFY(!tables.contains(qobject_cast<QTableView*>(QApplication::focusWidget())));
+        // And back again with Shift+Tab.
+        tables.at(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tables.at(1), Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), first);
     }
 
     void unknownKeyOffersThePeriodOnly()
@@ -311,6 +383,82 @@ private Q_SLOTS:
         Q_EMIT user->activated(1);
         QVERIFY(waitFor([&] { return requestsTo(rig.server, "/logs").size() == 3; }));
         QVERIFY(queryOf(requestsTo(rig.server, "/logs")[2]).contains(u"user_id=5"_s));
+    }
+    // A field's text counts however it was set: what a screen reader or a paste put there is what
+    // the next load sends, and the field still shows it after the answer.
+    void textSetWithoutTypingIsSent_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("queryKey");
+        QTest::addColumn<int>("way");
+        const struct {
+            const char* screen;
+            const char* field;
+            const char* key;
+        } fields[] = {
+            {"logs", "ابحث في التفاصيل أو المستخدم", "search"},
+            {"logs", "من تاريخ", "date_from"},
+            {"logs", "إلى تاريخ", "date_to"},
+            {"overview", "من تاريخ", "date_from"},
+            {"overview", "إلى تاريخ", "date_to"},
+            {"report", "من تاريخ", "date_from"},
+            {"report", "إلى تاريخ", "date_to"},
+        };
+        const struct {
+            const char* name;
+            SetBy way;
+        } ways[] = {{"editable text", SetBy::editableText}, {"accessible value", SetBy::accessibleValue},
+                    {"setText", SetBy::program}};
+        for (const auto& f : fields)
+            for (const auto& w : ways)
+                QTest::addRow("%s %s %s", f.screen, f.key, w.name)
+                    << QString::fromLatin1(f.screen) << QString::fromUtf8(f.field) << QString::fromLatin1(f.key)
+                    << int(w.way);
+    }
+    void textSetWithoutTypingIsSent()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, field);
+        QFETCH(QString, queryKey);
+        QFETCH(int, way);
+        const QString text = queryKey == u"search"_s ? u"فاتورة 12"_s : u"2025-02-03"_s;
+
+        ScreenRig rig;
+        rig.signedOut();
+        serveReports(rig);
+        rig.server.on("GET", "/logs", FakeResponse::envelope(kLogs));
+        rig.server.on("GET", "/reports/overview", FakeResponse::envelope(Json::parse(R"({"filters":{}})")));
+        std::unique_ptr<QWidget> page;
+        QByteArray path;
+        std::function<void()> load;
+        if (screen == u"logs"_s) {
+            page = openPage<LogsPage>(rig);
+            path = "/logs";
+            // Choosing a filter reloads with every field as it stands.
+            load = [&] {
+                QComboBox* action = comboNamed(page.get(), u"الإجراء"_s);
+                action->setCurrentIndex(0);
+                Q_EMIT action->activated(0);
+            };
+        } else if (screen == u"overview"_s) {
+            page = openPage<ReportsPage>(rig);
+            path = "/reports/overview";
+            load = [&] { QTest::mouseClick(buttonText(page.get(), u"تحديث التقارير"_s), Qt::LeftButton); };
+        } else {
+            page = openPage<ReportDetailsPage>(rig, u"sales"_s);
+            path = "/reports/sales";
+            load = [&] { QTest::mouseClick(buttonText(page.get(), u"تحديث التقرير"_s), Qt::LeftButton); };
+        }
+        QVERIFY(waitFor([&] { return fieldNamed(page.get(), field) && requestsTo(rig.server, path).size() == 1; }));
+
+        setWithoutTyping(fieldNamed(page.get(), field), SetBy(way), text);
+        QCOMPARE(fieldNamed(page.get(), field)->text(), text);
+        load();
+        QVERIFY(waitFor([&] { return requestsTo(rig.server, path).size() == 2 && fieldNamed(page.get(), field); }));
+        QVERIFY2(queryOf(requestsTo(rig.server, path)[1]).contains(queryKey + u"="_s + text),
+                 qPrintable(queryOf(requestsTo(rig.server, path)[1]).join(u'&')));
+        QCOMPARE(fieldNamed(page.get(), field)->text(), text);
     }
 };
 

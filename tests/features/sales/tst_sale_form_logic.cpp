@@ -125,7 +125,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("owing");
         QTest::newRow("part paid") << 100.0 << u"40"_s << 60.0 << 0.4 << true;
         QTest::newRow("overpaid") << 100.0 << u"150"_s << 0.0 << 1.0 << false;
-        QTest::newRow("within a cent") << 100.0 << u"99.995"_s << 100.0 - 99.995 << 0.99995 << false;
+        QTest::newRow("99.995 is 100.00") << 100.0 << u"99.995"_s << 0.0 << 1.0 << false;
+        QTest::newRow("a cent left") << 100.0 << u"99.99"_s << 0.01 << 0.9999 << false;
         QTest::newRow("nothing to pay") << 0.0 << u"10"_s << 0.0 << 0.0 << false;
         QTest::newRow("negative total") << -5.0 << u"0"_s << 0.0 << 0.0 << false;
         QTest::newRow("unreadable paid") << 100.0 << u"abc"_s << 100.0 << 0.0 << true;

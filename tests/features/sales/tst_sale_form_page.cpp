@@ -8,6 +8,7 @@
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/suggesting_text_field.h"
+#include "support/request_ids.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 
@@ -252,6 +253,35 @@ private Q_SLOTS:
         const auto posted = lastBody(f.rig.server, "POST", "/sales");
         QVERIFY(posted);
         QCOMPARE(dumped(queue.first().payload), dumped(*posted));
+    }
+
+    // A server error may come after the sale was stored: saving the same sale again carries the
+    // same id, so the server can tell; a changed sale is another record with a new id.
+    void retryKeepsItsIdUntilTheSaleChanges()
+    {
+        Form f({u"sales.create"_s});
+        f.rig.server.on("POST", "/sales", FakeResponse::failure(500, u"خطأ في الخادم"_s));
+        QVERIFY(f.loaded());
+        f.fillOneLine();
+        const auto saveAndWait = [&](int posts) {
+            f.save();
+            return QTest::qWaitFor([&] {
+                return generatedIds(f.rig.server, "POST", "/sales").size() == posts && !f.page->saveButton()->isBusy();
+            });
+        };
+        QVERIFY(saveAndWait(1));
+        QCOMPARE(f.errorBox()->text(), u"خطأ في الخادم"_s);
+        QVERIFY(saveAndWait(2));
+        f.type(f.line(0)->quantityField(), u"3"_s);
+        QVERIFY(saveAndWait(3));
+        f.rig.server.on("POST", "/sales", FakeResponse::envelope(Json{{"id", 8}}));
+        QVERIFY(saveAndWait(4));
+        QTRY_COMPARE(f.navigator.closed, QList<bool>{true});
+        const QStringList ids = generatedIds(f.rig.server, "POST", "/sales");
+        QVERIFY(!ids[0].isEmpty());
+        QCOMPARE(ids[1], ids[0]);
+        QVERIFY(ids[2] != ids[0]);
+        QCOMPARE(ids[3], ids[2]);
     }
 
     void offlineEditIsRefusedAndNothingQueued()

@@ -164,6 +164,39 @@ private Q_SLOTS:
         QCOMPARE(f.repo->calls, QStringList{u"updatePermissions 41 sales.view,sales.create,clients.manage"_s});
     }
 
+    // Created, its permissions failed, then the name and role were edited: the retry sends them to
+    // the created user before the permissions, and the form closes only when both went through.
+    void retryAfterAPartialCreateSendsTheEdits()
+    {
+        FormRig f(std::nullopt);
+        f.open();
+        QVERIFY(f.formShown());
+        f.fill(u"mona"_s, u"منى"_s, u"secret1"_s, u"secret1"_s);
+        f.repo->failing.insert(u"updatePermissions"_s);
+        f.save();
+        QTRY_VERIFY(visibleTexts(f.page.get()).contains(u"تعذر الاتصال بالخادم"_s));
+
+        lineNamed(f.page.get(), u"الاسم الكامل"_s)->setText(u"منى علي"_s);
+        auto* roleBox = f.page->findChild<QComboBox*>();
+        roleBox->setCurrentIndex(1);
+        Q_EMIT roleBox->activated(1);
+        f.repo->calls.clear();
+        f.repo->failing = {u"updateUser"_s};
+        f.save();
+        QTRY_VERIFY(visibleButton(f.page.get(), u"saveUser"_s)->isEnabled());
+        QCOMPARE(f.navigator.closed, 0);
+        QCOMPARE(f.repo->calls,
+                 QStringList{uR"(updateUser 41 {"username":"mona","full_name":"منى علي","role":"admin"})"_s});
+
+        f.repo->calls.clear();
+        f.repo->failing.clear();
+        f.save();
+        QTRY_COMPARE(f.navigator.closed, 1);
+        QCOMPARE(f.repo->calls,
+                 (QStringList{uR"(updateUser 41 {"username":"mona","full_name":"منى علي","role":"admin"})"_s,
+                              u"updatePermissions 41 "_s}));
+    }
+
     // A server without permission groups: a failed save stays in the form with its message.
     void failedSaveWithoutGroupsKeepsTheForm()
     {

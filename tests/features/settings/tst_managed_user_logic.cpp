@@ -152,6 +152,79 @@ private Q_SLOTS:
         QVERIFY(retry.succeeded());
         QCOMPARE(repo.calls, retryCalls);
     }
+
+    // The user was created and its permissions failed; the form was edited before the retry. The
+    // retry sends what the form holds now to the created user, then the permissions.
+    void retryAfterCreateSendsTheEdits_data()
+    {
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("retryCalls");
+        const QString perms41 = u"updatePermissions 41 sales.view,clients.manage"_s;
+        QTest::newRow("nothing changed") << u" منى علي "_s << salesRole << u"secret1"_s << QStringList{perms41};
+        // Surrounding blanks are not sent, so they change nothing.
+        QTest::newRow("only blanks changed") << u"منى علي"_s << salesRole << u"secret1"_s << QStringList{perms41};
+        QTest::newRow("full name changed")
+            << u"منى علي حسن"_s << salesRole << u"secret1"_s
+            << QStringList{uR"(updateUser 41 {"username":"mona","full_name":"منى علي حسن","role":"sales"})"_s, perms41};
+        QTest::newRow("role changed")
+            << u" منى علي "_s << adminRole << u"secret1"_s
+            << QStringList{uR"(updateUser 41 {"username":"mona","full_name":"منى علي","role":"admin"})"_s,
+                           u"updatePermissions 41 "_s};
+        QTest::newRow("password changed") << u" منى علي "_s << salesRole << u"secret22"_s
+                                          << QStringList{u"resetUserPassword 41 secret22|secret22"_s, perms41};
+    }
+    void retryAfterCreateSendsTheEdits()
+    {
+        QFETCH(QString, fullName);
+        QFETCH(QString, role);
+        QFETCH(QString, password);
+        QFETCH(QStringList, retryCalls);
+        ScreenRig rig;
+        FakeSettingsRepository repo(rig.container.read(apiClientProvider));
+        repo.failing.insert(u"updatePermissions"_s);
+        UserSave save(std::nullopt);
+        QVERIFY(runTask(save.run(repo, draft())).error);
+        repo.calls.clear();
+        repo.failing.clear();
+
+        UserDraft edited = draft(password);
+        edited.fullName = fullName;
+        edited.role = role;
+        QVERIFY(runTask(save.run(repo, edited)).succeeded());
+        QCOMPARE(repo.calls, retryCalls);
+    }
+
+    // An update that fails on the retry is sent again by the next one; once the server holds the
+    // edit it is not sent a third time.
+    void failedUpdateOfTheCreatedUserIsSentAgain()
+    {
+        ScreenRig rig;
+        FakeSettingsRepository repo(rig.container.read(apiClientProvider));
+        repo.failing.insert(u"updatePermissions"_s);
+        UserSave save(std::nullopt);
+        QVERIFY(runTask(save.run(repo, draft())).error);
+        UserDraft edited = draft();
+        edited.fullName = u"منى"_s;
+        const QString update = uR"(updateUser 41 {"username":"mona","full_name":"منى","role":"sales"})"_s;
+        const QString perms = u"updatePermissions 41 sales.view,clients.manage"_s;
+
+        repo.calls.clear();
+        repo.failing = {u"updateUser"_s};
+        QVERIFY(runTask(save.run(repo, edited)).error);
+        QCOMPARE(repo.calls, QStringList{update});
+
+        repo.calls.clear();
+        repo.failing = {u"updatePermissions"_s};
+        QVERIFY(runTask(save.run(repo, edited)).error);
+        QCOMPARE(repo.calls, (QStringList{update, perms}));
+
+        repo.calls.clear();
+        repo.failing.clear();
+        QVERIFY(runTask(save.run(repo, edited)).succeeded());
+        QCOMPARE(repo.calls, QStringList{perms});
+    }
 };
 
 QTEST_MAIN(TestManagedUserLogic)

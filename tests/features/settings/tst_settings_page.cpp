@@ -255,6 +255,31 @@ private Q_SLOTS:
             QCOMPARE(shownSnackBarText(s.page.get()), u"تعذر الاتصال بالخادم"_s);
     }
 
+    // Confirmed again while the first deletion runs: the question is still asked, no second
+    // DELETE goes out; once the first has ended, a deletion may be asked for again.
+    void secondDeleteWaitsForTheFirst()
+    {
+        SettingsRig s({u"deleteUser"_s});
+        QVERIFY(s.shown());
+        const auto confirmDelete = [&] {
+            visibleButton(s.page.get(), u"حذف منى علي"_s)->click();
+            auto* dialog = openDialog<ConfirmDialog>(s.page.get());
+            if (!dialog)
+                return false;
+            dialog->confirmButton()->click();
+            return QTest::qWaitFor([&] { return !s.page->window()->findChild<ConfirmDialog*>(); }, 2000);
+        };
+        QVERIFY(confirmDelete());
+        QTRY_COMPARE(s.repo->heldCount(u"deleteUser"_s), 1);
+        QVERIFY(confirmDelete());
+        QTest::qWait(50);
+        QCOMPARE(s.repo->callsOf(u"deleteUser"_s), QStringList{u"deleteUser 2"_s});
+        s.repo->release(u"deleteUser"_s, QStringLiteral("تعذر حذف المستخدم"));
+        QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تعذر حذف المستخدم"_s);
+        QVERIFY(confirmDelete());
+        QTRY_COMPARE(s.repo->callsOf(u"deleteUser"_s).size(), 2);
+    }
+
     void userFormReloadsOnReturn()
     {
         SettingsRig s;
@@ -469,12 +494,17 @@ private Q_SLOTS:
         s.maintenance()->exportButton()->click();
         QTRY_COMPARE(s.repo->heldCount(u"exportBackup"_s), 1);
         QVERIFY(s.maintenance()->exportButton()->isBusy());
+        // The busy button keeps its label; the ring stands where its icon was.
+        QCOMPARE(s.maintenance()->exportButton()->text(), u"تجهيز نسخة احتياطية"_s);
+        QCOMPARE(s.maintenance()->exportButton()->iconSize(), QSize(18, 18));
         QVERIFY(s.maintenance()->restoreButton()->isEnabled());
         QVERIFY(s.maintenance()->resetButton()->isEnabled());
         QVERIFY(s.printing()->saveButton()->isEnabled());
         s.repo->release(u"exportBackup"_s, u"انقطع الاتصال"_s);
         QTRY_COMPARE(s.maintenance()->errorBox()->text(), u"انقطع الاتصال"_s);
         QVERIFY(s.maintenance()->exportButton()->isEnabled());
+        QCOMPARE(s.maintenance()->exportButton()->text(), u"تجهيز نسخة احتياطية"_s);
+        QVERIFY(!s.maintenance()->exportButton()->icon().isNull());
     }
 };
 

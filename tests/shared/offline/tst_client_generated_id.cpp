@@ -18,6 +18,7 @@ private Q_SLOTS:
     void addsOnlyWhenMissing_data();
     void addsOnlyWhenMissing();
     void freshIdEachTime();
+    void keeperFollowsThePayload();
 
 private:
     QTemporaryDir m_folder;
@@ -71,6 +72,31 @@ void TestClientGeneratedId::freshIdEachTime()
     QVERIFY(first["client_generated_id"] != second["client_generated_id"]);
     // The id, once given, survives another pass (the replay of a queued payload).
     QCOMPARE(kavo::withClientGeneratedId(first, m_store), first);
+}
+
+// A form saving the same payload again sends the same id; any change to what it sends, down to 2
+// written as 2.0, is another record with a new id.
+void TestClientGeneratedId::keeperFollowsThePayload()
+{
+    kavo::ClientGeneratedIdKeeper keeper;
+    const auto idOf = [&](const char* payload) {
+        const Json out = keeper.stamp(Json::parse(payload), m_store);
+        return QString::fromStdString(out.at("client_generated_id").get<std::string>());
+    };
+    const QString first = idOf(R"({"amount":5,"notes":""})");
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(idOf(R"({"amount":5,"notes":""})"), first);
+    // An id the payload brings is the keeper's to set, not part of what is compared.
+    QCOMPARE(idOf(R"({"amount":5,"notes":"","client_generated_id":"other"})"), first);
+    const QString changed = idOf(R"({"amount":5,"notes":"x"})");
+    QVERIFY(changed != first);
+    QCOMPARE(idOf(R"({"amount":5,"notes":"x"})"), changed);
+    const QString decimal = idOf(R"({"amount":5.0,"notes":"x"})");
+    QVERIFY(decimal != changed);
+    // Back to the first text: compared with the last try only, so a new id.
+    const QString back = idOf(R"({"amount":5,"notes":""})");
+    QVERIFY(back != first && back != decimal);
+    QCOMPARE(keeper.stamp(Json::array({1}), m_store), Json::array({1}));
 }
 
 QTEST_GUILESS_MAIN(TestClientGeneratedId)

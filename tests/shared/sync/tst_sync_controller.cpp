@@ -36,6 +36,8 @@ const QString conflictSummary = u"هناك عمليات تحتاج مراجعة 
 const QString stoppedSummary = u"سيعاد استكمال المزامنة عند استقرار الاتصال."_s;
 const QString successSummary = u"تمت المزامنة بنجاح."_s;
 const QString notAllSentSummary = u"تعذرت مزامنة بعض العمليات، وستبقى في قائمة الانتظار."_s;
+const QString acceptedUnreadableText
+    = u"قبل الخادم العملية لكن تعذرت قراءة رده، فبقيت في قائمة المزامنة. تحقق من وصولها إلى الخادم ثم أعد المحاولة أو احذفها."_s;
 
 // The real cipher, whose encryption can be switched off so that every save fails while reads work.
 class SwitchableCipher : public Cipher {
@@ -228,7 +230,9 @@ struct Rig {
 // Scripted answers of the sale route, one per queued sale (by its client_id, from 1), given to every
 // request of that sale (the network layer may resend a request whose connection dropped); sales past
 // the end of the list are accepted.
-enum class Answer { ok, refused422, refused409, notSuccess, server500, lostConnection, unreadableSuccess, htmlPage, brokenJson };
+enum class Answer {
+    ok, refused422, refused409, notSuccess, server500, lostConnection, unreadableSuccess, nullData, htmlPage, brokenJson
+};
 
 FakeResponse answerFor(Answer a)
 {
@@ -247,6 +251,8 @@ FakeResponse answerFor(Answer a)
         return FakeResponse::closeConnection();
     case Answer::unreadableSuccess:
         return FakeResponse::envelope(Json("not a sale"));
+    case Answer::nullData:
+        return FakeResponse::envelope(Json());
     case Answer::htmlPage:
         return FakeResponse::text(200, "<html></html>");
     case Answer::brokenJson:
@@ -311,7 +317,7 @@ private Q_SLOTS:
     void replayTable_data();
     void replayTable();
     void eachKindPostsItsPayloadToItsRoute();
-    void unreadableSuccessIsNeverPostedAgain();
+    void acceptedWithoutARecordWaitsForTheUser();
     void twoTriggersMakeOneRun();
     void connectivityNotificationStartsARun();
     void storeFailureEndsTheRun();
@@ -372,8 +378,7 @@ void TestSyncController::replayTable_data()
         << QList<Answer>{Answer::htmlPage} << queued << 1
         << QList<Expect>{left(queued, 1, networkText), left(queued, 0, std::nullopt), left(queued, 0, std::nullopt)}
         << stoppedSummary;
-    // Only a record that cannot be read after an accepted envelope counts as sent; an answer that is
-    // not JSON at all never got that far.
+    // An answer that is not JSON at all never got as far as an accepted envelope.
     QTest::newRow("broken JSON on the first")
         << QList<Answer>{Answer::brokenJson} << queued << 1
         << QList<Expect>{left(queued, 1, networkText), left(queued, 0, std::nullopt), left(queued, 0, std::nullopt)}
@@ -382,9 +387,13 @@ void TestSyncController::replayTable_data()
     QTest::newRow("server error on the first")
         << QList<Answer>{Answer::server500} << queued << 3
         << QList<Expect>{left(queued, 1, u"خطأ في الخادم"_s), gone(), gone()} << notAllSentSummary;
+    // Accepted without a record to show for it: kept for the user to check, and the run goes on.
     QTest::newRow("accepted but unreadable answer on the first")
-        << QList<Answer>{Answer::unreadableSuccess} << queued << 3 << QList<Expect>{gone(), gone(), gone()}
-        << successSummary;
+        << QList<Answer>{Answer::unreadableSuccess} << queued << 3
+        << QList<Expect>{left(conflict, 1, acceptedUnreadableText), gone(), gone()} << conflictSummary;
+    QTest::newRow("accepted with data null on the second")
+        << QList<Answer>{Answer::ok, Answer::nullData} << queued << 3
+        << QList<Expect>{gone(), left(conflict, 1, acceptedUnreadableText), gone()} << conflictSummary;
     QTest::newRow("older conflict is skipped and still reported")
         << QList<Answer>{} << conflict << 2
         << QList<Expect>{left(conflict, 0, u"قديم"_s), gone(), gone()} << conflictSummary;
@@ -469,16 +478,36 @@ void TestSyncController::eachKindPostsItsPayloadToItsRoute()
     QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(successSummary));
 }
 
-void TestSyncController::unreadableSuccessIsNeverPostedAgain()
+// "success" true with "data" null: nothing is removed until a record comes back or the user
+// discards it. A plain run does not post it again; the user's retry posts the same payload, with
+// the same "client_generated_id", and a readable answer then removes it.
+void TestSyncController::acceptedWithoutARecordWaitsForTheUser()
 {
     Rig rig;
     rig.start();
-    scriptSales(rig.server, {Answer::unreadableSuccess});
-    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1));
+    scriptSales(rig.server, {Answer::nullData});
+    Json payload = salePayload(1);
+    payload["client_generated_id"] = "cg-1";
+    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), payload);
     rig.runSync();
     rig.runSync();
     QCOMPARE(rig.posts().size(), 1);
-    QVERIFY(rig.queue().isEmpty());
+    auto kept = rig.stored(localIdOf(1));
+    QVERIFY(kept);
+    QCOMPARE(kept->status, QueueStatus::conflict);
+    QCOMPARE(kept->lastError, std::optional<QString>(acceptedUnreadableText));
+
+    must(rig.sync().retryOperation(localIdOf(1)));
+    QCOMPARE(rig.posts().size(), 2);
+    QVERIFY(rig.stored(localIdOf(1)));
+    QCOMPARE(kavo::json::dump(*rig.posts()[1].json()), kavo::json::dump(payload));
+
+    scriptSales(rig.server, {Answer::ok});
+    must(rig.sync().retryOperation(localIdOf(1)));
+    QCOMPARE(rig.posts().size(), 3);
+    QCOMPARE(kavo::json::dump(*rig.posts()[2].json()), kavo::json::dump(payload));
+    QVERIFY(!rig.stored(localIdOf(1)));
+    QCOMPARE(rig.sync().state().lastMessage, std::optional<QString>(successSummary));
 }
 
 void TestSyncController::twoTriggersMakeOneRun()

@@ -182,6 +182,60 @@ private Q_SLOTS:
         QCOMPARE(field->textMargins().top(), 14); // the text sits under the caption
     }
 
+    // A screen may set a field's hint after its caption came (a captioned field built by the kit,
+    // its hint by the screen): the hint shows whenever the caption floats, never under the resting
+    // caption, and a later hint replaces it.
+    void hintSetAfterTheCaptionShowsWhileFloating_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("before the caption") << u"before"_s;
+        QTest::newRow("before showing") << u"hidden"_s;
+        QTest::newRow("while the caption rests") << u"resting"_s;
+        QTest::newRow("while the caption floats") << u"floating"_s;
+    }
+    void hintSetAfterTheCaptionShowsWhileFloating()
+    {
+        QFETCH(QString, when);
+        const QString hint = u"YYYY-MM-DD"_s;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* other = new QLineEdit;
+        column->addWidget(field);
+        column->addWidget(other);
+        if (when == u"before"_s)
+            field->setPlaceholderText(hint);
+        kavo::floatLabel(new QLabel(u"من تاريخ"_s), field);
+        if (when == u"hidden"_s)
+            field->setPlaceholderText(hint);
+        window.resize(360, 160);
+        QVERIFY(showWithFocusOn(window, other));
+        if (when == u"floating"_s) {
+            field->setFocus();
+            QTRY_VERIFY(field->hasFocus());
+        }
+        if (when == u"resting"_s || when == u"floating"_s)
+            field->setPlaceholderText(hint);
+
+        if (when != u"floating"_s) {
+            // Resting: the caption stands where the hint would; nothing is drawn under it.
+            QTest::qWait(20);
+            QVERIFY(field->placeholderText().isEmpty());
+            field->setFocus();
+        }
+        QTRY_COMPARE(field->placeholderText(), hint);
+        other->setFocus();
+        QTRY_VERIFY(field->placeholderText().isEmpty());
+        field->setFocus();
+        QTRY_COMPARE(field->placeholderText(), hint);
+
+        field->setPlaceholderText(u"مثال: 2025-01-31"_s);
+        other->setFocus();
+        QTRY_VERIFY(field->placeholderText().isEmpty());
+        field->setFocus();
+        QTRY_COMPARE(field->placeholderText(), u"مثال: 2025-01-31"_s);
+    }
+
     void cardPairIsFourteenApart_data()
     {
         QTest::addColumn<int>("width");

@@ -12,6 +12,7 @@
 #include "shared/theme/icons.h"
 #include "shared/widgets/card_parts.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/long_list.h"
@@ -227,6 +228,7 @@ QWidget* CashAccountsPage::accountCard(const CashAccountEntity& account, bool ad
     if (admin) {
         remove = makeIconButton(IconKind::trash, u"حذف الصندوق"_s, theme::color(theme::colors::danger));
         remove->setObjectName(u"deleteAccountButton"_s);
+        nameForRecord(remove, m.name);
         connect(remove, &QToolButton::clicked, this, [this, account] { fireAndForget(deleteAccount(account)); });
         top->addWidget(remove, 0, Qt::AlignTop);
     }
@@ -341,8 +343,9 @@ QCoro::Task<void> CashAccountsPage::deleteAccount(CashAccountEntity account)
     auto* ask = new ConfirmDialog(u"حذف الصندوق"_s, deleteQuestion(account.name), u"حذف"_s, this);
     ask->setObjectName(u"deleteAccountDialog"_s);
     const bool confirmed = co_await askToConfirm(ask);
-    if (!self || !confirmed)
+    if (!self || !confirmed || m_deleting.contains(account.id))
         co_return;
+    m_deleting.insert(account.id);
     QString failure;
     try {
         co_await container().read(cashRepositoryProvider).deleteAccount(account.id);
@@ -351,6 +354,7 @@ QCoro::Task<void> CashAccountsPage::deleteAccount(CashAccountEntity account)
     }
     if (!self)
         co_return;
+    m_deleting.remove(account.id);
     if (!failure.isEmpty()) {
         showSnackBar(failure);
         co_return;

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include <optional>
 
@@ -51,4 +52,6 @@ private:
     QPointer<QToolButton> m_refreshButton;
     std::optional<kavo::cash::CashSyncCardModel> m_shownSync;
     bool m_syncDrawn = false;
+    // Accounts whose DELETE is on its way: confirming again sends no second one.
+    QSet<std::int64_t> m_deleting;
 };

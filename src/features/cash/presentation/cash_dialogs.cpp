@@ -3,6 +3,7 @@
 #include "features/cash/cash_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
+#include "shared/offline/offline_store.h"
 #include "shared/sync/save_or_queue.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
@@ -154,6 +155,7 @@ QCoro::Task<void> TransferFundsDialog::submit()
     if (!amount)
         co_return;
     Json payload = transferPayload(m_choice, *amount, descriptionField()->toPlainText());
+    payload = m_clientGeneratedId.stamp(std::move(payload), m_container.read(offlineStoreProvider));
     co_await saveThenClose(this, queueable(m_container, QueueKind::cashTransfer, std::move(payload)));
 }
 
@@ -187,5 +189,6 @@ QCoro::Task<void> CashTransactionDialog::submit()
     if (!amount)
         co_return;
     Json payload = movementPayload(m_accountId, m_type, *amount, descriptionField()->toPlainText());
+    payload = m_clientGeneratedId.stamp(std::move(payload), m_container.read(offlineStoreProvider));
     co_await saveThenClose(this, queueable(m_container, QueueKind::cashTransaction, std::move(payload)));
 }

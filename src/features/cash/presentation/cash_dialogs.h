@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/cash/presentation/cash_logic.h"
+#include "shared/offline/client_generated_id.h"
 #include "shared/widgets/form_dialog.h"
 
 #include <QCoro/QCoroTask>
@@ -51,6 +52,8 @@ private:
 
     ProviderContainer& m_container;
     kavo::cash::TransferChoice m_choice;
+    // Kept across retries of the same transfer.
+    kavo::ClientGeneratedIdKeeper m_clientGeneratedId;
     LabelledField* m_from;
     LabelledField* m_to;
     LabelledField* m_amount;
@@ -72,6 +75,8 @@ private:
     ProviderContainer& m_container;
     std::int64_t m_accountId;
     QString m_type;
+    // Kept across retries of the same movement.
+    kavo::ClientGeneratedIdKeeper m_clientGeneratedId;
     LabelledField* m_amount;
     LabelledField* m_description;
 };

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/card_parts.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/states/section_card.h"
@@ -155,6 +156,7 @@ QWidget* makeMovementCard(const MovementCardModel& m)
                                     new SoftBadge(m.categoryBadge, theme::color(m.color))}));
     auto* card = new SectionCard(body);
     card->setAccessibleName(m.title + QLatin1Char(' ') + m.amountBadge);
+    describeByContent(card);
     card->setStyleSheet(QStringLiteral("SectionCard { background: %1; border: 1px solid %2; border-radius: 24px; }")
                             .arg(theme::cssColor(theme::color(theme::colors::surface)),
                                  theme::cssColor(theme::withOpacity(m.color, 0.12))));

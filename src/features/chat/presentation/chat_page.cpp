@@ -133,8 +133,7 @@ void ChatPage::sendMessage()
     if (text.isEmpty() || m_sending)
         return;
     m_sending = true;
-    m_send->setBusy(true);
-    m_send->setIcon(QIcon()); // the spinner takes the icon's place
+    m_send->setBusy(true); // the spinner takes the icon's place; the label stays
     render();
     fireAndForget(runSend(text));
 }
@@ -154,7 +153,6 @@ QCoro::Task<void> ChatPage::runSend(QString text)
         co_return;
     m_sending = false;
     m_send->setBusy(false);
-    m_send->setIcon(sendIcon(Qt::white));
     if (!stored) {
         render();
         showSnackBar(error); // the typed text stays in the field
@@ -317,7 +315,7 @@ QWidget* ChatPage::buildComposer()
     column->addWidget(m_field);
     column->addWidget(makeLabel(QStringLiteral("كل المستخدمين داخل نفس قاعدة العميل يرون الرسائل هنا."),
                                 theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted)));
-    m_send = new BusyButton(QStringLiteral("إرسال"));
+    m_send = new BusyButton(QStringLiteral("إرسال"), true, nullptr, 18);
     m_send->setObjectName(QStringLiteral("sendButton"));
     m_send->setIcon(sendIcon(Qt::white));
     connect(m_send, &QPushButton::clicked, this, [this] { sendMessage(); });

@@ -152,7 +152,7 @@ QWidget* ClientDetailsPage::buildContent(const ClientEntity& c)
     auto* collection = new ProgressInsightCard(
         QStringLiteral("نسبة التحصيل"), detailsPercentText(f.collectionRatio), f.collectionRatio,
         QStringLiteral("تم تحصيل ") + formatCurrency(c.totalPaidSales) + QStringLiteral(" من أصل ") + formatCurrency(c.totalSales),
-        IconKind::receipt, state);
+        IconKind::wallet, state);
     collection->setObjectName(QStringLiteral("collectionCard"));
     auto* summary = cardColumn({
         new SectionHeader(QStringLiteral("ملخص العلاقة"), QStringLiteral("نظرة سريعة على نشاط العميل وسرعة تحصيل الفواتير.")),

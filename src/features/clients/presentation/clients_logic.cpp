@@ -1,5 +1,6 @@
 #include "features/clients/presentation/clients_logic.h"
 
+#include "shared/money/balance.h"
 #include "shared/widgets/formatters.h"
 
 #include <algorithm>
@@ -7,17 +8,7 @@
 
 namespace kavo::clients {
 
-bool owes(double remaining)
-{
-    return remaining > 0.01;
-}
-
-double paidRatio(double paid, double total)
-{
-    if (!(total > 0.0))
-        return 0.0;
-    return std::clamp(paid / total, 0.0, 1.0);
-}
+using money::owes;
 
 QString cardPercentText(double ratio)
 {
@@ -94,7 +85,7 @@ QString arrearsChipText(qsizetype arrearsCount)
 ClientProfileFigures profileFigures(const ClientEntity& client)
 {
     ClientProfileFigures f;
-    f.collectionRatio = paidRatio(client.totalPaidSales, client.totalSales);
+    f.collectionRatio = money::ratio(client.totalPaidSales, client.totalSales);
     f.averageInvoice = client.sales.isEmpty() ? 0.0 : client.totalSales / static_cast<double>(client.sales.size());
     f.inArrears = owes(client.outstanding);
     return f;
@@ -103,10 +94,9 @@ ClientProfileFigures profileFigures(const ClientEntity& client)
 ClientSaleFigures saleFigures(const SaleEntity& sale)
 {
     ClientSaleFigures f;
-    f.remaining = sale.amount - sale.amountPaid;
-    // Judged to the cent: 100 - 99.99 leaves 0.01 plus a binary remainder, which does not owe.
-    f.owing = owes(std::round(f.remaining * 100.0) / 100.0);
-    f.paidRatio = paidRatio(sale.amountPaid, sale.amount);
+    f.remaining = money::remainder(sale.amount, sale.amountPaid);
+    f.owing = owes(f.remaining);
+    f.paidRatio = money::ratio(sale.amountPaid, sale.amount);
     return f;
 }
 

@@ -6,16 +6,12 @@
 #include <QString>
 
 // What the client screens compute from the loaded records: arrears, paid ratios, the list's
-// figures, filter and order, and the texts built from them. Free of widgets.
+// figures, filter and order, and the texts built from them. Free of widgets. Owing and the ratios
+// are kavo::money's, to the cent.
 namespace kavo::clients {
 
 enum class ClientsSort { name, sales, outstanding };
 
-// A client (or a sale) still owes when its remaining amount exceeds 0.01.
-bool owes(double remaining);
-
-// paid / total held between 0 and 1 when the total is above 0, else 0.
-double paidRatio(double paid, double total);
 // A card's ratio: whole per cent (halves away from zero) followed by "%".
 QString cardPercentText(double ratio);
 // A details screen's ratio: formatCompactNumber of the whole per cent followed by "٪".

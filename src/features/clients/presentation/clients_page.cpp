@@ -3,6 +3,7 @@
 #include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
 #include "shared/auth/permissions.h"
+#include "shared/money/balance.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
@@ -44,8 +45,8 @@ QWidget* badgeRow(std::initializer_list<SoftBadge*> badges)
 
 TapCard* clientCard(const ClientEntity& c)
 {
-    const bool arrears = owes(c.outstanding);
-    const double ratio = paidRatio(c.totalPaidSales, c.totalSales);
+    const bool arrears = money::owes(c.outstanding);
+    const double ratio = money::ratio(c.totalPaidSales, c.totalSales);
     auto* card = new TapCard(c.name);
     card->setProperty("clientId", QVariant::fromValue<qlonglong>(c.id));
     QVBoxLayout* column = card->column();

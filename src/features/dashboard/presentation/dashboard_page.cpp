@@ -61,9 +61,14 @@ void DashboardPage::reload()
 void DashboardPage::resizeEvent(QResizeEvent* event)
 {
     Page::resizeEvent(event);
-    // The grids follow their own width; only the compact form needs the page drawn again.
-    if (isCompact(event->size().width()) != m_compact && m_load.isDone())
+    if (!m_load.isDone())
+        return;
+    // The grids follow their own width; only the compact form needs the page drawn again. Every
+    // redraw shows the time it was drawn at, so a resize that keeps the page refreshes the banner.
+    if (isCompact(event->size().width()) != m_compact)
         render();
+    else if (m_hero)
+        m_hero->setUpdated(formatUpdateTime(m_clock()));
 }
 
 void DashboardPage::render()
@@ -101,9 +106,9 @@ QWidget* DashboardPage::buildContent(const DashboardData& data)
     column->setContentsMargins(side, side, side, 24);
     column->setSpacing(18);
 
-    column->addWidget(new DashboardHero(displayName(data.companyName, user), data.role,
-                                        formatUpdateTime(QDateTime::currentDateTime()), buildHighlights(data.cards),
-                                        m_compact));
+    m_hero = new DashboardHero(displayName(data.companyName, user), data.role, formatUpdateTime(m_clock()),
+                               buildHighlights(data.cards), m_compact);
+    column->addWidget(m_hero);
     // The same answer keeps its charts across redraws: adding them here takes them out of the old body.
     if (!m_analytics)
         m_analytics = new VisualAnalyticsSection(buildComparisonData(data.cards), buildLiquidityData(data.cards),

@@ -4,9 +4,13 @@
 #include "shared/widgets/page.h"
 #include "shared/widgets/pending_load.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <functional>
+
+class DashboardHero;
 class QScrollArea;
 class VisualAnalyticsSection;
 
@@ -17,6 +21,8 @@ class DashboardPage : public Page {
     Q_OBJECT
 public:
     explicit DashboardPage(const PageContext& context, QWidget* parent = nullptr);
+    // Where the banner reads the time; the system clock unless a test sets another.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 protected:
     void render() override;
@@ -35,4 +41,6 @@ private:
     QElapsedTimer m_shownSince; // when the current answer was first drawn (the bars grow from then)
     QPointer<VisualAnalyticsSection> m_analytics; // the charts of that answer, moved into each redraw
     bool m_compact = false;
+    QPointer<DashboardHero> m_hero; // the banner of the current drawing
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -67,10 +67,10 @@ DashboardHero::DashboardHero(const QString& name, const QString& role, const QSt
     column->addWidget(greeting);
     column->addWidget(makeLabel(QStringLiteral("هذا ملخص سريع لأهم الأرقام التي تحتاج تتابعها الآن."),
                                 theme::TextRole::bodyMedium, 500, QColor(255, 255, 255, 230), this));
-    auto* time = makeLabel(QStringLiteral("آخر تحديث: ") + updated, theme::TextRole::bodySmall, 500,
-                           QColor(255, 255, 255, 200), this);
-    time->setObjectName(QStringLiteral("updatedAt"));
-    column->addWidget(time);
+    m_updated = makeLabel(QStringLiteral("آخر تحديث: ") + updated, theme::TextRole::bodySmall, 500,
+                          QColor(255, 255, 255, 200), this);
+    m_updated->setObjectName(QStringLiteral("updatedAt"));
+    column->addWidget(m_updated);
 
     auto* chips = new QWidget(this);
     auto* flow = new FlowLayout(chips, 10);
@@ -98,6 +98,11 @@ DashboardHero::DashboardHero(const QString& name, const QString& role, const QSt
         flow->addWidget(chip);
     }
     column->addWidget(chips);
+}
+
+void DashboardHero::setUpdated(const QString& updated)
+{
+    m_updated->setText(QStringLiteral("آخر تحديث: ") + updated);
 }
 
 void DashboardHero::paintEvent(QPaintEvent*)

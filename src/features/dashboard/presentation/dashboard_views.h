@@ -16,9 +16,14 @@ class DashboardHero : public QWidget {
 public:
     DashboardHero(const QString& name, const QString& role, const QString& updated,
                   const std::vector<kavo::dashboard::Highlight>& highlights, bool compact, QWidget* parent = nullptr);
+    // The time after "آخر تحديث: ", for a redraw that keeps the banner.
+    void setUpdated(const QString& updated);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_updated;
 };
 
 // One quick link: a white tile bordered in its colour; the whole tile is one button.

@@ -6,6 +6,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/card_parts.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -45,6 +46,7 @@ QWidget* paymentCard(const EmployeePaymentEntity& p)
     auto* card = new SectionCard(holder);
     card->setObjectName(u"paymentCard"_s);
     card->setAccessibleName(type.text + u" "_s + amount);
+    describeByContent(card);
     return card;
 }
 
@@ -106,10 +108,10 @@ QWidget* EmployeeDetailsPage::actionsCard()
     flow->setContentsMargins(0, 0, 0, 0);
     auto* payment = makeFilledButton(u"إضافة حركة"_s);
     payment->setObjectName(u"addPaymentButton"_s);
-    payment->setIcon(makeIcon(IconKind::wallet, theme::color(theme::colors::onBrand)));
+    payment->setIcon(makeIcon(IconKind::payments, theme::color(theme::colors::onBrand)));
     auto* raise = makeOutlinedButton(u"زيادة راتب"_s);
     raise->setObjectName(u"raiseSalaryButton"_s);
-    raise->setIcon(makeIcon(IconKind::analytics, theme::color(theme::colors::brand)));
+    raise->setIcon(makeIcon(IconKind::trendingUp, theme::color(theme::colors::brand)));
     for (QPushButton* b : {payment, raise}) {
         b->setFixedWidth(210);
         b->setMinimumHeight(46);

@@ -137,7 +137,7 @@ void EmployeePaymentPage::render()
         auto* intro = new PageIntroCard(u"حركة مالية للموظف"_s,
                                         m_employeeName.isEmpty() ? u"تسجيل راتب أو سلفة أو خصم."_s
                                                                  : u"تسجيل حركة للموظف: "_s + m_employeeName,
-                                        IconKind::wallet, {}, nullptr, theme::color(theme::colors::deepTeal),
+                                        IconKind::payments, {}, nullptr, theme::color(theme::colors::deepTeal),
                                         theme::color(theme::colors::teal));
         if (m_intro) {
             m_column->replaceWidget(m_intro, intro);

@@ -89,7 +89,7 @@ void EmployeeRaisePage::render()
                          [this] { fireAndForget(loadEmployee()); });
     const double salary = m_employee->salary;
     auto* intro = new PageIntroCard(
-        u"زيادة راتب"_s, u"تحديث راتب "_s + m_employee->name + u" مع حفظ قيمة الزيادة وتاريخها."_s, IconKind::analytics,
+        u"زيادة راتب"_s, u"تحديث راتب "_s + m_employee->name + u" مع حفظ قيمة الزيادة وتاريخها."_s, IconKind::trendingUp,
         {{u"الراتب الحالي"_s, formatCurrency(salary)},
          {u"الراتب بعد الزيادة"_s, formatCurrency(salaryAfterRaise(salary, m_increase->lineEdit()->text()))}},
         nullptr, theme::color(theme::colors::deepTeal), theme::color(theme::colors::teal));

@@ -7,6 +7,7 @@
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
+#include "shared/offline/offline_store.h"
 #include "shared/sync/save_or_queue.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
@@ -221,6 +222,7 @@ QCoro::Task<void> ExpenseFormPage::save()
             co_await container().read(expensesRepositoryProvider).updateExpense(*m_id, std::move(payload));
             outcome = SaveOutcome::saved;
         } else {
+            payload = m_clientGeneratedId.stamp(std::move(payload), container().read(offlineStoreProvider));
             outcome = co_await saveOrQueue(container(), QueueKind::expense, std::move(payload));
         }
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/expenses/presentation/expenses_logic.h"
+#include "shared/offline/client_generated_id.h"
 #include "shared/widgets/page.h"
 
 #include <QCoro/QCoroTask>
@@ -52,6 +53,8 @@ private:
     std::optional<std::int64_t> m_cashAccountId;
     bool m_loadFailed = false;
     bool m_saving = false;
+    // A new expense keeps its id across retries of the same payload.
+    kavo::ClientGeneratedIdKeeper m_clientGeneratedId;
 
     QPointer<QWidget> m_form;
     LabelledField* m_title = nullptr;

@@ -2,6 +2,7 @@
 #include "shared/theme/accent_colors.h"
 
 #include "features/invoices/presentation/invoice_list_logic.h"
+#include "shared/money/balance.h"
 #include "shared/widgets/formatters.h"
 
 #include <algorithm>
@@ -18,14 +19,6 @@ constexpr QRgb kSettled = kavo::theme::colors::settled;
 constexpr QRgb kBrand = kavo::theme::colors::brand;
 constexpr QRgb kSlate = kavo::theme::colors::slate;
 constexpr QRgb kGold = kavo::theme::colors::gold;
-
-double boundedRatio(double value, double total)
-{
-    if (!(total > 0.0))
-        return 0.0;
-    const double ratio = value / total;
-    return std::isnan(ratio) ? 0.0 : std::clamp(ratio, 0.0, 1.0);
-}
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
@@ -64,14 +57,11 @@ QList<LineCardModel> lineCards(const QList<InvoiceItemEntity>& items, Make make)
 DetailsFigures detailsFigures(double total, double paid, qsizetype lineCount)
 {
     DetailsFigures f;
-    if (total > 0.0) {
-        const double remaining = total - paid;
-        f.remaining = std::isnan(remaining) ? 0.0 : std::clamp(remaining, 0.0, total);
-    }
-    f.paidRatio = boundedRatio(paid, total);
-    f.remainingRatio = boundedRatio(f.remaining, total);
+    f.remaining = money::heldRemainder(total, paid);
+    f.paidRatio = money::ratio(paid, total);
+    f.remainingRatio = money::ratio(f.remaining, total);
     f.averageLine = lineCount > 0 ? total / static_cast<double>(lineCount) : 0.0;
-    f.owes = f.remaining > owingThreshold;
+    f.owes = money::owes(f.remaining);
     return f;
 }
 

@@ -11,9 +11,9 @@
 // What the sale and purchase details screens show, without widgets.
 namespace kavo::invoices {
 
-// The details' figures: the remainder held between 0 and the total (0 for a total of 0 or less),
-// the paid and remaining ratios held to 0..1 (0 for a total of 0 or less), the average line value
-// (0 without lines).
+// The details' figures, to the cent (kavo::money): the remainder held between 0 and the total (0
+// for a total of 0 or less), the paid and remaining ratios held to 0..1 (0 for a total of 0 or
+// less), the average line value (0 without lines).
 struct DetailsFigures {
     double remaining = 0.0;
     double paidRatio = 0.0;

@@ -6,6 +6,7 @@
 #include "shared/async/fire_and_forget.h"
 #include "shared/server/server_capabilities.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/states/info_row.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -100,6 +101,7 @@ InvoiceLineCard::InvoiceLineCard(const LineCardModel& m, QColor accent, QWidget*
                                      new SoftBadge(m.descriptionBadge, m.descriptionColor)}));
     if (!m.description.isEmpty())
         column->addWidget(makeLabel(m.description, TextRole::bodyMedium));
+    describeByContent(this);
 }
 
 void InvoiceLineCard::paintEvent(QPaintEvent*)
@@ -174,7 +176,7 @@ QWidget* InvoiceDetailsPage::buildContent(const Loaded& loaded)
         actionRow->addWidget(edit);
     }
     if (mayPrint) {
-        auto* print = makeIconButton(IconKind::receipt, QStringLiteral("فتح نسخة الطباعة"), Qt::white);
+        auto* print = makeIconButton(IconKind::print, QStringLiteral("فتح نسخة الطباعة"), Qt::white);
         print->setObjectName(QStringLiteral("printIcon"));
         const QString route = m.printRoute;
         connect(print, &QToolButton::clicked, this, [this, route] { (void)navigator().push(route); });
@@ -192,8 +194,8 @@ QWidget* InvoiceDetailsPage::buildContent(const Loaded& loaded)
     const auto insight = [](const InsightModel& i, IconKind icon) {
         return new ProgressInsightCard(i.title, i.value, i.progress, i.caption, icon, i.color);
     };
-    column->addWidget(new TwoCardRow(insight(m.paidInsight, IconKind::dashboard),
-                                     insight(m.remainingInsight, IconKind::inbox)));
+    column->addWidget(new TwoCardRow(insight(m.paidInsight, m_setup.paidIcon),
+                                     insight(m.remainingInsight, m_setup.remainingIcon)));
 
     // 3. Summary.
     auto* summary = new QWidget;
@@ -219,7 +221,7 @@ QWidget* InvoiceDetailsPage::buildContent(const Loaded& loaded)
 
     // 5. Edit button.
     if (mayEdit) {
-        auto* edit = makeOutlinedButton(QStringLiteral("تعديل الفاتورة"));
+        auto* edit = makeTonalButton(QStringLiteral("تعديل الفاتورة"));
         edit->setObjectName(QStringLiteral("editButton"));
         edit->setIcon(makeIcon(IconKind::edit, QColor::fromRgba(theme::colors::brand)));
         const QString route = m.editRoute;

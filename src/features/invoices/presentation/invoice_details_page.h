@@ -26,6 +26,8 @@ public:
         QString forbiddenText;
         QString deniedText;
         kavo::IconKind icon;
+        kavo::IconKind paidIcon;      // the paid-ratio card
+        kavo::IconKind remainingIcon; // the remaining-amount card
         QRgb lineAccent;
         std::function<QCoro::Task<Loaded>(ProviderContainer&, std::int64_t)> fetch;
     };

@@ -3,6 +3,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/states/progress_insight_card.h"
@@ -119,9 +120,13 @@ InvoiceSummaryCard::InvoiceSummaryCard(const InvoiceCardModel& model, bool edita
         m_edit = makeOutlinedButton(QStringLiteral("تعديل"));
         m_edit->setObjectName(QStringLiteral("editButton"));
         m_edit->setIcon(makeIcon(IconKind::edit, QColor::fromRgba(theme::colors::brand)));
+        // Every card has one: the invoice's number tells them apart.
+        const QString number = model.subtitle.section(QStringLiteral(" • "), 0, 0);
+        nameForRecord(m_edit, number.isEmpty() ? model.title : number);
         connect(m_edit, &QPushButton::clicked, this, &InvoiceSummaryCard::editRequested);
         c->addWidget(m_edit, 0, Qt::AlignLeading);
     }
+    describeByContent(this);
 }
 
 QueuedInvoiceCard::QueuedInvoiceCard(const QueuedCardModel& model, QWidget* parent) : QFrame(parent), m_model(model)
@@ -141,6 +146,7 @@ QueuedInvoiceCard::QueuedInvoiceCard(const QueuedCardModel& model, QWidget* pare
         error->setObjectName(QStringLiteral("queuedError"));
         c->addWidget(error);
     }
+    describeByContent(this);
 }
 
 void QueuedInvoiceCard::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #include "features/invoices/presentation/invoice_list_logic.h"
 #include "shared/theme/accent_colors.h"
 
+#include "shared/money/balance.h"
 #include "shared/widgets/formatters.h"
 
 #include <algorithm>
@@ -20,8 +21,8 @@ constexpr QRgb kConflictTint = kavo::theme::colors::conflictTint;
 constexpr QRgb kSaleTint = kavo::theme::colors::saleTint;
 constexpr QRgb kPurchaseTint = kavo::theme::colors::purchaseTint;
 
-bool owes(double remaining) { return remaining > owingThreshold; }
-bool settled(double remaining) { return remaining <= owingThreshold; }
+using kavo::money::owes;
+using kavo::money::settled;
 
 QString normalisedStatus(const QString& status) { return status.trimmed().toLower(); }
 
@@ -43,12 +44,12 @@ InvoiceCardModel card(std::int64_t id, double total, double paid, const QString&
 {
     InvoiceCardModel m;
     m.id = id;
-    const double remaining = listRemaining(total, paid);
+    const double remaining = kavo::money::remainder(total, paid);
     m.totalBadge = u"الإجمالي "_s + formatCurrency(total);
     m.paidBadge = u"المدفوع "_s + formatCurrency(paid);
     m.remainingBadge = u"المتبقي "_s + formatCurrency(remaining);
     m.ratioLabel = ratioLabel;
-    m.ratio = paidRatio(total, paid);
+    m.ratio = kavo::money::ratio(paid, total);
     m.ratioText = wholePercentText(m.ratio);
     m.barColor = QColor::fromRgba(owes(remaining) ? kOwing : kSettled);
     m.route = base + QString::number(id);
@@ -83,7 +84,7 @@ ListFigures figures(const kavo::PaginatedList<Row>& page, Filter filter, Matches
         f.paidTotal += paid(row);
         if (matches(row, filter)) {
             ++f.shownCount;
-            f.shownRemaining += listRemaining(total(row), paid(row));
+            f.shownRemaining += kavo::money::remainder(total(row), paid(row));
         }
     }
     return f;
@@ -103,18 +104,6 @@ SyncPanelModel panel(bool syncing, const QString& idleTitle, int pending, int co
 
 } // namespace
 
-double listRemaining(double total, double paid) { return total - paid; }
-
-double paidRatio(double total, double paid)
-{
-    if (!(total > 0.0))
-        return 0.0;
-    const double ratio = paid / total;
-    if (std::isnan(ratio))
-        return 0.0;
-    return std::clamp(ratio, 0.0, 1.0);
-}
-
 QString wholePercentText(double ratio)
 {
     const double percent = std::round(std::isfinite(ratio) ? ratio * 100.0 : 0.0);
@@ -124,7 +113,7 @@ QString wholePercentText(double ratio)
 bool matchesSaleFilter(const SaleEntity& sale, SalesFilter filter)
 {
     const QString s = normalisedStatus(sale.status);
-    const double r = listRemaining(sale.amount, sale.amountPaid);
+    const double r = kavo::money::remainder(sale.amount, sale.amountPaid);
     switch (filter) {
     case SalesFilter::all:
         return true;
@@ -133,7 +122,10 @@ bool matchesSaleFilter(const SaleEntity& sale, SalesFilter filter)
     case SalesFilter::partial:
         return owes(r) && containsAny(s, {u"partial", u"جزئي"});
     case SalesFilter::paid:
-        return settled(r) || (saysPaid(s, u"مدفوع") && !containsAny(s, {u"pending", u"غير", u"partial", u"جزئي"}));
+        // Owing is judged by the amounts: "غير مدفوعة" and "مدفوعة جزئيًا" hold "مدفوع" too. Only a
+        // remainder that is not a number leaves the choice to the status text.
+        return !owes(r)
+            && (settled(r) || (saysPaid(s, u"مدفوع") && !containsAny(s, {u"pending", u"غير", u"partial", u"جزئي"})));
     }
     return false;
 }
@@ -141,7 +133,7 @@ bool matchesSaleFilter(const SaleEntity& sale, SalesFilter filter)
 bool matchesPurchaseFilter(const PurchaseEntity& purchase, PurchasesFilter filter)
 {
     const QString s = normalisedStatus(purchase.paymentStatus);
-    const double r = listRemaining(purchase.totalAmount, purchase.amountPaid);
+    const double r = kavo::money::remainder(purchase.totalAmount, purchase.amountPaid);
     switch (filter) {
     case PurchasesFilter::all:
         return true;
@@ -150,7 +142,7 @@ bool matchesPurchaseFilter(const PurchaseEntity& purchase, PurchasesFilter filte
     case PurchasesFilter::partial:
         return owes(r) && containsAny(s, {u"partial", u"جزئي"});
     case PurchasesFilter::paid:
-        return settled(r) || saysPaid(s, u"مدفوع");
+        return !owes(r) && (settled(r) || saysPaid(s, u"مدفوع"));
     }
     return false;
 }

@@ -19,16 +19,12 @@ namespace kavo::invoices {
 enum class SalesFilter { all, pending, partial, paid };
 enum class PurchasesFilter { all, pending, partial, paid };
 
-// An amount still owes above this.
-inline constexpr double owingThreshold = 0.01;
+// Remainders, the owing test and the paid ratios come from kavo::money (to the cent).
 
-// Total minus paid, not bounded: an overpaid invoice gives a negative remainder.
-double listRemaining(double total, double paid);
-// Paid over total held to 0..1 when the total is above 0, else 0 (also for values that are not numbers).
-double paidRatio(double total, double paid);
 // The ratio as a whole percentage (halves away from zero) followed by "%".
 QString wholePercentText(double ratio);
 
+// An invoice that still owes never passes `paid`, whatever its status text says.
 bool matchesSaleFilter(const SaleEntity& sale, SalesFilter filter);
 bool matchesPurchaseFilter(const PurchaseEntity& purchase, PurchasesFilter filter);
 

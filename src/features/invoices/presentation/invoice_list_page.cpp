@@ -7,6 +7,7 @@
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/accessible_button.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -151,13 +152,15 @@ QWidget* InvoiceListPage::buildContent(const Content& content)
     column->addWidget(m_search);
     m_search->show();
 
+    // One filter of four: a group of radio buttons to a screen reader, chips on screen.
     auto* chips = new QWidget;
+    makeAccessibleGroup(chips, QStringLiteral("حالة السداد"));
     auto* chipFlow = new FlowLayout(chips, 8);
     chipFlow->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(chips);
     group->setExclusive(true);
     for (int i = 0; i < m_setup.chips.size(); ++i) {
-        auto* chip = makeChip(m_setup.chips.at(i));
+        auto* chip = makeRadioChip(m_setup.chips.at(i));
         chip->setObjectName(QStringLiteral("filterChip"));
         chip->setChecked(i == m_filter);
         group->addButton(chip, i);

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/floating_label.h"
 #include "shared/widgets/flow_layout.h"
@@ -81,6 +82,7 @@ QWidget* logCard(const AuditLogEntity& entry)
         boxLayout->addWidget(makeLabel(line, theme::TextRole::bodySmall));
         layout->addWidget(box);
     }
+    describeByContent(card);
     return card;
 }
 
@@ -143,7 +145,8 @@ QWidget* LogsPage::buildContent(const LogsListResult& result)
     });
     search->setText(m_selection.search);
     search->setAccessibleName(u"ابحث في التفاصيل أو المستخدم"_s);
-    connect(search, &QLineEdit::textEdited, this, [this](const QString& text) { m_selection.search = text; });
+    // Follows every change of the text, not only typed ones: a screen reader or a paste sets it too.
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { m_selection.search = text; });
     layout->addWidget(search);
 
     layout->addWidget(buildFilters(result.filters));
@@ -226,7 +229,7 @@ QWidget* LogsPage::buildFilters(const LogsFiltersEntity& filters)
     auto dateField = [this](QString LogsSelection::*field) {
         QLineEdit* edit = makeLineEdit();
         edit->setText(m_selection.*field);
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_selection.*field = text; });
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) { m_selection.*field = text; });
         connect(edit, &QLineEdit::returnPressed, this, [this] { reload(); });
         return edit;
     };

@@ -5,6 +5,7 @@
 #include "features/products/presentation/product_details_logic.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 
@@ -41,6 +42,7 @@ QWidget* cardBody(CodePreviewCard::Content& c)
         icon->setCursor(Qt::PointingHandCursor);
         icon->setToolTip(QStringLiteral("فتح نسخة الطباعة"));
         icon->setAccessibleName(QStringLiteral("فتح نسخة الطباعة"));
+        nameForRecord(icon, c.title);
         QObject::connect(icon, &QToolButton::clicked, body, c.print);
         header->addWidget(icon, 0, Qt::AlignTop);
     }
@@ -66,12 +68,15 @@ QWidget* cardBody(CodePreviewCard::Content& c)
     QPushButton* copy = makeFilledButton(QStringLiteral("نسخ القيمة"));
     copy->setObjectName(QStringLiteral("copyButton"));
     copy->setIcon(makeIcon(IconKind::copy, Qt::white));
+    // The barcode's card and the QR's have the same buttons: the card's title tells them apart.
+    nameForRecord(copy, c.title);
     QObject::connect(copy, &QPushButton::clicked, body, c.copy);
     buttons->addWidget(copy);
     if (c.print) {
         QPushButton* print = makeOutlinedButton(QStringLiteral("فتح الطباعة"));
         print->setObjectName(QStringLiteral("printButton"));
         print->setIcon(makeIcon(IconKind::openInNew, QColor::fromRgba(theme::colors::brand)));
+        nameForRecord(print, c.title);
         QObject::connect(print, &QPushButton::clicked, body, c.print);
         buttons->addWidget(print);
     }

@@ -4,6 +4,7 @@
 #include "features/products/presentation/products_list_logic.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -28,7 +29,6 @@ ProductCard::ProductCard(const ProductEntity& product, double largestQuantity, Q
     setObjectName(QStringLiteral("productCard"));
     setProperty("productId", QVariant::fromValue<qlonglong>(product.id));
     setAccessibleName(product.name);
-    setAccessibleDescription(skuLine(product));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     setCursor(Qt::PointingHandCursor);
@@ -68,6 +68,8 @@ ProductCard::ProductCard(const ProductEntity& product, double largestQuantity, Q
     level->addWidget(percent);
     column->addLayout(level);
     column->addWidget(new ProgressBar(ratio, color));
+    // The code line, the stock state, the price and quantity and the stock level, as shown.
+    describeByContent(this);
 }
 
 QSize ProductCard::sizeHint() const { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }

@@ -166,7 +166,7 @@ QWidget* ProductDetailsPage::content(const ProductDetailsData& data)
 
     // Stock health beside the summary.
     auto* health = new ProgressInsightCard(QStringLiteral("صحة المخزون"), stock.healthValue, stock.health,
-                                           stock.healthCaption, IconKind::inventory, stock.color);
+                                           stock.healthCaption, IconKind::heartMonitor, stock.color);
     health->setObjectName(QStringLiteral("stockHealthCard"));
     auto* summary = new QWidget;
     auto* summaryColumn = cardColumn(summary);
@@ -296,8 +296,10 @@ QCoro::Task<void> ProductDetailsPage::openSerials()
 {
     QPointer<ProductDetailsPage> self(this);
     co_await navigator().push(QStringLiteral("/products/") + QString::number(m_id) + QStringLiteral("/serials"));
-    // The counts may have changed there.
-    if (self)
+    // The counts may have changed there. Only a page that is still shown loads them again: one
+    // left through the bottom bar or dropped with the session waits only for its deletion, and
+    // nobody would see its answer.
+    if (self && self->isVisible() && canManageInventory(self->currentUser()))
         self->reload();
 }
 

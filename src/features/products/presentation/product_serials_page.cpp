@@ -10,6 +10,7 @@
 #include "shared/errors/error_text.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -120,7 +121,7 @@ QWidget* ProductSerialsPage::content(const ProductSerialsResult& result)
     connect(add, &QToolButton::clicked, this, [this] { fireAndForget(createSerial()); });
     column->addWidget(new PageIntroCard(
         QStringLiteral("سيريالات ") + result.product.name,
-        QStringLiteral("إدارة أكواد القطع الفردية، متابعة حالتها، وتعديلها بسرعة من شاشة واحدة."), IconKind::barcode,
+        QStringLiteral("إدارة أكواد القطع الفردية، متابعة حالتها، وتعديلها بسرعة من شاشة واحدة."), IconKind::qrCode,
         {{QStringLiteral("الإجمالي"), formatCompactNumber(result.summary.total)},
          {QStringLiteral("المتاح"), formatCompactNumber(result.summary.inStock)},
          {QStringLiteral("المباع"), formatCompactNumber(result.summary.sold)}},
@@ -209,6 +210,9 @@ QWidget* ProductSerialsPage::serialCard(const ProductSerialEntity& serial)
     connect(copy, &QPushButton::clicked, this, [this, c = serial.code] { copyCode(c); });
     connect(edit, &QPushButton::clicked, this, [this, serial] { fireAndForget(editSerial(serial)); });
     connect(remove, &QPushButton::clicked, this, [this, serial] { fireAndForget(deleteSerial(serial)); });
+    // Every card has the three: the code tells them apart.
+    for (QPushButton* b : {copy, edit, remove})
+        nameForRecord(b, serial.code);
     flow->addWidget(copy);
     flow->addWidget(edit);
     flow->addWidget(remove);
@@ -218,6 +222,7 @@ QWidget* ProductSerialsPage::serialCard(const ProductSerialEntity& serial)
     card->setObjectName(QStringLiteral("serialCard"));
     card->setProperty("serialId", QVariant::fromValue<qlonglong>(serial.id));
     card->setAccessibleName(serial.code);
+    describeByContent(card);
     return card;
 }
 

@@ -25,6 +25,8 @@ PurchaseDetailsPage::PurchaseDetailsPage(const PageContext& context, std::int64_
                              .forbiddenText = QStringLiteral("صلاحياتك لا تسمح بعرض تفاصيل فاتورة الشراء."),
                              .deniedText = QStringLiteral("ليس لديك صلاحية لعرض الفاتورة."),
                              .icon = kavo::IconKind::cart,
+                             .paidIcon = kavo::IconKind::payments,
+                             .remainingIcon = kavo::IconKind::inbox,
                              .lineAccent = kavo::theme::colors::plum,
                              .fetch = fetchPurchase,
                          },

@@ -66,6 +66,8 @@ QTableView* reportTable(const ReportTable& table, QRgb color)
     auto* model = new ReportTableModel(table, view);
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to what follows the table; the arrows move from cell to cell inside it.
+    view->setTabKeyNavigation(false);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -280,8 +282,9 @@ QWidget* ReportDetailsPage::buildFilterCard(const Json& meta)
     auto dateField = [this](QString ReportFilterState::*text, const QString& caption) {
         QLineEdit* edit = makeLineEdit();
         edit->setText(m_filters.*text);
-        // Typing changes nothing else on screen until the next redraw.
-        connect(edit, &QLineEdit::textEdited, this, [this, text](const QString& value) { m_filters.*text = value; });
+        // Typing changes nothing else on screen until the next redraw; every change of the text
+        // counts, also one made by a screen reader or a paste.
+        connect(edit, &QLineEdit::textChanged, this, [this, text](const QString& value) { m_filters.*text = value; });
         return captionedField(caption, edit, u"YYYY-MM-DD"_s);
     };
     datesLayout->addWidget(dateField(&ReportFilterState::dateFrom, u"من تاريخ"_s));

@@ -184,8 +184,9 @@ QWidget* ReportsPage::buildFilterCard()
     auto field = [this](QString ReportsPage::*text) {
         QLineEdit* edit = makeLineEdit();
         edit->setText(this->*text);
-        // Typing loads nothing; the button, F5 and the retry read the text as it stands.
-        connect(edit, &QLineEdit::textEdited, this, [this, text](const QString& value) { this->*text = value; });
+        // Typing loads nothing; the button, F5 and the retry read the text as it stands, however it
+        // was set (typed, pasted, or by a screen reader).
+        connect(edit, &QLineEdit::textChanged, this, [this, text](const QString& value) { this->*text = value; });
         return edit;
     };
     layout->addWidget(captionedField(u"من تاريخ"_s, field(&ReportsPage::m_dateFrom)));

@@ -6,6 +6,7 @@
 #include "features/sales/presentation/invoice_lines_panel.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
+#include "shared/offline/offline_store.h"
 #include "shared/scanner/barcode_scanner_page.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
@@ -186,6 +187,8 @@ QCoro::Task<void> InvoiceFormPage::save()
     showSaving(true);
     // Built before the wait: edits made meanwhile do not change what is sent.
     Json payload = buildPayload();
+    if (!isEditing())
+        payload = m_clientGeneratedId.stamp(std::move(payload), container().read(offlineStoreProvider));
     QPointer<InvoiceFormPage> self(this);
     const invoice::SaveResult result = co_await invoice::saveInvoice(container(), m_kind, m_id, std::move(payload));
     if (!self)

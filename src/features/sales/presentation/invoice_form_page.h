@@ -4,6 +4,7 @@
 #include "features/sales/presentation/invoice_save.h"
 #include "shared/models/catalogue_records.h"
 #include "shared/models/finance_records.h"
+#include "shared/offline/client_generated_id.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/page.h"
 
@@ -104,6 +105,8 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     bool m_loadFailed = false;
+    // A new invoice keeps its id across retries of the same payload.
+    kavo::ClientGeneratedIdKeeper m_clientGeneratedId;
     QVBoxLayout* m_summary = nullptr;
     PageIntroCard* m_intro = nullptr;
     ProgressInsightCard* m_payment = nullptr;

@@ -5,6 +5,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/floating_label.h"
 #include "shared/widgets/formatters.h"
@@ -118,6 +119,8 @@ void InvoiceLineEditor::showLine(const invoice::InvoiceLine& line, bool removabl
     showText(m_price, line.price());
     showTotal(line.total());
     m_remove->setVisible(removable);
+    // Every line has one: the product chosen on it tells them apart.
+    nameForRecord(m_remove, m_product->currentIndex() >= 0 ? m_product->currentText() : QString());
 }
 
 void InvoiceLineEditor::showTotal(double total) { m_total->setText(totalText(total)); }

@@ -1,5 +1,6 @@
 #include "features/sales/presentation/invoice_lines.h"
 
+#include "shared/money/balance.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/number_text.h"
@@ -69,13 +70,9 @@ PaymentSummary paymentSummary(double total, const QString& paidText)
 {
     PaymentSummary s;
     s.paid = readDecimalOrZero(paidText);
-    if (total > 0) {
-        const double left = total - s.paid;
-        s.remaining = std::isnan(left) ? 0.0 : std::clamp(left, 0.0, total);
-        const double ratio = s.paid / total;
-        s.progress = std::isnan(ratio) ? 0.0 : std::clamp(ratio, 0.0, 1.0);
-    }
-    s.owing = s.remaining > 0.01;
+    s.remaining = money::heldRemainder(total, s.paid);
+    s.progress = money::ratio(s.paid, total);
+    s.owing = money::owes(s.remaining);
     return s;
 }
 

@@ -56,7 +56,7 @@ int activeItemsCount(const std::vector<InvoiceLine>& lines);
 // product_id, quantity, the price under `priceKey` (unit_price or unit_cost) and line_total.
 Json itemsPayload(const std::vector<InvoiceLine>& lines, const char* priceKey);
 
-// The payment card's figures for a total and the typed amount paid.
+// The payment card's figures for a total and the typed amount paid, to the cent (kavo::money).
 struct PaymentSummary {
     double paid = 0;
     double remaining = 0; // held between 0 and the total; 0 for a total of 0 or below

@@ -25,6 +25,8 @@ SaleDetailsPage::SaleDetailsPage(const PageContext& context, std::int64_t id, QW
                              .forbiddenText = QStringLiteral("صلاحياتك لا تسمح بعرض تفاصيل فاتورة البيع."),
                              .deniedText = QStringLiteral("ليس لديك صلاحية لعرض الفاتورة."),
                              .icon = kavo::IconKind::receipt,
+                             .paidIcon = kavo::IconKind::trendingUp,
+                             .remainingIcon = kavo::IconKind::wallet,
                              .lineAccent = kavo::theme::colors::settled,
                              .fetch = fetchSale,
                          },

@@ -28,19 +28,13 @@ using namespace kavo;
 
 namespace {
 
+// While a tool runs its button is disabled and spins where its icon was, keeping its label.
 BusyButton* makeTool(const QString& text, bool filled, IconKind icon, const QColor& color, QWidget* parent)
 {
-    auto* button = new BusyButton(text, filled, parent);
+    auto* button = new BusyButton(text, filled, parent, 18);
     button->setIcon(makeIcon(icon, color));
     button->setMinimumHeight(44);
     return button;
-}
-
-// While a tool runs its button is disabled and spins where its icon was.
-void setToolBusy(BusyButton* button, bool busy, IconKind icon, const QColor& color)
-{
-    button->setBusy(busy);
-    button->setIcon(busy ? QIcon() : makeIcon(icon, color));
 }
 
 const QColor& onFilled()
@@ -131,7 +125,7 @@ QCoro::Task<void> MaintenanceCard::exportBackup()
     if (m_export->isBusy())
         co_return;
     QPointer<MaintenanceCard> self(this);
-    setToolBusy(m_export, true, IconKind::download, onFilled());
+    m_export->setBusy(true);
     setError(QString());
     std::optional<QString> failure;
     QString name;
@@ -153,7 +147,7 @@ QCoro::Task<void> MaintenanceCard::exportBackup()
         co_return;
     if (failure) {
         setError(*failure);
-        setToolBusy(m_export, false, IconKind::download, onFilled());
+        m_export->setBusy(false);
         co_return;
     }
     // The desktop's way of handing the file over: a copy where the user chooses. Cancelling is
@@ -172,7 +166,7 @@ QCoro::Task<void> MaintenanceCard::exportBackup()
     if (!handedOver)
         showSnackBar(this, QStringLiteral("تم تجهيز النسخة في ") + QDir::toNativeSeparators(path));
     showSnackBar(this, QStringLiteral("تم تجهيز النسخة الاحتياطية بنجاح."));
-    setToolBusy(m_export, false, IconKind::download, onFilled());
+    m_export->setBusy(false);
 }
 
 QCoro::Task<void> MaintenanceCard::restoreBackup()
@@ -187,7 +181,7 @@ QCoro::Task<void> MaintenanceCard::restoreBackup()
         setError(QStringLiteral("تعذر قراءة ملف النسخة الاحتياطية."));
         co_return;
     }
-    setToolBusy(m_restore, true, IconKind::inbox, brand());
+    m_restore->setBusy(true);
     setError(QString());
     std::optional<QString> failure;
     try {
@@ -196,7 +190,7 @@ QCoro::Task<void> MaintenanceCard::restoreBackup()
         failure = errorText(std::current_exception());
     }
     if (self)
-        finishTool(m_restore, IconKind::inbox, brand(), failure, QStringLiteral("تمت استعادة النسخة الاحتياطية بنجاح."));
+        finishTool(m_restore, failure, QStringLiteral("تمت استعادة النسخة الاحتياطية بنجاح."));
 }
 
 QCoro::Task<void> MaintenanceCard::confirmResetData()
@@ -224,7 +218,7 @@ QCoro::Task<void> MaintenanceCard::confirmResetData()
     co_await showDialog(dialog);
     if (!self || !*typed || (*typed)->isEmpty())
         co_return;
-    setToolBusy(m_reset, true, IconKind::errorOutline, danger());
+    m_reset->setBusy(true);
     setError(QString());
     std::optional<QString> failure;
     try {
@@ -233,13 +227,12 @@ QCoro::Task<void> MaintenanceCard::confirmResetData()
         failure = errorText(std::current_exception());
     }
     if (self)
-        finishTool(m_reset, IconKind::errorOutline, danger(), failure, QStringLiteral("تمت إعادة تهيئة البيانات."));
+        finishTool(m_reset, failure, QStringLiteral("تمت إعادة تهيئة البيانات."));
 }
 
-void MaintenanceCard::finishTool(BusyButton* button, IconKind icon, const QColor& color,
-                                 const std::optional<QString>& failure, const QString& done)
+void MaintenanceCard::finishTool(BusyButton* button, const std::optional<QString>& failure, const QString& done)
 {
-    setToolBusy(button, false, icon, color);
+    button->setBusy(false);
     if (failure) {
         setError(*failure);
         return;

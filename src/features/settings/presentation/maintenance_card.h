@@ -37,8 +37,7 @@ private:
     void setError(const QString& text);
     // Ends a restore or a reset: the button free again, then the failure in the box, or the
     // message and a reload.
-    void finishTool(BusyButton* button, kavo::IconKind icon, const QColor& color, const std::optional<QString>& failure,
-                    const QString& done);
+    void finishTool(BusyButton* button, const std::optional<QString>& failure, const QString& done);
 
     ProviderContainer& m_container;
     std::function<void()> m_reload;

@@ -2,6 +2,8 @@
 
 #include "features/settings/settings_repository.h"
 
+#include <QCryptographicHash>
+
 namespace kavo::users {
 
 std::optional<QString> fullNameMessage(const QString& fullName)
@@ -72,6 +74,12 @@ QStringList permissionList(const UserDraft& draft)
 
 namespace {
 
+// Only compared, never kept in clear beside the form's own field.
+QByteArray passwordDigest(const QString& password)
+{
+    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
+}
+
 QCoro::Task<void> runSave(std::shared_ptr<UserSave::Progress> progress, SettingsRepository& repository, UserDraft draft)
 {
     if (progress->editId) {
@@ -82,9 +90,24 @@ QCoro::Task<void> runSave(std::shared_ptr<UserSave::Progress> progress, Settings
             co_await repository.resetUserPassword(id, draft.password, draft.confirmation);
         co_return;
     }
+    const QByteArray user = json::dump(updateBody(draft));
+    const QByteArray password = passwordDigest(draft.password);
     if (!progress->createdId) {
         const ManagedUserEntity created = co_await repository.createUser(createBody(draft));
         progress->createdId = created.id;
+        progress->heldUser = user;
+        progress->heldPassword = password;
+    } else {
+        // Created by an earlier attempt: what was edited since goes to that user first.
+        const std::int64_t id = *progress->createdId;
+        if (user != progress->heldUser) {
+            co_await repository.updateUser(id, updateBody(draft));
+            progress->heldUser = user;
+        }
+        if (password != progress->heldPassword) {
+            co_await repository.resetUserPassword(id, draft.password, draft.confirmation);
+            progress->heldPassword = password;
+        }
     }
     co_await repository.updatePermissions(*progress->createdId, permissionList(draft));
 }

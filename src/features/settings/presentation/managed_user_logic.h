@@ -4,6 +4,7 @@
 #include "shared/models/json_read.h"
 #include "shared/models/settings_records.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -49,7 +50,9 @@ QStringList permissionList(const UserDraft& draft);
 
 // The save of one form: create (or update) the user, then its permissions, then, when editing with
 // a password typed, its password; the first failure is thrown. A user created by an earlier attempt
-// is remembered, so a retry resumes with the call that failed and never creates the user twice.
+// is remembered, so a retry never creates the user twice: it sends what the form holds now, as an
+// update of the created user when its names or role changed since (and a password reset when the
+// password did), then the permissions. A run completes only once the server holds all of it.
 class UserSave {
 public:
     explicit UserSave(std::optional<std::int64_t> editId);
@@ -61,6 +64,9 @@ public:
     struct Progress {
         std::optional<std::int64_t> editId;
         std::optional<std::int64_t> createdId;
+        // What the server holds of the created user: its update body and a digest of its password.
+        QByteArray heldUser;
+        QByteArray heldPassword;
     };
 
 private:

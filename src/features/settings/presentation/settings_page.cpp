@@ -284,8 +284,9 @@ QCoro::Task<void> SettingsPage::deleteUser(ManagedUserEntity user)
                                      QStringLiteral("هل تريد حذف المستخدم ") + user.fullName + QStringLiteral("؟"),
                                      QStringLiteral("حذف"), window());
     const bool yes = co_await askToConfirm(dialog);
-    if (!self || !yes)
+    if (!self || !yes || m_deleting.contains(user.id))
         co_return;
+    m_deleting.insert(user.id);
     std::optional<QString> failure;
     try {
         co_await container().read(settingsRepositoryProvider).deleteUser(user.id);
@@ -294,6 +295,7 @@ QCoro::Task<void> SettingsPage::deleteUser(ManagedUserEntity user)
     }
     if (!self)
         co_return;
+    m_deleting.remove(user.id);
     if (failure) {
         showSnackBar(*failure);
         co_return;

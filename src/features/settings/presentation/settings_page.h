@@ -5,6 +5,9 @@
 #include "shared/widgets/pending_load.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
+
+#include <cstdint>
 
 class BusyButton;
 class LabelledField;
@@ -51,4 +54,6 @@ private:
     SectionCard* m_printingCard = nullptr;
     MaintenanceCard* m_maintenance = nullptr;
     SectionCard* m_maintenanceCard = nullptr;
+    // Users whose DELETE is on its way: confirming again sends no second one.
+    QSet<std::int64_t> m_deleting;
 };

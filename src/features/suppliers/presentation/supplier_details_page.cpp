@@ -87,7 +87,7 @@ QWidget* SupplierDetailsPage::buildContent(const SupplierEntity& s)
     connect(edit, &QToolButton::clicked, this,
             [this] { navigator().push(QStringLiteral("/suppliers/") + QString::number(m_id) + QStringLiteral("/edit")); });
     column->addWidget(new PageIntroCard(s.name, QStringLiteral("ملف المورد، بيانات التواصل، وفواتير الشراء المرتبطة به."),
-                                        IconKind::cart,
+                                        IconKind::truck,
                                         {{QStringLiteral("إجمالي المشتريات"), formatCurrency(s.totalPurchases)},
                                          {QStringLiteral("المدفوع"), formatCurrency(s.totalPaid)},
                                          {QStringLiteral("المتبقي"), formatCurrency(s.outstanding)}},

@@ -24,7 +24,9 @@ PartyFormLook supplierLook(bool edit)
             kavo::theme::color(kavo::theme::colors::plum),
             kavo::theme::color(kavo::theme::colors::violet),
             QString(),
-            edit ? QStringLiteral("تحديث المورد") : QStringLiteral("حفظ المورد")};
+            edit ? QStringLiteral("تحديث المورد") : QStringLiteral("حفظ المورد"),
+            // The supplier is saved only from its button.
+            false};
 }
 
 } // namespace

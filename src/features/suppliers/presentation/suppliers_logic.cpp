@@ -1,5 +1,7 @@
 #include "features/suppliers/presentation/suppliers_logic.h"
 
+#include "shared/money/balance.h"
+
 namespace kavo::suppliers {
 
 QString contactLine(const SupplierEntity& supplier)
@@ -23,7 +25,7 @@ SuppliersFigures suppliersFigures(const QList<SupplierEntity>& suppliers)
 
 double orderRemaining(const SupplierOrderEntity& order)
 {
-    return order.totalAmount - order.amountPaid;
+    return money::remainder(order.totalAmount, order.amountPaid);
 }
 
 QString orderPlaceLine(const SupplierOrderEntity& order)

@@ -18,7 +18,7 @@ struct SuppliersFigures {
 };
 SuppliersFigures suppliersFigures(const QList<SupplierEntity>& suppliers);
 
-// An order's remaining amount, not bounded: an order paid beyond its total gives a negative amount.
+// An order's remaining amount to the cent, not bounded: an order paid beyond its total gives a negative amount.
 double orderRemaining(const SupplierOrderEntity& order);
 // The order's date, " • " and its warehouse, or "بدون مخزن" when it has none.
 QString orderPlaceLine(const SupplierOrderEntity& order);

@@ -7,6 +7,7 @@
 #include "shared/theme/icons.h"
 #include "shared/widgets/card_parts.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/long_list.h"
@@ -239,11 +240,16 @@ QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation)
     auto* discard = tintedButton(QStringLiteral("حذف المحلي"), IconKind::trash, theme::colors::danger, "discardButton");
     discard->setEnabled(!syncing);
     connect(discard, &QPushButton::clicked, this, [this, operation] { confirmDiscard(operation); });
+    // Every operation's card has the three: its title tells them apart.
+    const QString record = operation.title.trimmed().isEmpty() ? operation.kindLabel() : operation.title;
+    for (QPushButton* b : {send, open, discard})
+        nameForRecord(b, record);
     actions->addWidget(send);
     actions->addWidget(open);
     actions->addWidget(discard);
     actions->addStretch(1);
     column->addLayout(actions);
+    describeByContent(card);
     return card;
 }
 

@@ -90,8 +90,8 @@ void PageIntroCard::setStatValue(int index, const QString& value)
     if (index < 0 || index >= static_cast<int>(m_statValues.size()))
         return;
     QLabel* label = m_statValues[static_cast<size_t>(index)];
-    if (label->text() != value)
-        label->setText(value);
+    if (label->text() != displayText(value))
+        setLabelText(label, value);
 }
 
 void PageIntroCard::paintEvent(QPaintEvent*)

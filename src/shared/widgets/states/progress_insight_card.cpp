@@ -69,16 +69,16 @@ ProgressInsightCard::ProgressInsightCard(const QString& title, const QString& va
 
 void ProgressInsightCard::setFigures(const QString& value, double progress, const QString& caption, QColor color)
 {
-    if (m_value->text() != value)
-        m_value->setText(value);
+    if (m_value->text() != displayText(value))
+        setLabelText(m_value, value);
     const bool captionShown = !caption.trimmed().isEmpty();
     if (captionShown && !m_caption) {
         m_caption = makeLabel(caption, TextRole::bodyMedium, 0, theme::color(theme::colors::muted));
         m_column->insertWidget(m_column->indexOf(m_bar), m_caption);
     }
     if (m_caption) {
-        if (captionShown && m_caption->text() != caption)
-            m_caption->setText(caption);
+        if (captionShown && m_caption->text() != displayText(caption))
+            setLabelText(m_caption, caption);
         m_caption->setVisible(captionShown);
     }
     m_bar->setFraction(progress);

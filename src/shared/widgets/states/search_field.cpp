@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/field_icon.h"
 
 #include <QAction>
 
@@ -15,7 +16,7 @@ SearchField::SearchField(const QString& hint, std::function<void(const QString&)
     setAccessibleName(hint);
     setClearButtonEnabled(false);
     alignToReadingStart(this);
-    addAction(makeIcon(IconKind::search, QColor::fromRgba(theme::colors::muted)), QLineEdit::LeadingPosition);
+    addFieldIcon(this, IconKind::search, FieldIconSide::start, QColor::fromRgba(theme::colors::muted));
     // Always shown, also on an empty field: clearing an empty search still reloads everything.
     m_clear = addAction(makeIcon(IconKind::close, QColor::fromRgba(theme::colors::muted)), QLineEdit::TrailingPosition);
     m_clear->setText(QStringLiteral("مسح البحث"));

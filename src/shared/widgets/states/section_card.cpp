@@ -22,20 +22,21 @@ SectionCard::SectionCard(QWidget* child, QWidget* parent) : QFrame(parent), m_ch
 }
 
 SoftBadge::SoftBadge(const QString& text, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color)
+    : QWidget(parent), m_text(displayText(text)), m_color(color)
 {
     setFont(theme::font(TextRole::bodySmall, 700));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
+    setAccessibleName(m_text);
 }
 
 void SoftBadge::setText(const QString& text)
 {
-    if (text == m_text)
+    const QString shown = displayText(text);
+    if (shown == m_text)
         return;
-    m_text = text;
+    m_text = shown;
     m_sizeHint = QSize();
-    setAccessibleName(text);
+    setAccessibleName(m_text);
     updateGeometry();
     update();
 }

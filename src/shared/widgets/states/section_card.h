@@ -17,7 +17,7 @@ private:
     QWidget* m_child;
 };
 
-// A pill with bold small text in `color` on the colour at 10 %.
+// A pill with bold small text in `color` on the colour at 10 %; the text goes through displayText.
 class SoftBadge : public QWidget {
     Q_OBJECT
 public:
