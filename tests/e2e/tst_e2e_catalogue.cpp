@@ -1,6 +1,7 @@
 // The catalogue through the real client against the stand-in: open a product from the list, read
 // its drawn barcode and QR code back, add a serial number and see the counts follow.
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 
 #include "features/products/presentation/code_views.h"
 #include "features/products/presentation/product_card.h"
@@ -89,9 +90,12 @@ private Q_SLOTS:
         QVERIFY(phone);
         const QString location = u"/products/"_s + QString::number(phone->id);
         ProductCard* card = nullptr;
-        for (ProductCard* c : visible<ProductCard>(client.page<ProductsPage>()))
-            if (c->accessibleName() == QString::fromStdString(phone->name))
+        QVERIFY(e2e::walkRows(client.page<ProductsPage>(), [&](QWidget* row) {
+            auto* c = qobject_cast<ProductCard*>(row);
+            if (c && c->accessibleName() == QString::fromStdString(phone->name))
                 card = c;
+            return !card;
+        }));
         QVERIFY(card);
         QTest::mouseClick(card, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(client.location(), location, kWaitMs);

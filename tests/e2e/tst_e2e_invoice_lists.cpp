@@ -2,6 +2,7 @@
 // the server is down shows in the list at once and is gone after the refresh sent it.
 
 #include "e2e/e2e_client.h"
+#include "e2e/e2e_helpers.h"
 #include "e2e/e2e_payloads.h"
 
 #include "features/auth/presentation/login_page.h"
@@ -96,14 +97,24 @@ private Q_SLOTS:
         client.router().go(u"/sales"_s);
         QTRY_VERIFY_WITH_TIMEOUT(listShown(client), kWaitMs);
         auto* list = client.page<SalesPage>();
-        const auto cards = visible<InvoiceSummaryCard>(list);
-        QCOMPARE(cards.size(), static_cast<qsizetype>(std::min<size_t>(100, server.data().sales.size())));
         QVERIFY(labelTexts(list).contains(QString::number(server.data().sales.size())));
+        // One card per sale of the first page, read down to the last.
+        QList<std::int64_t> ids;
+        QVERIFY(e2e::walkRows(list, [&](QWidget* row) {
+            if (auto* card = qobject_cast<InvoiceSummaryCard*>(row))
+                ids << card->model().id;
+            return true;
+        }));
+        QCOMPARE(ids.size(), static_cast<qsizetype>(std::min<size_t>(100, server.data().sales.size())));
 
         // The newest sale first, as the server lists them; its card opens its details.
-        const std::int64_t id = cards.first()->model().id;
+        const std::int64_t id = ids.first();
         QCOMPARE(id, server.data().sales.rbegin()->first);
-        QTest::mouseClick(cards.first(), Qt::LeftButton);
+        InvoiceSummaryCard* first = nullptr;
+        QVERIFY(e2e::walkRows(list, [&](QWidget* row) { return !(first = qobject_cast<InvoiceSummaryCard*>(row)); }));
+        QVERIFY(first);
+        QCOMPARE(first->model().id, id);
+        QTest::mouseClick(first, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/sales/"_s + QString::number(id), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(client.page<Page>() && visible<LoadingView>(client.page<Page>()).isEmpty(), kWaitMs);
         auto* details = client.page<Page>();

@@ -9,6 +9,7 @@
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/labelled_field.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/section_card.h"
@@ -27,9 +28,12 @@ using namespace Qt::StringLiterals;
 using namespace kavo;
 using namespace kavo::employees;
 
-EmployeesPage::EmployeesPage(const PageContext& context, QWidget* parent) : Page(context, parent)
+EmployeesPage::EmployeesPage(const PageContext& context, QWidget* parent) : Page(context, parent), m_list(new LongList)
 {
     setObjectName(u"employeesPage"_s);
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(12);
+    keepBody(m_list);
     // The desktop's pull-down: F5 reloads with the current search, filter and flag.
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
@@ -41,16 +45,22 @@ void EmployeesPage::load(const QString& search)
 {
     m_load.start(this, container().read(employeesRepositoryProvider).fetchEmployees(search, m_status, m_dueSoon),
                  [this] { render(); });
-    render();
+    // An answer that came at once has been drawn already.
+    if (m_load.isRunning())
+        render();
 }
 
 void EmployeesPage::render()
 {
+    const bool content = m_load.isDone() && m_load.value();
+    if (!content)
+        m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does
     if (m_load.isRunning())
         return showLoading(u"جاري تحميل الموظفين..."_s);
-    if (m_load.hasFailed() || !m_load.value())
+    if (!content)
         return showError(m_load.error(), [this] { load(m_search.trimmed()); });
-    setScrollingBody(buildContent(*m_load.value()));
+    m_list->setRows(1 + static_cast<int>(m_load.value()->items.size()), [this](int row) { return buildRow(row); });
+    setBody(m_list);
 }
 
 QCoro::Task<void> EmployeesPage::addEmployee()
@@ -61,11 +71,19 @@ QCoro::Task<void> EmployeesPage::addEmployee()
         self->load(self->m_search.trimmed());
 }
 
-QWidget* EmployeesPage::buildContent(const EmployeesListResult& result)
+QWidget* EmployeesPage::buildRow(int row)
 {
+    if (row == 0)
+        return headRow();
+    return employeeCard(m_load.value()->items.at(row - 1));
+}
+
+QWidget* EmployeesPage::headRow()
+{
+    const EmployeesListResult& result = *m_load.value();
     auto* body = new QWidget;
+    body->setObjectName(u"employeesHead"_s);
     QVBoxLayout* column = makeCardColumn(body, 12);
-    column->setContentsMargins(20, 20, 20, 24);
 
     std::vector<IntroStat> stats;
     for (const LabelledText& s : listStats(result.summary))
@@ -92,9 +110,6 @@ QWidget* EmployeesPage::buildContent(const EmployeesListResult& result)
 
     if (result.items.isEmpty())
         column->addWidget(new SectionCard(new EmptyView(u"لا يوجد موظفون لعرضهم حاليًا."_s)));
-    for (const EmployeeEntity& e : result.items)
-        column->addWidget(employeeCard(e));
-    column->addStretch(1);
     return body;
 }
 

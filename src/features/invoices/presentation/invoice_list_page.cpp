@@ -11,6 +11,7 @@
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/metric_tile.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/search_field.h"
@@ -21,8 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,9 +56,26 @@ void clearSlot(QWidget* slot)
 } // namespace
 
 InvoiceListPage::InvoiceListPage(const PageContext& context, Setup setup, QWidget* parent)
-    : Page(context, parent), m_setup(std::move(setup)), m_sync(context.container.read(syncControllerProvider))
+    : Page(context, parent), m_setup(std::move(setup)), m_sync(context.container.read(syncControllerProvider)),
+      m_list(new LongList)
 {
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(12);
+    keepBody(m_list);
+    // The search field outlives its row: its text and focus stay when the head scrolls far away.
+    connect(m_list, &LongList::rowReleased, this, [this](int row) {
+        if (row != 0)
+            return;
+        takeSearchBack();
+        m_panelSlot.clear();
+        m_queuedHeading.clear();
+        m_queuedList.clear();
+        m_emptyCard.clear();
+        m_refreshButton.clear();
+    });
     m_search = new SearchField(m_setup.searchHint, [this](const QString& text) { load(text); }, this);
+    // Named, so a head drawn again gives the keyboard focus back to it.
+    m_search->setObjectName(QStringLiteral("invoicesSearch"));
     m_search->hide();
     watch(container().read(authControllerProvider));
     connect(&m_sync, &StateNotifier::changed, this, &InvoiceListPage::scheduleQueueUpdate);
@@ -81,7 +97,9 @@ InvoiceListPage::InvoiceListPage(const PageContext& context, Setup setup, QWidge
 void InvoiceListPage::load(const QString& search)
 {
     m_load.start(this, m_setup.fetch(container(), search), [this] { render(); });
-    render();
+    // An answer that came at once has been drawn already.
+    if (m_load.isRunning())
+        render();
 }
 
 QCoro::Task<void> InvoiceListPage::refresh()
@@ -99,41 +117,66 @@ QCoro::Task<void> InvoiceListPage::openEdit(QString route)
 
 void InvoiceListPage::render()
 {
-    // The search field outlives each drawing; take it out of the body that is about to go.
-    m_search->hide();
-    m_search->setParent(this);
-    m_panelSlot.clear();
-    m_queuedHeading.clear();
-    m_queuedList.clear();
-    m_serverSlot.clear();
-    m_metricSlot.clear();
-    m_emptyCard.clear();
-    m_refreshButton.clear();
-
+    // The old head's parts, the search field among them, are taken back as the list releases it
+    // (rowReleased).
+    const bool content = m_setup.canView(currentUser()) && m_load.isDone() && m_load.value();
+    if (!content)
+        m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does
     if (!m_setup.canView(currentUser()))
         return showForbidden(m_setup.forbiddenText);
     if (m_load.isRunning())
         return showLoading(m_setup.loadingText);
-    if (m_load.hasFailed() || !m_load.value()) {
+    if (!content) {
         return showError(m_load.error(), [this] {
             load(m_setup.retryWithSearch ? m_search->text().trimmed() : QString());
         });
     }
 
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    auto* scroll = makeScrollPage(buildContent(*m_load.value()));
-    setBody(scroll);
-    m_scroll = scroll;
-    scroll->verticalScrollBar()->setValue(scrolled);
+    m_shownRows.clear();
+    const QList<Row>& rows = m_load.value()->rows;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).passes.at(m_filter))
+            m_shownRows << i;
+    // A new filter or a redraw keeps the reader where they were.
+    m_list->setRows(1 + static_cast<int>(m_shownRows.size()), [this](int row) { return buildRow(row); });
+    setBody(m_list);
 }
 
-QWidget* InvoiceListPage::buildContent(const Content& content)
+void InvoiceListPage::takeSearchBack()
 {
+    if (m_search->parentWidget() == this)
+        return;
+    m_search->hide();
+    m_search->setParent(this);
+}
+
+QWidget* InvoiceListPage::buildRow(int row)
+{
+    if (row == 0)
+        return headRow();
+    return serverCard(m_load.value()->rows.at(m_shownRows.at(row - 1)));
+}
+
+InvoiceSummaryCard* InvoiceListPage::serverCard(const Row& r)
+{
+    auto* card = new InvoiceSummaryCard(r.card, m_setup.canEdit(currentUser()));
+    const QString route = r.card.route;
+    const QString editRoute = r.card.editRoute;
+    connect(card, &QAbstractButton::clicked, this, [this, route] { (void)navigator().push(route); });
+    connect(card, &InvoiceSummaryCard::editRequested, this, [this, editRoute] { fireAndForget(openEdit(editRoute)); });
+    return card;
+}
+
+QWidget* InvoiceListPage::headRow()
+{
+    const Content& content = *m_load.value();
     const AppUser* user = currentUser();
     const ListFigures& all = content.figures.at(0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
+    auto* head = new QWidget;
+    head->setObjectName(QStringLiteral("invoicesHead"));
+    auto* column = new QVBoxLayout(head);
+    // 16 to the first invoice, as between the head's own parts; the invoices are 12 apart.
+    column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(16);
 
     // The desktop's stand-in for pulling the list down (also F5).
@@ -167,8 +210,11 @@ QWidget* InvoiceListPage::buildContent(const Content& content)
         chipFlow->addWidget(chip);
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == m_filter)
+            return;
+        // Filtering asks for nothing: the rows are drawn again from the load.
         m_filter = id;
-        fillServerSection();
+        render();
     });
     column->addWidget(chips);
 
@@ -188,9 +234,10 @@ QWidget* InvoiceListPage::buildContent(const Content& content)
     m_shownPanel.reset();
     m_panelShown = false;
 
-    auto* serverSlot = new QWidget;
-    slotColumn(serverSlot);
-    m_serverSlot = serverSlot;
+    // The metric row sits above the queued cards, the server's cards below them.
+    const ListFigures& shown = content.figures.at(m_filter);
+    if (shown.shownCount > 0)
+        column->addWidget(metricRow(shown));
 
     auto* heading = makeLabel(m_setup.queuedHeading, TextRole::titleMedium, 800);
     heading->setObjectName(QStringLiteral("queuedHeading"));
@@ -198,59 +245,33 @@ QWidget* InvoiceListPage::buildContent(const Content& content)
     queued->setObjectName(QStringLiteral("queuedCards"));
     m_queuedHeading = heading;
     m_queuedList = queued;
-
-    // The metric row sits above the queued cards, the server's cards below them.
-    auto* metricSlot = new QWidget;
-    metricSlot->setObjectName(QStringLiteral("metricSlot"));
-    slotColumn(metricSlot);
-    column->addWidget(metricSlot);
     column->addWidget(heading);
     column->addWidget(queued);
-    column->addWidget(serverSlot);
-    column->addStretch(1);
-    m_metricSlot = metricSlot;
 
+    // The empty card: nothing passes the filter and nothing waits in the queue (updateQueue).
+    if (m_shownRows.isEmpty()) {
+        auto* empty = new SectionCard(new EmptyView(QStringLiteral("لا توجد فواتير مطابقة للفلاتر.")));
+        empty->setObjectName(QStringLiteral("emptyCard"));
+        column->addWidget(empty);
+        m_emptyCard = empty;
+    }
     updateQueue();
-    fillServerSection();
-    return body;
+    return head;
 }
 
-void InvoiceListPage::fillServerSection()
+QWidget* InvoiceListPage::metricRow(const ListFigures& shown)
 {
-    if (!m_serverSlot || !m_metricSlot || !m_load.value())
-        return;
-    const Content& content = *m_load.value();
-    QWidget* metricSlot = m_metricSlot;
-    clearSlot(metricSlot);
-    clearSlot(m_serverSlot);
-    m_emptyCard.clear();
-    const ListFigures& shown = content.figures.at(m_filter);
-    if (shown.shownCount > 0) {
-        auto* metrics = new QWidget;
-        auto* row = new QHBoxLayout(metrics);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        row->addWidget(new MetricTile(QStringLiteral("الفواتير المعروضة"), formatCompactNumber(shown.shownCount),
-                                      QColor::fromRgba(m_setup.metricColor)), 1);
-        row->addWidget(new MetricTile(QStringLiteral("المتبقي"), formatCurrency(shown.shownRemaining),
-                                      QColor::fromRgba(theme::colors::danger)), 1);
-        QWidget* holder = m_setup.metricInCard ? static_cast<QWidget*>(new SectionCard(metrics)) : metrics;
-        holder->setObjectName(QStringLiteral("metricRow"));
-        metricSlot->layout()->addWidget(holder);
-    }
-
-    const bool editable = m_setup.canEdit(currentUser());
-    for (const Row& r : content.rows) {
-        if (!r.passes.at(m_filter))
-            continue;
-        auto* card = new InvoiceSummaryCard(r.card, editable);
-        const QString route = r.card.route;
-        const QString editRoute = r.card.editRoute;
-        connect(card, &QAbstractButton::clicked, this, [this, route] { (void)navigator().push(route); });
-        connect(card, &InvoiceSummaryCard::editRequested, this, [this, editRoute] { fireAndForget(openEdit(editRoute)); });
-        m_serverSlot->layout()->addWidget(card);
-    }
-    updateQueue();
+    auto* metrics = new QWidget;
+    auto* row = new QHBoxLayout(metrics);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new MetricTile(QStringLiteral("الفواتير المعروضة"), formatCompactNumber(shown.shownCount),
+                                  QColor::fromRgba(m_setup.metricColor)), 1);
+    row->addWidget(new MetricTile(QStringLiteral("المتبقي"), formatCurrency(shown.shownRemaining),
+                                  QColor::fromRgba(theme::colors::danger)), 1);
+    QWidget* holder = m_setup.metricInCard ? static_cast<QWidget*>(new SectionCard(metrics)) : metrics;
+    holder->setObjectName(QStringLiteral("metricRow"));
+    return holder;
 }
 
 void InvoiceListPage::scheduleQueueUpdate()
@@ -268,7 +289,7 @@ void InvoiceListPage::scheduleQueueUpdate()
 
 void InvoiceListPage::updateQueue()
 {
-    if (!m_panelSlot || !m_queuedList || !m_serverSlot || !m_load.value())
+    if (!m_panelSlot || !m_queuedList || !m_load.value())
         return;
     const OfflineSyncState& state = m_sync.state();
 
@@ -291,18 +312,8 @@ void InvoiceListPage::updateQueue()
     m_queuedList->setCards(queued);
     m_queuedHeading->setVisible(!queued.isEmpty());
     m_queuedList->setVisible(!queued.isEmpty());
-
-    // The empty card: nothing passes the filter and nothing waits in the queue.
-    const bool nothing = m_load.value()->figures.at(m_filter).shownCount == 0 && queued.isEmpty();
-    if (nothing && !m_emptyCard) {
-        auto* card = new SectionCard(new EmptyView(QStringLiteral("لا توجد فواتير مطابقة للفلاتر.")));
-        card->setObjectName(QStringLiteral("emptyCard"));
-        m_serverSlot->layout()->addWidget(card);
-        m_emptyCard = card;
-    } else if (!nothing && m_emptyCard) {
-        m_serverSlot->layout()->removeWidget(m_emptyCard);
-        m_emptyCard->hide();
-        m_emptyCard->deleteLater();
-        m_emptyCard.clear();
-    }
+    if (m_emptyCard)
+        m_emptyCard->setVisible(queued.isEmpty());
+    // The head grew or shrank with the queue: the invoices below move, the reader stays.
+    m_list->remeasureRow(0);
 }

@@ -5,14 +5,16 @@
 #include "shared/widgets/page.h"
 #include "shared/widgets/pending_load.h"
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
 #include <functional>
 #include <optional>
 
-class QVBoxLayout;
-class QScrollArea;
+class InvoiceSummaryCard;
+class LongList;
 class QToolButton;
 class QueuedCardList;
 class SearchField;
@@ -21,7 +23,9 @@ class SyncController;
 // The body of the sales and purchases lists: intro figures, server search, payment chips, the add
 // button, the synchronisation panel, the metric row, the queued invoices and the server's invoices.
 // A change of the offline queue redraws only the panel and the queued cards, at most once per turn
-// of the event loop, so a long synchronisation never rebuilds the list once per operation.
+// of the event loop, so a long synchronisation never rebuilds the list once per operation. The list
+// builds only the rows near the view: one head row (figures, search, chips, add, panel, metrics,
+// queue), then one row per server invoice that passes the filter.
 class InvoiceListPage : public Page {
     Q_OBJECT
 public:
@@ -79,8 +83,11 @@ private:
     QCoro::Task<void> openEdit(QString route);
     void scheduleQueueUpdate();
     void updateQueue();
-    void fillServerSection();
-    QWidget* buildContent(const Content& content);
+    void takeSearchBack();
+    QWidget* buildRow(int row);
+    QWidget* headRow();
+    QWidget* metricRow(const kavo::invoices::ListFigures& shown);
+    InvoiceSummaryCard* serverCard(const Row& row);
 
     Setup m_setup;
     SyncController& m_sync;
@@ -89,13 +96,13 @@ private:
     SearchField* m_search = nullptr;
     bool m_queueUpdateScheduled = false;
     int m_queueRedraws = 0;
-    // The parts of the shown content that change without a new load; null while none is shown.
-    QPointer<QScrollArea> m_scroll;
+    LongList* m_list;
+    // The loaded rows that pass the filter (indices into the load's rows), in the server's order.
+    QList<int> m_shownRows;
+    // The head's parts that change without a new load; null while the head is not built.
     QPointer<QWidget> m_panelSlot;
     QPointer<QWidget> m_queuedHeading;
     QPointer<QueuedCardList> m_queuedList;
-    QPointer<QWidget> m_serverSlot;
-    QPointer<QWidget> m_metricSlot;
     QPointer<QWidget> m_emptyCard;
     QPointer<QToolButton> m_refreshButton;
     std::optional<kavo::invoices::SyncPanelModel> m_shownPanel;

@@ -12,6 +12,7 @@
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/search_field.h"
 #include "shared/widgets/states/section_card.h"
@@ -19,17 +20,18 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace kavo;
 using namespace kavo::products;
 
-ProductsPage::ProductsPage(const PageContext& context, QWidget* parent) : Page(context, parent)
+ProductsPage::ProductsPage(const PageContext& context, QWidget* parent) : Page(context, parent), m_list(new LongList)
 {
     setObjectName(QStringLiteral("productsPage"));
+    m_list->setListMargins(QMargins(20, 20, 20, 24));
+    m_list->setRowSpacing(14);
+    keepBody(m_list);
     watch(container().read(authControllerProvider));
     if (canManageInventory(currentUser()))
         load();
@@ -47,42 +49,61 @@ ProductsPage::ProductsPage(const PageContext& context, QWidget* parent) : Page(c
 void ProductsPage::load(const QString& search)
 {
     m_load.start(this, container().read(productsRepositoryProvider).fetchProducts(search), [this] { render(); });
-    render();
+    // An answer that came at once has been drawn already.
+    if (m_load.isRunning())
+        render();
 }
 
 void ProductsPage::render()
 {
+    const bool content = canManageInventory(currentUser()) && m_load.isDone() && m_load.value();
+    if (!content)
+        m_list->setRows(0, nullptr); // the next answer starts at the top, as a new page does
     if (!canManageInventory(currentUser()))
         return showForbidden(QStringLiteral("صلاحياتك لا تسمح بعرض المنتجات."));
     if (m_load.isRunning())
         return showLoading(QStringLiteral("جاري تحميل المنتجات..."));
-    if (m_load.hasFailed() || !m_load.value())
+    if (!content)
         return showError(m_load.error(), [this] { load(); });
 
-    // Chips redraw the list in place: keep the reader where they were.
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    m_scroll = makeScrollPage(content(*m_load.value()));
-    setBody(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    // Chips redraw the rows in place: the list keeps the reader where they were.
+    const PaginatedList<ProductEntity>& page = *m_load.value();
+    m_figures = productsFigures(page);
+    m_shown = shownProducts(page.items, m_filter, m_sort);
+    m_largest = largestQuantity(m_shown);
+    m_list->setRows(1 + static_cast<int>(m_shown.size()), [this](int row) { return buildRow(row); });
+    setBody(m_list);
 }
 
-QWidget* ProductsPage::content(const kavo::PaginatedList<ProductEntity>& page)
+QWidget* ProductsPage::buildRow(int row)
 {
-    const ProductsFigures figures = productsFigures(page);
-    const QList<ProductEntity> shown = shownProducts(page.items, m_filter, m_sort);
-    const double largest = largestQuantity(shown);
+    if (row == 0)
+        return headRow();
+    return productCard(m_shown.at(row - 1));
+}
 
+QWidget* ProductsPage::productCard(const ProductEntity& product)
+{
+    auto* card = new ProductCard(product, m_largest);
+    const QString location = QStringLiteral("/products/") + QString::number(product.id);
+    connect(card, &ProductCard::clicked, this, [this, location] { navigator().push(location); });
+    return card;
+}
+
+QWidget* ProductsPage::headRow()
+{
     auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("productsHead"));
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
     column->addWidget(new PageIntroCard(
         QStringLiteral("المنتجات"), QStringLiteral("رؤية أسرع للمخزون، الأسعار، والمكان الموجود فيه كل منتج."),
         IconKind::inventory,
-        {{QStringLiteral("عدد المنتجات"), formatCompactNumber(figures.count)},
-         {QStringLiteral("إجمالي الوحدات"), formatCompactNumber(figures.totalUnits)},
-         {QStringLiteral("القيمة التقديرية"), formatCurrency(figures.estimatedValue)}},
+        {{QStringLiteral("عدد المنتجات"), formatCompactNumber(m_figures.count)},
+         {QStringLiteral("إجمالي الوحدات"), formatCompactNumber(m_figures.totalUnits)},
+         {QStringLiteral("القيمة التقديرية"), formatCurrency(m_figures.estimatedValue)}},
         nullptr, QColor::fromRgba(kavo::theme::colors::brand), QColor::fromRgba(kavo::theme::colors::brandLight)));
 
     auto* search = new SearchField(QStringLiteral("ابحث باسم المنتج أو SKU"), [this](const QString& text) { load(text); });
@@ -100,20 +121,13 @@ QWidget* ProductsPage::content(const kavo::PaginatedList<ProductEntity>& page)
     connect(scan, &QPushButton::clicked, this, [this] { fireAndForget(scanAndOpenProduct()); });
     column->addWidget(scan, 0, Qt::AlignRight | Qt::AlignAbsolute);
 
-    column->addWidget(chipsRow(figures));
+    column->addWidget(chipsRow(m_figures));
 
-    if (shown.isEmpty()) {
+    if (m_shown.isEmpty()) {
         auto* empty = new SectionCard(new EmptyView(QStringLiteral("لا توجد منتجات مطابقة للفلاتر الحالية.")));
         empty->setObjectName(QStringLiteral("emptyProductsCard"));
         column->addWidget(empty);
     }
-    for (const ProductEntity& product : shown) {
-        auto* card = new ProductCard(product, largest);
-        const QString location = QStringLiteral("/products/") + QString::number(product.id);
-        connect(card, &ProductCard::clicked, this, [this, location] { navigator().push(location); });
-        column->addWidget(card);
-    }
-    column->addStretch(1);
     return body;
 }
 
