@@ -8,23 +8,22 @@
 #include "shared/models/oversight_records.h"
 #include "shared/models/party_records.h"
 #include "shared/offline/offline_serializers.h"
-#include "shared/offline/store_text.h"
+#include "shared/offline/store_lock.h"
 #include "shared/storage/auth_storage.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QCoro/QCoroTimer>
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cmath>
-#include <deque>
+#include <string_view>
+#include <vector>
 
 namespace json = kavo::json;
 
@@ -49,97 +48,49 @@ QString namespaceFor(const std::optional<QString>& code)
     return QString::fromLatin1(trimmed.toUtf8().toPercentEncoding());
 }
 
+QString keyEntryFor(const QString& ns) { return QStringLiteral("offline_store_key_") + ns; }
+
 // A Base64 member of the envelope; nullopt when the text is not strict Base64.
 std::optional<QByteArray> envelopeBytes(const Json& envelope, const char* key)
 {
     const Json* value = json::find(envelope, key);
-    const QByteArray text = value ? json::textForm(*value).toUtf8() : QByteArray();
+    QByteArray text;
+    if (value && value->is_string())
+        text = QByteArray::fromStdString(value->get_ref<const std::string&>());
+    else if (value)
+        text = json::textForm(*value).toUtf8();
     auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return std::move(decoded.decoded);
 }
 
-std::optional<QByteArray> base64Bytes(QByteArrayView text)
+// The envelope as the general writer writes it: Base64 needs no escapes, so the members are joined
+// as they are.
+QByteArray joinEnvelope(const QByteArray& nonce, const QByteArray& cipherText, const QByteArray& mac)
 {
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), text.size()),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded.decoded);
+    QByteArray out;
+    out.reserve(48 + (nonce.size() + cipherText.size() + mac.size()) * 4 / 3 + 16);
+    out += "{\"nonce\":\"";
+    out += nonce.toBase64();
+    out += "\",\"cipher_text\":\"";
+    out += cipherText.toBase64();
+    out += "\",\"mac\":\"";
+    out += mac.toBase64();
+    out += "\"}";
+    return out;
 }
 
-QList<QueuedSyncOperation> storedQueue(const Json& map)
-{
-    return json::readList(map, queueKey, &QueuedSyncOperation::fromJson);
-}
+// A local id as the file holds it (its UTF-8 text), so ids compare as they would once stored.
+QString storedId(const QString& id) { return QString::fromUtf8(id.toUtf8()); }
 
-// As storedQueue, but each payload is moved into its operation instead of copied (the map is
-// spent): the payloads are most of the queue's bytes.
-QList<QueuedSyncOperation> takeQueue(Json& map)
+// The queue's reading order: by created_at, equal times by local id, so replay order never
+// depends on storage order.
+bool readsBefore(const QueuedSyncOperation& a, const QueuedSyncOperation& b)
 {
-    const auto it = map.find(queueKey);
-    if (it == map.end() || !it->is_array())
-        return storedQueue(map);
-    QList<QueuedSyncOperation> queue;
-    queue.reserve(qsizetype(it->size()));
-    for (Json& element : *it) {
-        if (!element.is_object())
-            throw kavo::JsonReadError(QString::fromUtf8(queueKey));
-        const auto payload = element.find("payload");
-        if (payload == element.end() || !payload->is_object()) {
-            queue.push_back(QueuedSyncOperation::fromJson(element));
-            continue;
-        }
-        Json taken = std::move(*payload);
-        *payload = nullptr;
-        QueuedSyncOperation op = QueuedSyncOperation::fromJson(element);
-        op.payload = std::move(taken);
-        queue.push_back(std::move(op));
-    }
-    return queue;
-}
-
-// The local id of a stored operation that is exactly in the form toJson writes (its keys in order,
-// each value of the type toJson gives it), so that a save can keep its bytes as they are; nullopt
-// sends the operation through fromJson and toJson instead.
-std::optional<QByteArrayView> keptOperationId(QByteArrayView element)
-{
-    static constexpr QByteArrayView keys[] = {
-        "\"local_id\"",   "\"kind\"",       "\"payload\"", "\"title\"",    "\"operation_date\"", "\"total_amount\"",
-        "\"item_count\"", "\"created_at\"", "\"updated_at\"", "\"status\"", "\"attempts\"",       "\"last_error\""};
-    const auto members = kavo::storetext::splitObject(element);
-    if (!members || members->size() != std::size(keys))
-        return std::nullopt;
-    for (std::size_t i = 0; i < std::size(keys); ++i) {
-        const QByteArrayView v = (*members)[i].value;
-        if ((*members)[i].key != keys[i] || v.isEmpty())
-            return std::nullopt;
-        bool ok = true;
-        switch (i) {
-        case 2: ok = v.front() == '{'; break;
-        case 5: {
-            double d = 0;
-            const auto r = std::from_chars(v.begin(), v.end(), d);
-            ok = r.ec == std::errc() && r.ptr == v.end() && std::isfinite(d)
-                && (v.contains('.') || v.contains('e') || v.contains('E'));
-            break;
-        }
-        case 6:
-        case 10: {
-            std::int64_t n = 0;
-            const auto r = std::from_chars(v.begin(), v.end(), n);
-            ok = r.ec == std::errc() && r.ptr == v.end();
-            break;
-        }
-        case 9: ok = v == "\"queued\"" || v == "\"syncing\"" || v == "\"conflict\""; break;
-        case 11: ok = v.front() == '"' || v == "null"; break;
-        default: ok = v.front() == '"'; break;
-        }
-        if (!ok)
-            return std::nullopt;
-    }
-    return kavo::storetext::plainString((*members)[0].value);
+    if (a.createdAt != b.createdAt)
+        return a.createdAt < b.createdAt;
+    return a.localId < b.localId;
 }
 
 // The search is trimmed and lower-cased; the record's texts are lower-cased only.
@@ -164,6 +115,19 @@ Json listJson(const QList<T>& records, ToJson toJson)
     return list;
 }
 
+// A list member read with the record's reader as json::readList reads it from the whole map
+// (absent or null: empty); the value is lent to a one-member map and given back.
+template <class Reader>
+auto readMemberList(Json* value, const char* key, Reader reader)
+{
+    Json holder = Json::object();
+    if (!value)
+        return json::readList(holder, key, reader);
+    holder[key] = std::move(*value);
+    const auto giveBack = qScopeGuard([&] { *value = std::move(holder[key]); });
+    return json::readList(holder, key, reader);
+}
+
 // Keeps an unreadable file next to the new one so that whatever was queued under a lost or
 // changed key can still be recovered by hand.
 void moveAside(const QString& path)
@@ -179,63 +143,167 @@ void moveAside(const QString& path)
 
 } // namespace
 
+// One member of the content map, in stored order.
+struct OfflineStore::Member {
+    std::string name;
+    QByteArray key; // the name as the writer writes it
+    Json value;
+    QByteArray text; // the value as the writer writes it; null until first needed
+};
+
+// The queue once read as records. The written forms stand for the member once a save has
+// rewritten the queue; until then the member is written back from its value, as it was read.
+struct OfflineStore::Queue {
+    // In stored order: each operation's local id and toJson form.
+    QList<QString> ids;
+    QList<QByteArray> texts;
+    bool rewritten = false;
+    // What readQueuedOperations answers: the stored operations in reading order (a stable sort).
+    QList<QueuedSyncOperation> sorted;
+};
+
 struct OfflineStore::Content {
     QString ns;
     QString path;
-    // The content as text while it is in the compact layout that this client writes (the usual
-    // case): reads parse only the member they need and saves keep the bytes of what they do not
-    // change. Any other layout is parsed whole into `map`.
-    std::optional<kavo::storetext::ContentText> text;
-    Json map = Json::object();
+    // Which version of the file this is: trusted only while both are found again (never when
+    // either is missing).
+    std::optional<std::uint64_t> generation;
+    std::optional<kavo::PathStamp> stamp;
     // The file held bytes that could not be decrypted or read as a content map.
     bool unreadable = false;
-    // The key as found (or created) while reading, reused by the write of the same operation.
+    // When what the file reads as depended on the key: the key entry's text then.
+    std::optional<QString> keyEntry;
+    // The key as found (or created), reused by the writes of this content.
     std::optional<QByteArray> key;
+    // False once the content holds something the file would not read back the same.
+    bool exact = true;
+    std::vector<Member> members;
 
-    // Leaves the text form for the parsed map, for anything the text form does not handle.
-    void generalize()
-    {
-        if (!text)
-            return;
-        std::optional<Json> parsed = json::parse(text->join());
-        text.reset();
-        map = parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
-    }
+    // The members as records, made on first use and forgotten when the member changes.
+    std::optional<Queue> queue;
+    std::optional<QList<ProductEntity>> products;
+    std::optional<QList<ClientEntity>> clients;
+    std::optional<QList<CashAccountEntity>> cashAccounts;
+    std::optional<std::optional<DashboardData>> dashboard;
 
-    // The member's value (null when absent), with the general parser's meaning.
-    Json member(const char* name)
+    Member* find(std::string_view name)
     {
-        if (text) {
-            const std::optional<QByteArrayView> raw = text->find(name);
-            if (!raw)
-                return Json();
-            if (std::optional<Json> value = kavo::storetext::parse(*raw))
-                return std::move(*value);
-            generalize();
+        for (Member& m : members) {
+            if (m.name == name)
+                return &m;
         }
-        const auto it = map.find(name);
-        return it == map.end() ? Json() : *it;
+        return nullptr;
     }
 
-    // An object holding only that member, for the list readers.
-    Json holding(const char* name)
+    // The member, added at the end when absent (as a new key joins the map).
+    Member& slot(std::string_view name)
     {
-        Json holder = Json::object();
-        Json value = member(name);
-        if (!value.is_null())
-            holder[name] = std::move(value);
-        return holder;
+        if (Member* m = find(name))
+            return *m;
+        Member m;
+        m.name = std::string(name);
+        m.key = json::dump(Json(m.name));
+        members.push_back(std::move(m));
+        return members.back();
     }
 
-    void put(const std::string& name, const Json& value)
+    Json* value(std::string_view name)
     {
-        if (text)
-            text->set(name, json::dump(value));
-        else
-            map[name] = value;
+        Member* m = find(name);
+        return m ? &m->value : nullptr;
     }
 
-    QByteArray plain() const { return text ? text->join() : json::dump(map); }
+    // Replaces a member's value by what the file will read back: the value written and read again.
+    void put(std::string_view name, const Json& value)
+    {
+        Member& m = slot(name);
+        m.text = json::dump(value);
+        if (std::optional<Json> read = json::parse(m.text)) {
+            m.value = std::move(*read);
+        } else {
+            m.value = value;
+            exact = false;
+        }
+        if (name == "products")
+            products.reset();
+        else if (name == "clients")
+            clients.reset();
+        else if (name == "cash_accounts")
+            cashAccounts.reset();
+        else if (name == "dashboard")
+            dashboard.reset();
+    }
+
+    template <class T, class Reader>
+    const QList<T>& records(std::optional<QList<T>>& kept, const char* name, Reader reader)
+    {
+        if (!kept)
+            kept = readMemberList(value(name), name, reader);
+        return *kept;
+    }
+
+    // The queue as records, read on first use; a stored queue that is not a list of operations
+    // fails every call that needs it and is kept as it is.
+    Queue& queueRecords()
+    {
+        if (queue)
+            return *queue;
+        QList<QueuedSyncOperation> ops = readMemberList(value(queueKey), queueKey, &QueuedSyncOperation::fromJson);
+        Queue q;
+        q.ids.reserve(ops.size());
+        q.texts.reserve(ops.size());
+        for (const QueuedSyncOperation& op : ops) {
+            q.ids.push_back(op.localId);
+            q.texts.push_back(json::dump(op.toJson()));
+        }
+        q.sorted = std::move(ops);
+        std::stable_sort(q.sorted.begin(), q.sorted.end(), readsBefore);
+        queue = std::move(q);
+        return *queue;
+    }
+
+    // The plain content: the compact JSON text of the map.
+    QByteArray plain()
+    {
+        auto isWrittenQueue = [&](const Member& m) { return queue && queue->rewritten && m.name == queueKey; };
+        qsizetype size = 2;
+        for (Member& m : members) {
+            size += m.key.size() + 2;
+            if (isWrittenQueue(m)) {
+                size += 2;
+                for (const QByteArray& t : queue->texts)
+                    size += t.size() + 1;
+            } else {
+                if (m.text.isNull())
+                    m.text = json::dump(m.value);
+                size += m.text.size();
+            }
+        }
+        QByteArray out;
+        out.reserve(size);
+        out += '{';
+        bool first = true;
+        for (const Member& m : members) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += m.key;
+            out += ':';
+            if (isWrittenQueue(m)) {
+                out += '[';
+                for (qsizetype i = 0; i < queue->texts.size(); ++i) {
+                    if (i)
+                        out += ',';
+                    out += queue->texts[i];
+                }
+                out += ']';
+            } else {
+                out += m.text;
+            }
+        }
+        out += '}';
+        return out;
+    }
 };
 
 OfflineStore::OfflineStore(SecureStore& secureStore, AuthStorage& authStorage, DocumentsFolder& documents,
@@ -249,7 +317,10 @@ OfflineStore::~OfflineStore() = default;
 QCoro::Task<QString> OfflineStore::resolveNamespace()
 {
     const LoginHints hints = co_await m_authStorage.readLoginHints();
-    co_return namespaceFor(hints.code);
+    if (!m_namespace || m_namespace->first != hints.code)
+        m_namespace.emplace(hints.code, namespaceFor(hints.code));
+    QString ns = m_namespace->second; // a copy: co_return moves from what it is given
+    co_return ns;
 }
 
 QString OfflineStore::resolveFile(const QString& ns) const
@@ -257,21 +328,20 @@ QString OfflineStore::resolveFile(const QString& ns) const
     return m_documents.path() + QStringLiteral("/kavo_offline_") + ns + QStringLiteral(".enc");
 }
 
-QCoro::Task<std::optional<QByteArray>> OfflineStore::readOrCreateKey(const QString& ns)
+QCoro::Task<OfflineStore::StoreKey> OfflineStore::keyFromEntry(const QString& ns, std::optional<QString> entry)
 {
-    const QString entry = QStringLiteral("offline_store_key_") + ns;
-    // A failing secure store throws here: a key is minted only when the entry is really absent,
-    // never because the store could not be asked, or the old file would become unreadable.
-    const std::optional<QString> stored = co_await m_secureStore.read(entry);
-    if (stored && !stored->isEmpty()) {
-        auto decoded = QByteArray::fromBase64Encoding(stored->toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+    // A failing secure store has thrown before this: a key is minted only when the entry is really
+    // absent, never because the store could not be asked, or the old file would become unreadable.
+    if (entry && !entry->isEmpty()) {
+        auto decoded = QByteArray::fromBase64Encoding(entry->toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.size() != Cipher::keySize)
-            co_return std::nullopt;
-        co_return std::move(decoded.decoded);
+            co_return StoreKey{std::nullopt, *entry};
+        co_return StoreKey{std::move(decoded.decoded), *entry};
     }
     const QByteArray key = randomBytes(Cipher::keySize);
-    co_await m_secureStore.write(entry, QString::fromLatin1(key.toBase64()));
-    co_return key;
+    const QString text = QString::fromLatin1(key.toBase64());
+    co_await m_secureStore.write(keyEntryFor(ns), text);
+    co_return StoreKey{key, text};
 }
 
 QByteArray OfflineStore::randomBytes(int count)
@@ -279,16 +349,70 @@ QByteArray OfflineStore::randomBytes(int count)
     return m_cipher->randomBytes(count);
 }
 
-QCoro::Task<OfflineStore::Content> OfflineStore::readEnvelope(const QString& ns)
+std::shared_ptr<kavo::StoreLockFile> OfflineStore::lockFileFor(const QString& path)
 {
-    Content content;
-    content.ns = ns;
-    content.path = resolveFile(ns);
-    QFile file(content.path);
+    if (!m_file || m_file->path != path) {
+        m_content.reset();
+        m_file.emplace(path);
+        m_lockFile = std::make_shared<kavo::StoreLockFile>(kavo::StoreLockFile::pathFor(path));
+    }
+    return m_lockFile;
+}
+
+QCoro::Task<OfflineStore::Content*> OfflineStore::load(const QString& ns)
+{
+    const QString path = resolveFile(ns);
+    const std::shared_ptr<kavo::StoreLockFile> lock = lockFileFor(path);
+    // The generation is taken before the file, so that a save landing in between shows next time.
+    std::optional<std::uint64_t> generation = lock->generation();
+    std::optional<std::optional<QString>> entry;
+    if (m_content && m_content->ns == ns && generation && m_content->generation == generation && m_content->stamp) {
+        const std::optional<kavo::PathStamp> now = kavo::stampPath(*m_file);
+        if (now && *now == *m_content->stamp) {
+            if (!m_content->keyEntry)
+                co_return m_content.get();
+            // The key is asked for as a read of the file asks for it: an entry lost or changed since
+            // changes what the file reads as.
+            entry = co_await m_secureStore.read(keyEntryFor(ns));
+            if (*entry == m_content->keyEntry)
+                co_return m_content.get();
+        }
+    }
+    m_content.reset();
+    lock->recheck();
+    generation = lock->generation();
+    m_content = co_await readFile(ns, path, generation, std::move(entry));
+    co_return m_content.get();
+}
+
+QCoro::Task<OfflineStore::Content*> OfflineStore::loadCurrent(std::optional<QString> ns)
+{
+    if (!ns)
+        ns = co_await resolveNamespace();
+    co_return co_await load(*ns);
+}
+
+QCoro::Task<std::unique_ptr<OfflineStore::Content>> OfflineStore::readFile(QString ns, QString path,
+                                                                         std::optional<std::uint64_t> generation,
+                                                                         std::optional<std::optional<QString>> entry)
+{
+    auto content = std::make_unique<Content>();
+    content->ns = ns;
+    content->path = path;
+    content->generation = generation;
+    const std::optional<kavo::PathStamp> found = kavo::stampPath(*m_file);
+    if (found && !found->exists) {
+        content->stamp = found;
+        co_return content;
+    }
+    QFile file(path);
     if (!file.exists())
         co_return content;
     if (!file.open(QIODevice::ReadOnly))
         throw OfflineStoreError(readFailedText());
+    // Stamped before reading: a change while reading shows as a new stamp next time.
+    if (const std::optional<kavo::FileStamp> opened = kavo::stampOpenFile(file))
+        content->stamp = kavo::PathStamp{true, *opened};
     const QByteArray raw = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw OfflineStoreError(readFailedText());
@@ -296,51 +420,54 @@ QCoro::Task<OfflineStore::Content> OfflineStore::readEnvelope(const QString& ns)
     if (raw.trimmed().isEmpty())
         co_return content;
 
-    content.unreadable = true;
-    std::optional<QByteArray> cipherText, nonce, mac;
-    if (const auto parts = kavo::storetext::splitEnvelope(raw)) {
-        cipherText = base64Bytes(parts->cipherText);
-        nonce = base64Bytes(parts->nonce);
-        mac = base64Bytes(parts->mac);
-    } else {
-        // Any other layout of the envelope (white space, member order) goes through the general parser.
-        const std::optional<Json> envelope = json::parse(raw);
-        if (!envelope || !envelope->is_object())
-            co_return content;
-        cipherText = envelopeBytes(*envelope, "cipher_text");
-        nonce = envelopeBytes(*envelope, "nonce");
-        mac = envelopeBytes(*envelope, "mac");
-    }
+    content->unreadable = true;
+    const std::optional<Json> envelope = json::parse(raw);
+    if (!envelope || !envelope->is_object())
+        co_return content;
+    const std::optional<QByteArray> cipherText = envelopeBytes(*envelope, "cipher_text");
+    const std::optional<QByteArray> nonce = envelopeBytes(*envelope, "nonce");
+    const std::optional<QByteArray> mac = envelopeBytes(*envelope, "mac");
     if (!cipherText || !nonce || !mac || nonce->size() != Cipher::nonceSize || mac->size() != Cipher::tagSize)
         co_return content;
 
-    content.key = co_await readOrCreateKey(ns);
-    if (!content.key)
+    if (!entry)
+        entry = co_await m_secureStore.read(keyEntryFor(ns));
+    StoreKey key = co_await keyFromEntry(ns, std::move(*entry));
+    content->keyEntry = key.entry;
+    content->key = std::move(key.key);
+    if (!content->key)
         co_return content;
-    std::optional<QByteArray> plain = m_cipher->decrypt(*content.key, *nonce, *cipherText, *mac);
+    const std::optional<QByteArray> plain = m_cipher->decrypt(*content->key, *nonce, *cipherText, *mac);
     if (!plain)
         co_return content;
-    content.text = kavo::storetext::ContentText::split(*plain);
-    if (!content.text) {
-        std::optional<Json> map = json::parse(*plain);
-        if (!map || !map->is_object())
-            co_return content;
-        content.map = std::move(*map);
+    std::optional<Json> map = json::parse(*plain);
+    if (!map || !map->is_object())
+        co_return content;
+    content->members.reserve(map->size());
+    for (auto& [name, value] : map->items()) {
+        Member m;
+        m.name = name;
+        m.key = json::dump(Json(name));
+        m.value = std::move(value);
+        content->members.push_back(std::move(m));
     }
-    content.unreadable = false;
+    content->unreadable = false;
     co_return content;
 }
 
 QCoro::Task<void> OfflineStore::writeEnvelope(Content& content)
 {
-    if (!content.key)
-        content.key = co_await readOrCreateKey(content.ns);
+    if (!content.key) {
+        StoreKey key = co_await keyFromEntry(content.ns, co_await m_secureStore.read(keyEntryFor(content.ns)));
+        content.keyEntry = key.entry;
+        content.key = std::move(key.key);
+    }
     if (!content.key)
         throw OfflineStoreError(QStringLiteral("مفتاح تشفير البيانات المحلية المحفوظ غير صالح."));
 
     const QByteArray nonce = randomBytes(Cipher::nonceSize);
     const Cipher::Sealed sealed = m_cipher->encrypt(*content.key, nonce, content.plain());
-    const QByteArray text = kavo::storetext::joinEnvelope(nonce, sealed.cipherText, sealed.tag);
+    const QByteArray text = joinEnvelope(nonce, sealed.cipherText, sealed.tag);
 
     const QString folder = QFileInfo(content.path).absolutePath();
     if (!QDir().mkpath(folder))
@@ -360,6 +487,10 @@ QCoro::Task<void> OfflineStore::writeEnvelope(Content& content)
     if (!file.commit())
         throw OfflineStoreError(writeFailedText());
     content.unreadable = false;
+    // The new file is in place: raising the generation tells every other window. The lock is still
+    // held, so the file is the one just written.
+    content.generation = lockFileFor(content.path)->raise();
+    content.stamp = content.exact ? kavo::stampPath(*m_file) : std::nullopt;
 }
 
 QCoro::Task<QString> OfflineStore::currentNamespace()
@@ -367,19 +498,17 @@ QCoro::Task<QString> OfflineStore::currentNamespace()
     co_return co_await resolveNamespace();
 }
 
-QCoro::Task<OfflineStore::Content> OfflineStore::readForSave(std::optional<QString> ns)
-{
-    if (!ns)
-        ns = co_await resolveNamespace();
-    co_return co_await readEnvelope(*ns);
-}
-
 // Held from the read of a save to its rename, so that another client process on the same file
-// neither reads in between nor renames its own content over this one.
+// neither saves in between nor renames its own content over this one.
 class OfflineStore::FileLock {
 public:
-    explicit FileLock(const QString& path) : lock(path) {}
-    QLockFile lock;
+    explicit FileLock(std::shared_ptr<kavo::StoreLockFile> file) : m_file(std::move(file)) {}
+    ~FileLock() { m_file->unlock(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    std::shared_ptr<kavo::StoreLockFile> m_file;
 };
 
 QCoro::Task<std::unique_ptr<OfflineStore::FileLock>> OfflineStore::lockFile(const QString& ns)
@@ -387,41 +516,54 @@ QCoro::Task<std::unique_ptr<OfflineStore::FileLock>> OfflineStore::lockFile(cons
     const QString path = resolveFile(ns);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw OfflineStoreError(QStringLiteral("تعذر إنشاء مجلد البيانات المحلية."));
-    auto held = std::make_unique<FileLock>(path + QStringLiteral(".lock"));
-    // Polled from the event loop: a wait of the other process must not freeze this window. A lock
-    // left by a process that has ended is taken over by tryLock itself.
+    const std::shared_ptr<kavo::StoreLockFile> file = lockFileFor(path);
+    // Polled from the event loop: a wait of the other process must not freeze this window.
     const QDeadlineTimer deadline(m_lockTimeout);
-    while (!held->lock.tryLock(0)) {
-        if (held->lock.error() != QLockFile::LockFailedError)
+    for (;;) {
+        switch (file->tryLock()) {
+        case kavo::StoreLockFile::Attempt::taken:
+            co_return std::make_unique<FileLock>(file);
+        case kavo::StoreLockFile::Attempt::failed:
             throw OfflineStoreError(writeFailedText());
+        case kavo::StoreLockFile::Attempt::busy:
+            break;
+        }
         if (deadline.hasExpired())
             throw OfflineStoreError(lockBusyText());
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     }
-    co_return held;
 }
 
-QCoro::Task<Json> OfflineStore::readMember(const char* key, std::optional<QString> ns)
+QCoro::Task<void> OfflineStore::save(QString ns, std::function<bool(Content&)> change)
 {
-    Content content = co_await readForSave(std::move(ns));
-    co_return content.holding(key);
+    const auto fileLock = co_await lockFile(ns);
+    try {
+        Content* content = co_await load(ns);
+        if (change(*content))
+            co_await writeEnvelope(*content);
+    } catch (...) {
+        // The content in memory may be changed in part: the next operation reads the file again.
+        m_content.reset();
+        throw;
+    }
 }
 
 QCoro::Task<void> OfflineStore::saveEntry(const char* key, Json value)
 {
     const QString ns = co_await resolveNamespace();
-    const auto fileLock = co_await lockFile(ns);
-    Content content = co_await readForSave(ns);
-    content.put(key, value);
-    content.put(std::string(key) + "_synced_at", Json(kavo::nowLocalTimeText().toStdString()));
-    co_await writeEnvelope(content);
+    const std::string stampKey = std::string(key) + "_synced_at";
+    co_await save(ns, [&](Content& content) {
+        content.put(key, value);
+        content.put(stampKey, Json(kavo::nowLocalTimeText().toStdString()));
+        return true;
+    });
 }
 
 QCoro::Task<QList<ProductEntity>> OfflineStore::readProducts(QString search)
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readMember("products");
-    QList<ProductEntity> products = json::readList(map, "products", &ProductEntity::fromJson);
+    Content& content = *co_await loadCurrent(std::nullopt);
+    QList<ProductEntity> products = content.records(content.products, "products", &ProductEntity::fromJson);
     products.removeIf([&](const ProductEntity& p) {
         return !matchesSearch(search, {&p.name, &p.sku, &p.warehouseName});
     });
@@ -431,8 +573,8 @@ QCoro::Task<QList<ProductEntity>> OfflineStore::readProducts(QString search)
 QCoro::Task<QList<ClientEntity>> OfflineStore::readClients(QString search)
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readMember("clients");
-    QList<ClientEntity> clients = json::readList(map, "clients", &ClientEntity::fromJson);
+    Content& content = *co_await loadCurrent(std::nullopt);
+    QList<ClientEntity> clients = content.records(content.clients, "clients", &ClientEntity::fromJson);
     clients.removeIf([&](const ClientEntity& c) { return !matchesSearch(search, {&c.name, &c.phone, &c.email}); });
     co_return clients;
 }
@@ -440,18 +582,24 @@ QCoro::Task<QList<ClientEntity>> OfflineStore::readClients(QString search)
 QCoro::Task<QList<CashAccountEntity>> OfflineStore::readCashAccounts()
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readMember("cash_accounts");
-    co_return json::readList(map, "cash_accounts", &CashAccountEntity::fromJson);
+    Content& content = *co_await loadCurrent(std::nullopt);
+    QList<CashAccountEntity> accounts = content.records(content.cashAccounts, "cash_accounts", &CashAccountEntity::fromJson);
+    co_return accounts;
 }
 
 QCoro::Task<std::optional<DashboardData>> OfflineStore::readDashboard()
 {
     auto guard = co_await m_lock.lock();
-    const Json map = co_await readMember("dashboard");
-    const auto it = map.find("dashboard");
-    if (it == map.end() || !it->is_object())
-        co_return std::nullopt;
-    co_return DashboardData::fromJson(*it);
+    Content& content = *co_await loadCurrent(std::nullopt);
+    if (!content.dashboard) {
+        const Json* value = content.value("dashboard");
+        if (value && value->is_object())
+            content.dashboard.emplace(DashboardData::fromJson(*value));
+        else
+            content.dashboard.emplace(std::nullopt);
+    }
+    std::optional<DashboardData> dashboard = *content.dashboard;
+    co_return dashboard;
 }
 
 QCoro::Task<void> OfflineStore::saveProducts(QList<ProductEntity> products)
@@ -481,120 +629,78 @@ QCoro::Task<void> OfflineStore::saveDashboard(DashboardData dashboard)
 QCoro::Task<QList<QueuedSyncOperation>> OfflineStore::readQueuedOperations(std::optional<QString> ns)
 {
     auto guard = co_await m_lock.lock();
-    Json map = co_await readMember(queueKey, std::move(ns));
-    QList<QueuedSyncOperation> queue = takeQueue(map);
-    // Equal creation times fall back to the local id, so replay order never depends on storage order.
-    std::stable_sort(queue.begin(), queue.end(), [](const QueuedSyncOperation& a, const QueuedSyncOperation& b) {
-        if (a.createdAt != b.createdAt)
-            return a.createdAt < b.createdAt;
-        return a.localId < b.localId;
-    });
+    Content& content = *co_await loadCurrent(std::move(ns));
+    // A copy: co_return moves from what it is given, and the list in memory stays.
+    QList<QueuedSyncOperation> queue = content.queueRecords().sorted;
     co_return queue;
 }
 
 OfflineStore::Rewrite OfflineStore::rewriteQueue(Content& content, const std::optional<QString>& dropId,
-                                                const QList<QueuedSyncOperation>& replacements, bool appendAlways)
+                                                const QList<QueuedSyncOperation>& replacements, bool appendAlways,
+                                                bool writeAlways)
 {
+    Queue& queue = content.queueRecords();
     Rewrite result;
     result.stored.fill(false, replacements.size());
-    // Where an operation of this id (UTF-8, as the file holds it) goes: -1 dropped for dropId, n
-    // replaced by replacements[n].
-    const QByteArray dropUtf8 = dropId ? dropId->toUtf8() : QByteArray();
-    QList<QByteArray> replacementUtf8;
+    // Where an operation of this id goes: -1 dropped for dropId, n replaced by replacements[n].
+    const std::optional<QString> drop = dropId ? std::optional(storedId(*dropId)) : std::nullopt;
+    QList<QString> replacementIds;
     for (const QueuedSyncOperation& op : replacements)
-        replacementUtf8.push_back(op.localId.toUtf8());
-    auto fate = [&](QByteArrayView id) -> std::optional<qsizetype> {
-        if (dropId && id == dropUtf8)
+        replacementIds.push_back(storedId(op.localId));
+    auto fate = [&](const QString& id) -> std::optional<qsizetype> {
+        if (drop && id == *drop)
             return -1;
-        for (qsizetype i = 0; i < replacementUtf8.size(); ++i) {
-            if (id == replacementUtf8[i])
-                return i;
-        }
-        return std::nullopt;
-    };
-    auto note = [&](qsizetype which) {
-        if (which < 0)
-            result.dropped = true;
-        else
-            result.stored[which] = true;
+        const qsizetype at = replacementIds.indexOf(id);
+        return at < 0 ? std::nullopt : std::optional(at);
     };
 
-    std::optional<std::vector<QByteArrayView>> elements;
-    if (content.text) {
-        if (const std::optional<QByteArrayView> raw = content.text->find(queueKey)) {
-            if (*raw != "null")
-                elements = kavo::storetext::splitArray(*raw);
-        } else {
-            elements.emplace();
-        }
-        if (!elements)
-            content.generalize();
-    }
-    if (!content.text) {
-        QList<QueuedSyncOperation> queue = storedQueue(content.map);
-        queue.removeIf([&](const QueuedSyncOperation& op) {
-            const auto which = fate(op.localId.toUtf8());
-            if (which)
-                note(*which);
-            return which.has_value();
-        });
-        for (qsizetype i = 0; i < replacements.size(); ++i) {
-            if (appendAlways || result.stored[i])
-                queue.push_back(replacements[i]);
-        }
-        Json list = Json::array();
-        for (const QueuedSyncOperation& op : queue)
-            list.push_back(op.toJson());
-        content.map[queueKey] = std::move(list);
-        return result;
-    }
-
-    // Operations already in the written form keep their bytes; any other goes through fromJson and
-    // toJson as a whole read would, failing the save the same way on a bad element.
-    std::deque<QByteArray> rewritten; // stable addresses for the views below
-    std::vector<QByteArrayView> kept;
-    kept.reserve(elements->size() + std::size_t(replacements.size()));
-    for (const QByteArrayView element : *elements) {
-        if (const std::optional<QByteArrayView> id = keptOperationId(element)) {
-            const auto which = fate(*id);
-            if (which)
-                note(*which);
+    std::vector<bool> leaves(std::size_t(queue.ids.size()), false);
+    for (qsizetype i = 0; i < queue.ids.size(); ++i) {
+        if (const auto which = fate(queue.ids[i])) {
+            leaves[std::size_t(i)] = true;
+            if (*which < 0)
+                result.dropped = true;
             else
-                kept.push_back(element);
-            continue;
+                result.stored[*which] = true;
         }
-        std::optional<Json> value = kavo::storetext::parse(element);
-        if (!value)
-            value = json::parse(element.toByteArray());
-        if (!value || !value->is_object())
-            throw kavo::JsonReadError(QString::fromUtf8(queueKey));
-        const QueuedSyncOperation op = QueuedSyncOperation::fromJson(*value);
-        if (const auto which = fate(op.localId.toUtf8())) {
-            note(*which);
-            continue;
-        }
-        rewritten.push_back(json::dump(op.toJson()));
-        kept.push_back(rewritten.back());
     }
+    result.changed = writeAlways || result.dropped || result.stored.contains(true);
+    if (!result.changed)
+        return result;
+
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < queue.ids.size(); ++i) {
+        if (leaves[std::size_t(i)])
+            continue;
+        if (kept != i) {
+            queue.ids[kept] = std::move(queue.ids[i]);
+            queue.texts[kept] = std::move(queue.texts[i]);
+        }
+        ++kept;
+    }
+    queue.ids.resize(kept);
+    queue.texts.resize(kept);
+    queue.sorted.removeIf([&](const QueuedSyncOperation& op) { return fate(op.localId).has_value(); });
+
+    // Each new operation is kept as the file will read it back; it reads after every stored
+    // operation of the same time and id, as a stable sort places the last one stored.
     for (qsizetype i = 0; i < replacements.size(); ++i) {
-        if (appendAlways || result.stored[i]) {
-            rewritten.push_back(json::dump(replacements[i].toJson()));
-            kept.push_back(rewritten.back());
-        }
+        if (!appendAlways && !result.stored[i])
+            continue;
+        QByteArray text = json::dump(replacements[i].toJson());
+        const std::optional<Json> read = json::parse(text);
+        QueuedSyncOperation op = read ? QueuedSyncOperation::fromJson(*read) : replacements[i];
+        if (!read)
+            content.exact = false;
+        queue.ids.push_back(op.localId);
+        queue.texts.push_back(std::move(text));
+        const auto at = std::upper_bound(queue.sorted.begin(), queue.sorted.end(), op, readsBefore);
+        queue.sorted.insert(at, std::move(op));
     }
-    qsizetype size = 2;
-    for (const QByteArrayView e : kept)
-        size += e.size() + 1;
-    QByteArray list;
-    list.reserve(size);
-    list += '[';
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i)
-            list += ',';
-        list += kept[i];
-    }
-    list += ']';
-    content.text->set(queueKey, std::move(list));
+    queue.rewritten = true;
+    Member& member = content.slot(queueKey);
+    member.value = Json();
+    member.text = QByteArray();
     return result;
 }
 
@@ -603,12 +709,9 @@ QCoro::Task<void> OfflineStore::saveQueuedOperation(QueuedSyncOperation operatio
     auto guard = co_await m_lock.lock();
     if (!ns)
         ns = co_await resolveNamespace();
-    const auto fileLock = co_await lockFile(*ns);
-    Content content = co_await readForSave(ns);
     QList<QueuedSyncOperation> appended;
     appended.push_back(std::move(operation));
-    rewriteQueue(content, std::nullopt, appended, true);
-    co_await writeEnvelope(content);
+    co_await save(*ns, [&](Content& content) { return rewriteQueue(content, std::nullopt, appended, true, true).changed; });
 }
 
 QCoro::Task<bool> OfflineStore::updateQueuedOperation(QueuedSyncOperation operation, std::optional<QString> ns)
@@ -624,11 +727,8 @@ QCoro::Task<void> OfflineStore::removeQueuedOperation(QString localId, std::opti
     auto guard = co_await m_lock.lock();
     if (!ns)
         ns = co_await resolveNamespace();
-    const auto fileLock = co_await lockFile(*ns);
-    Content content = co_await readForSave(ns);
     // An id that is not stored still rewrites the file, with the same queue.
-    rewriteQueue(content, localId, {}, false);
-    co_await writeEnvelope(content);
+    co_await save(*ns, [&](Content& content) { return rewriteQueue(content, localId, {}, false, true).changed; });
 }
 
 QCoro::Task<QList<bool>> OfflineStore::changeQueuedOperations(std::optional<QString> removeId,
@@ -638,12 +738,13 @@ QCoro::Task<QList<bool>> OfflineStore::changeQueuedOperations(std::optional<QStr
     auto guard = co_await m_lock.lock();
     if (!ns)
         ns = co_await resolveNamespace();
-    const auto fileLock = co_await lockFile(*ns);
-    Content content = co_await readForSave(ns);
-    const Rewrite change = rewriteQueue(content, removeId, updates, false);
-    if (change.dropped || change.stored.contains(true))
-        co_await writeEnvelope(content);
-    co_return change.stored;
+    QList<bool> stored;
+    co_await save(*ns, [&](Content& content) {
+        const Rewrite change = rewriteQueue(content, removeId, updates, false, false);
+        stored = change.stored;
+        return change.changed;
+    });
+    co_return stored;
 }
 
 QString OfflineStore::generateLocalId()

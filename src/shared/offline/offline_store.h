@@ -5,14 +5,18 @@
 #include "shared/models/json_read.h"
 #include "shared/offline/async_fifo_lock.h"
 #include "shared/offline/offline_models.h"
+#include "shared/offline/store_lock.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct CashAccountEntity;
 struct ClientEntity;
@@ -29,10 +33,12 @@ public:
 };
 
 // The one local data store: cached reference data and the queue of operations entered offline, in
-// one AES-256-GCM encrypted file per remembered login code. Nothing is kept in memory between
-// calls; every operation reads the whole file and every save rewrites it. Operations run one at a
-// time in call order, so concurrent saves never lose each other's keys or queued operations; a
-// lock file beside the store file does the same between client processes.
+// one AES-256-GCM encrypted file per remembered login code. Every save rewrites the whole file.
+// The content of the last file read or written stays in memory and answers the next operation
+// while that file is unchanged (the same generation in the lock file beside it, the same identity,
+// size and time), so a read of an unchanged file costs a look at the file, and a save the writing
+// alone. Operations run one at a time in call order, so concurrent saves never lose each other's
+// keys or queued operations; the lock file does the same between client processes.
 class OfflineStore {
 public:
     OfflineStore(SecureStore& secureStore, AuthStorage& authStorage, DocumentsFolder& documents,
@@ -81,28 +87,41 @@ public:
     QString generateLocalId();
 
 private:
+    struct Member;
+    struct Queue;
     struct Content;
+    struct StoreKey {
+        std::optional<QByteArray> key; // nullopt: the entry holds no valid key
+        QString entry;                 // the entry's text as it now stands
+    };
 
     QCoro::Task<QString> resolveNamespace();
     QString resolveFile(const QString& ns) const;
-    QCoro::Task<std::optional<QByteArray>> readOrCreateKey(const QString& ns);
+    // The key from the key entry as read (nullopt: absent), minting one when there is none.
+    QCoro::Task<StoreKey> keyFromEntry(const QString& ns, std::optional<QString> entry);
     QByteArray randomBytes(int count);
-    QCoro::Task<Content> readEnvelope(const QString& ns);
+    // The content of the namespace's file: the one in memory while the file is unchanged, else
+    // read anew (and kept).
+    QCoro::Task<Content*> load(const QString& ns);
+    QCoro::Task<Content*> loadCurrent(std::optional<QString> ns);
+    QCoro::Task<std::unique_ptr<Content>> readFile(QString ns, QString path, std::optional<std::uint64_t> generation,
+                                                   std::optional<std::optional<QString>> entry);
     QCoro::Task<void> writeEnvelope(Content& content);
-    QCoro::Task<Content> readForSave(std::optional<QString> ns = std::nullopt);
-    // An object holding only that member of the content map (nothing when it is absent).
-    QCoro::Task<Json> readMember(const char* key, std::optional<QString> ns = std::nullopt);
+    // One save under the file lock: `change` edits the content and answers whether to write it.
+    QCoro::Task<void> save(QString ns, std::function<bool(Content&)> change);
     // Drops every operation stored under `dropId` (when given) or under the local_id of one of
     // `replacements`, then appends each replacement whose id was stored (each one, when
-    // `appendAlways`).
+    // `appendAlways`). Nothing changes unless `writeAlways` or something was dropped or stored.
     struct Rewrite {
         bool dropped = false;  // something stored under dropId
         QList<bool> stored;    // for each replacement, whether its id was stored
+        bool changed = false;  // the queue was rewritten and the file must be written
     };
     static Rewrite rewriteQueue(Content& content, const std::optional<QString>& dropId,
-                                const QList<QueuedSyncOperation>& replacements, bool appendAlways);
+                                const QList<QueuedSyncOperation>& replacements, bool appendAlways, bool writeAlways);
     QCoro::Task<void> saveEntry(const char* key, Json value);
     class FileLock;
+    std::shared_ptr<kavo::StoreLockFile> lockFileFor(const QString& path);
     QCoro::Task<std::unique_ptr<FileLock>> lockFile(const QString& ns);
 
     SecureStore& m_secureStore;
@@ -111,6 +130,12 @@ private:
     std::unique_ptr<Cipher> m_cipher;
     AsyncFifoLock m_lock;
     std::chrono::milliseconds m_lockTimeout{10000};
+    // The remembered code last seen and its namespace.
+    std::optional<std::pair<std::optional<QString>, QString>> m_namespace;
+    // The store file last used, its lock file and, while it is unchanged, its content.
+    std::optional<kavo::NativePath> m_file;
+    std::shared_ptr<kavo::StoreLockFile> m_lockFile;
+    std::unique_ptr<Content> m_content;
 };
 
 // Defined apart from the store so that code using the class alone does not pull in the platform.

@@ -9,6 +9,7 @@
 #include "shared/models/party_records.h"
 #include "shared/offline/offline_serializers.h"
 #include "shared/offline/offline_store.h"
+#include "shared/offline/store_lock.h"
 #include "shared/storage/auth_storage.h"
 #include "support/test_services.h"
 
@@ -16,7 +17,6 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <utility>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -47,15 +48,44 @@ public:
     }
 };
 
+// The real cipher, counting its decryptions (a read that finds the file unchanged decrypts
+// nothing), and able to fail its next encryption.
+struct CipherLog {
+    int decrypts = 0;
+    bool failNextEncrypt = false;
+};
+
+class CountingCipher : public AesGcmCipher {
+public:
+    explicit CountingCipher(CipherLog& log) : m_log(log) {}
+    Sealed encrypt(const QByteArray& key, const QByteArray& nonce, const QByteArray& plain) override
+    {
+        if (std::exchange(m_log.failNextEncrypt, false))
+            throw CipherError(QStringLiteral("encryption failed"));
+        return AesGcmCipher::encrypt(key, nonce, plain);
+    }
+    std::optional<QByteArray> decrypt(const QByteArray& key, const QByteArray& nonce, const QByteArray& cipherText,
+                                      const QByteArray& tag) override
+    {
+        ++m_log.decrypts;
+        return AesGcmCipher::decrypt(key, nonce, cipherText, tag);
+    }
+
+private:
+    CipherLog& m_log;
+};
+
 struct Env {
     QTemporaryDir tmp;
     SlowSecureStore secure;
     AuthStorage auth{secure};
     FixedDocumentsFolder docs;
+    CipherLog cipher;
     OfflineStore store;
 
     explicit Env(std::optional<QString> code = std::nullopt)
-        : docs(tmp.path() + QStringLiteral("/Documents")), store(secure, auth, docs, std::make_unique<AesGcmCipher>())
+        : docs(tmp.path() + QStringLiteral("/Documents")),
+          store(secure, auth, docs, std::make_unique<CountingCipher>(cipher))
     {
         if (code) {
             secure.values.insert(QStringLiteral("login_code"), *code);
@@ -151,6 +181,39 @@ QString idText(const QList<T>& records)
     for (const T& r : records)
         ids << QString::number(r.id);
     return ids.join(u',');
+}
+
+// Another window of the client: its own store on the same documents folder and secure store.
+struct Window {
+    AuthStorage auth;
+    CipherLog cipher;
+    OfflineStore store;
+    explicit Window(Env& env)
+        : auth(env.secure), store(env.secure, auth, env.docs, std::make_unique<CountingCipher>(cipher))
+    {
+    }
+};
+
+template <class T, class ToJson>
+Json listOf(const QList<T>& records, ToJson toJson)
+{
+    Json list = Json::array();
+    for (const T& r : records)
+        list.push_back(toJson(r));
+    return list;
+}
+
+// Everything the store answers, as one text.
+QByteArray everything(OfflineStore& store)
+{
+    Json all = Json::object();
+    all["products"] = listOf(awaitTask(store.readProducts()), &productEntityToJson);
+    all["clients"] = listOf(awaitTask(store.readClients()), &clientEntityToJson);
+    all["cash_accounts"] = listOf(awaitTask(store.readCashAccounts()), &cashAccountEntityToJson);
+    const std::optional<DashboardData> dashboard = awaitTask(store.readDashboard());
+    all["dashboard"] = dashboard ? dashboardDataToJson(*dashboard) : Json();
+    all["queue"] = listOf(awaitTask(store.readQueuedOperations()), [](const QueuedSyncOperation& op) { return op.toJson(); });
+    return kavo::json::dump(all);
 }
 
 // Child mode of this binary: saves `count` operations named `prefix`-n into `dir`, one after another.
@@ -778,8 +841,8 @@ private Q_SLOTS:
         awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         const QByteArray before = env.bytes();
         env.store.setLockTimeout(std::chrono::milliseconds(200));
-        QLockFile other(env.file() + QStringLiteral(".lock"));
-        QVERIFY(other.tryLock(0));
+        kavo::StoreLockFile other(kavo::StoreLockFile::pathFor(env.file()));
+        QCOMPARE(other.tryLock(), kavo::StoreLockFile::Attempt::taken);
         QElapsedTimer waited;
         waited.start();
         try {
@@ -937,6 +1000,8 @@ private Q_SLOTS:
         QVERIFY(after);
         QCOMPARE(after->plain, before->plain);
         QCOMPARE(env.bytes(), sealEnvelope(env.key(), after->plain, after->nonce));
+        Window fresh(env);
+        QCOMPARE(everything(env.store), everything(fresh.store));
 
         // Replacing an operation rewrites only that one; the rest keep their bytes.
         QueuedSyncOperation changed = queue.front();
@@ -948,6 +1013,7 @@ private Q_SLOTS:
         ops.erase(ops.begin());
         ops.push_back(changed.toJson());
         QCOMPARE(openEnvelopeFile(env.file(), env.key())->plain, kavo::json::dump(expected));
+        QCOMPARE(everything(env.store), everything(fresh.store));
     }
 
     // Envelopes and contents in layouts this client does not write read by their meaning, and the
@@ -977,9 +1043,13 @@ private Q_SLOTS:
         QTest::newRow("local id escaped") << "compact"
                                           << QByteArray(R"({"queued_operations":[)" + op + R"(,{"local_id":"\u0064"}]})")
                                           << "d";
-        // Members a save does not change keep their text, numbers written in another form included.
+        QTest::newRow("envelope with another member") << "extra member" << compact << "b";
+        QTest::newRow("content key given twice")
+            << "compact" << QByteArray(R"({"products":[{"id":1}],"queued_operations":[)" + op + R"(],"products":[{"id":2}]})")
+            << "x";
+        // Members a save does not change are read by their meaning and written as the writer writes them.
         QTest::newRow("numbers written otherwise")
-            << "compact" << QByteArray(R"({"dashboard":{"cards":{"a":1E2,"b":0.50}},"queued_operations":[]})") << "keep";
+            << "compact" << QByteArray(R"({"dashboard":{"cards":{"a":1E2,"b":0.50}},"queued_operations":[]})") << "x";
     }
 
     void otherLayoutsReadAndRewriteAsBefore()
@@ -998,6 +1068,9 @@ private Q_SLOTS:
             for (const char* k : {"mac", "cipher_text", "nonce"})
                 other[k] = sealed[k];
             file = QByteArray::fromStdString(other.dump());
+        } else if (envelope == u"extra member") {
+            sealed["version"] = 2;
+            file = QByteArray::fromStdString(sealed.dump());
         } else if (envelope == u"escaped") {
             // The first character of the mac written as a \u escape.
             file = QByteArray::fromStdString(sealed.dump());
@@ -1028,8 +1101,141 @@ private Q_SLOTS:
         rewritten["queued_operations"] = dumped(kept);
         const auto opened = openEnvelopeFile(env.file(), env.key());
         QVERIFY(opened);
-        QCOMPARE(opened->plain, drop == u"keep" ? content : kavo::json::dump(rewritten));
+        QCOMPARE(opened->plain, kavo::json::dump(rewritten));
         QCOMPARE(env.bytes(), sealEnvelope(env.key(), opened->plain, opened->nonce));
+    }
+
+    // The content of the last read or write answers while the file is unchanged: neither reads
+    // nor saves decrypt it again, and the answers are those of a store that reads the file anew.
+    void unchangedFileIsNotDecryptedAgain()
+    {
+        Env env;
+        DashboardData dashboard;
+        dashboard.companyName = u"شركة"_s;
+        dashboard.cards = Json::parse(R"({"sales":2.0,"count":3})");
+        awaitTask(env.store.saveProducts({product(1, "Pen", "P1", "Main"), product(2, "Ink", "I2", "Side")}));
+        awaitTask(env.store.saveDashboard(dashboard));
+        awaitTask(env.store.saveQueuedOperation(saleOp(u"a"_s)));
+        awaitTask(env.store.saveQueuedOperation(saleOp(u"b"_s, u"2024-05-01T09:00:00.000"_s)));
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), (QStringList{u"b"_s, u"a"_s}));
+        QCOMPARE(idText(awaitTask(env.store.readProducts(u"ink"_s))), u"2"_s);
+        QVERIFY(awaitTask(env.store.changeQueuedOperations(u"a"_s, {saleOp(u"b"_s).copyWith(QueueStatus::syncing, u"2024-05-02T00:00:00.000"_s)}))
+                    .front());
+        QCOMPARE(env.cipher.decrypts, 0);
+
+        Window fresh(env);
+        QCOMPARE(everything(env.store), everything(fresh.store));
+        QCOMPARE(env.cipher.decrypts, 0);
+        // A store that starts on the file decrypts it once, for all its calls.
+        QCOMPARE(fresh.cipher.decrypts, 1);
+        awaitTask(fresh.store.saveQueuedOperation(saleOp(u"c"_s)));
+        QCOMPARE(fresh.cipher.decrypts, 1);
+        // Its save is a change of the file for the first store, which reads it once.
+        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), (QStringList{u"b"_s, u"c"_s}));
+        QCOMPARE(everything(env.store), everything(fresh.store));
+        QCOMPARE(env.cipher.decrypts, 1);
+    }
+
+    // Another window's saves are always seen, however closely they follow each other: here each
+    // replaces the operation by one of the same length, so the file keeps its size, and two saves
+    // come between reads, so a file number freed by the first can come back with the second.
+    void savesOfAnotherWindowAreAlwaysSeen()
+    {
+        Env env;
+        Window other(env);
+        const auto marked = [](int attempts) {
+            return saleOp(u"x"_s).copyWith(QueueStatus::queued, u"2024-05-02T00:00:00.000"_s, {.attempts = attempts});
+        };
+        awaitTask(env.store.saveQueuedOperation(marked(0)));
+        const qint64 size = QFileInfo(env.file()).size();
+        for (int round = 1; round <= 12; ++round) {
+            OfflineStore& writer = round % 2 ? other.store : env.store;
+            OfflineStore& reader = round % 2 ? env.store : other.store;
+            QCOMPARE(awaitTask(reader.readQueuedOperations()).size(), 1);
+            awaitTask(writer.saveQueuedOperation(marked(9)));
+            awaitTask(writer.saveQueuedOperation(marked(round % 9)));
+            QCOMPARE(QFileInfo(env.file()).size(), size);
+            const QList<QueuedSyncOperation> seen = awaitTask(reader.readQueuedOperations());
+            QCOMPARE(seen.size(), 1);
+            QCOMPARE(seen.front().attempts, round % 9);
+        }
+    }
+
+    // A file changed in place with its size and time kept as they were looks unchanged; the
+    // generation that every save raises in the lock file beside it tells it apart.
+    void changeKeepingSizeAndTimeIsSeenThroughTheGeneration()
+    {
+        Env env;
+        awaitTask(env.store.saveQueuedOperation(saleOp(u"a"_s)));
+        // A time in whole milliseconds, which the file keeps exactly when set again.
+        const QDateTime time = QDateTime::currentDateTime().addSecs(-60);
+        const auto setTime = [&] {
+            QFile f(env.file());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        setTime();
+        QCOMPARE(awaitTask(env.store.readQueuedOperations()).front().attempts, 0);
+        QCOMPARE(env.cipher.decrypts, 1); // the new time was a change
+
+        const auto opened = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(opened);
+        QByteArray plain = opened->plain;
+        QVERIFY(plain.contains("\"attempts\":0"));
+        plain.replace("\"attempts\":0", "\"attempts\":7");
+        const QByteArray changed = sealEnvelope(env.key(), plain, AesGcmCipher().randomBytes(12));
+        QCOMPARE(changed.size(), env.bytes().size());
+        {
+            QFile f(env.file());
+            QVERIFY(f.open(QIODevice::ReadWrite)); // in place: the same file, written over
+            QCOMPARE(f.write(changed), changed.size());
+        }
+        setTime();
+        QCOMPARE(awaitTask(env.store.readQueuedOperations()).front().attempts, 0);
+        QCOMPARE(env.cipher.decrypts, 1);
+
+        // What a save of another window does once its file is in place.
+        kavo::StoreLockFile lock(kavo::StoreLockFile::pathFor(env.file()));
+        QCOMPARE(lock.tryLock(), kavo::StoreLockFile::Attempt::taken);
+        QVERIFY(lock.raise());
+        lock.unlock();
+        QCOMPARE(awaitTask(env.store.readQueuedOperations()).front().attempts, 7);
+        QCOMPARE(env.cipher.decrypts, 2);
+    }
+
+    // A save that fails after the content in memory was changed leaves no trace there: the next
+    // read answers what the file holds.
+    void failedSaveLeavesNothingInMemory_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("queue an operation") << "queue";
+        QTest::newRow("remove an operation") << "remove";
+        QTest::newRow("replay step") << "replay";
+        QTest::newRow("cached list") << "products";
+    }
+
+    void failedSaveLeavesNothingInMemory()
+    {
+        QFETCH(QString, save);
+        Env env;
+        awaitTask(env.store.saveQueuedOperation(saleOp(u"a"_s)));
+        const QByteArray before = everything(env.store);
+        const QByteArray file = env.bytes();
+        env.cipher.failNextEncrypt = true;
+        try {
+            if (save == u"queue")
+                awaitTask(env.store.saveQueuedOperation(saleOp(u"b"_s)));
+            else if (save == u"remove")
+                awaitTask(env.store.removeQueuedOperation(u"a"_s));
+            else if (save == u"replay")
+                awaitTask(env.store.changeQueuedOperations(u"a"_s, {}));
+            else
+                awaitTask(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
+            QFAIL("the save did not fail");
+        } catch (const CipherError&) {
+        }
+        QCOMPARE(env.bytes(), file);
+        QCOMPARE(everything(env.store), before);
     }
 
     void generateLocalIdTouchesNothing()
