@@ -8,7 +8,7 @@
 #include "shared/models/oversight_records.h"
 #include "shared/models/party_records.h"
 #include "shared/offline/offline_serializers.h"
-#include "shared/offline/store_lock.h"
+#include "platform/store_lock.h"
 #include "shared/storage/auth_storage.h"
 
 #include <QCoro/QCoroTimer>

@@ -5,7 +5,7 @@
 #include "shared/models/json_read.h"
 #include "shared/offline/async_fifo_lock.h"
 #include "shared/offline/offline_models.h"
-#include "shared/offline/store_lock.h"
+#include "platform/store_lock.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

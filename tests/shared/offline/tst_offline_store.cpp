@@ -9,7 +9,7 @@
 #include "shared/models/party_records.h"
 #include "shared/offline/offline_serializers.h"
 #include "shared/offline/offline_store.h"
-#include "shared/offline/store_lock.h"
+#include "platform/store_lock.h"
 #include "shared/storage/auth_storage.h"
 #include "support/test_services.h"
 

@@ -1,4 +1,4 @@
-#include "shared/offline/store_lock.h"
+#include "platform/store_lock.h"
 
 #include <QDir>
 #include <QFileInfo>
