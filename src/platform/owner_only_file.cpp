@@ -1,6 +1,7 @@
 #include "platform/owner_only_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -94,20 +95,30 @@ void writeOwnerOnlyFile(const QString& path, const QByteArray& content)
     // at the path (a file others may read, or a link to somewhere else) is replaced, never
     // written through, and nobody sees a half-written file.
     const QFileInfo target(path);
-    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
-    // The file is private before anything is written into it.
-    bool written = part.open() && keepToOwner(part)
-        && part.write(content) == content.size() && flushToDisk(part);
-    part.close();
+    QString partName;
+    bool written = false;
+    {
+        QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
+        // The file is private before anything is written into it.
+        written = part.open() && keepToOwner(part) && part.write(content) == content.size() && flushToDisk(part);
+        if (part.isOpen()) {
+            partName = part.fileName();
+            part.setAutoRemove(false); // renamed or removed below
+        }
+        // A temporary file keeps its handle through close(); only its end releases it. Windows
+        // renames no file that is still open without delete sharing.
+    }
     if (written) {
         std::error_code error;
-        std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
+        std::filesystem::rename(std::filesystem::path(partName.toStdU16String()),
                                 std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
         written = !error;
     }
-    if (!written)
+    if (!written) {
+        if (!partName.isEmpty())
+            QFile::remove(partName);
         throw FileWriteError(QStringLiteral("تعذر حفظ الملف في ") + path + QStringLiteral("."));
-    part.setAutoRemove(false); // it is the target now
+    }
 }
 
 } // namespace kavo

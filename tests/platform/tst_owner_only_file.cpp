@@ -1,5 +1,6 @@
 #include "platform/owner_only_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -117,6 +118,18 @@ private Q_SLOTS:
             QVERIFY(e.message().startsWith(u"تعذر حفظ الملف في "_s));
         }
         QVERIFY(threw);
+    }
+
+    // The rename is the step that fails here: the written part must not stay behind.
+    void aFailedReplaceLeavesNoPartBehind()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"backup.sql"_s);
+        QVERIFY(QDir(dir.path()).mkdir(u"backup.sql"_s));
+        QVERIFY_THROWS_EXCEPTION(kavo::FileWriteError, kavo::writeOwnerOnlyFile(path, "x"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"backup.sql"_s});
+        QVERIFY(QFileInfo(path).isDir());
     }
 };
 
