@@ -10,7 +10,6 @@
 //   client.restart();                     // a new process: new container, same secrets and files
 
 #include "app/kavo_app.h"
-#include "features/auth/auth_controller.h"
 #include "features/auth/presentation/login_page.h"
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
@@ -20,6 +19,7 @@
 #include "shared/di/provider_container.h"
 #include "shared/navigation/app_router_provider.h"
 #include "shared/network/http_client.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/update/app_update_controller.h"

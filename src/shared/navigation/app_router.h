@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/auth/auth_state.h"
 #include "shared/navigation/navigator.h"
 #include "shared/navigation/route_table.h"
+#include "shared/session/auth_state.h"
 #include "shared/update/app_update_state.h"
 
 #include <QObject>

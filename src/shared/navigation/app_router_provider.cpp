@@ -1,7 +1,7 @@
 #include "shared/navigation/app_router_provider.h"
 
-#include "features/auth/auth_controller.h"
 #include "shared/navigation/redirect_rule.h"
+#include "shared/session/auth_controller.h"
 #include "shared/update/app_update_controller.h"
 
 #include <memory>

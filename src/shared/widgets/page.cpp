@@ -1,8 +1,8 @@
 #include "shared/widgets/page.h"
 
-#include "features/auth/auth_controller.h"
 #include "shared/di/state_holder.h"
 #include "shared/errors/error_text.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/snack_bar.h"

@@ -1,12 +1,12 @@
 #include "features/cash/presentation/cash_accounts_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_dialogs.h"
 #include "features/cash/presentation/cash_widgets.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"

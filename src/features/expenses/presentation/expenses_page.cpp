@@ -1,11 +1,11 @@
 #include "features/expenses/presentation/expenses_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/expenses/expenses_repository.h"
 #include "features/invoices/presentation/invoice_list_cards.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"

@@ -1,9 +1,9 @@
 #include "features/invoices/presentation/invoice_list_page.h"
 
 #include "features/invoices/presentation/invoice_list_cards.h"
-#include "features/auth/auth_controller.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
