@@ -1,3 +1,4 @@
+#include "app/router_view.h"
 #include "shared/auth/permissions.h"
 #include "shared/di/state_holder.h"
 #include "shared/offline/offline_models.h"
@@ -5,7 +6,6 @@
 #include "shared/update/app_update_state.h"
 #include "shared/navigation/app_router.h"
 #include "shared/navigation/pending_result.h"
-#include "shared/navigation/router_view.h"
 #include "shared/scanner/barcode_scanner_page.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"

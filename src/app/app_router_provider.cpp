@@ -1,4 +1,4 @@
-#include "shared/navigation/app_router_provider.h"
+#include "app/app_router_provider.h"
 
 #include "shared/navigation/redirect_rule.h"
 #include "shared/session/auth_controller.h"
