@@ -1,3 +1,4 @@
+#include "app/app_routes.h"
 #include "app/router_view.h"
 #include "shared/auth/permissions.h"
 #include "shared/di/state_holder.h"
@@ -309,7 +310,7 @@ private Q_SLOTS:
         ProviderContainer c;
         AuthState signedIn;
         signedIn.status = SessionStatus::authenticated;
-        AppRouter router(c);
+        AppRouter router(c, kavo::nav::routeTable());
         RouterView view(router);
         view.show();
         router.reset(signedIn, AppUpdateState{AppUpdateStatus::ready, {}, {}});
