@@ -13,7 +13,6 @@
 // Adding a screen: write `QWidget* openX(BenchClient&, int items)` that builds the screen over fake
 // data (override the repository in `client.container`), the texts of its floor, and add a line to
 // `cases()`.
-#include "features/auth/auth_controller.h"
 #include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_accounts_page.h"
 #include "features/clients/clients_repository.h"
@@ -54,6 +53,7 @@
 #include "shared/navigation/page_context.h"
 #include "shared/network/http_client.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"

@@ -2,7 +2,6 @@
 
 // A signed-in client over the local stand-in server with a long offline queue of sales, shared by
 // the benchmarks that time a real synchronisation run.
-#include "features/auth/auth_controller.h"
 #include "platform/app_info.h"
 #include "platform/cipher.h"
 #include "platform/connectivity.h"
@@ -13,6 +12,7 @@
 #include "shared/models/json_read.h"
 #include "shared/network/http_client.h"
 #include "shared/offline/offline_models.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "standin_server.h"

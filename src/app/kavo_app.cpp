@@ -1,9 +1,9 @@
 #include "app/kavo_app.h"
 
+#include "app/app_router_provider.h"
 #include "app/app_settings.h"
-#include "features/auth/auth_controller.h"
-#include "shared/navigation/app_router_provider.h"
-#include "shared/navigation/router_view.h"
+#include "app/router_view.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/update/app_update_controller.h"

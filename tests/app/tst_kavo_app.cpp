@@ -1,9 +1,9 @@
+#include "app/app_router_provider.h"
 #include "app/kavo_app.h"
+#include "app/router_view.h"
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/splash_page.h"
 #include "platform/connectivity.h"
-#include "shared/navigation/app_router_provider.h"
-#include "shared/navigation/router_view.h"
 #include "shared/update/app_update_controller.h"
 #include "support/test_services.h"
 

@@ -9,8 +9,8 @@
 //   client.start();                       // KavoApp in a fresh container
 //   client.restart();                     // a new process: new container, same secrets and files
 
+#include "app/app_router_provider.h"
 #include "app/kavo_app.h"
-#include "features/auth/auth_controller.h"
 #include "features/auth/presentation/login_page.h"
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
@@ -18,8 +18,8 @@
 #include "platform/secure_store.h"
 #include "platform/secure_store_provider.h"
 #include "shared/di/provider_container.h"
-#include "shared/navigation/app_router_provider.h"
 #include "shared/network/http_client.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/update/app_update_controller.h"

@@ -1,8 +1,8 @@
 #include "support/screen_rig.h"
 
-#include "features/auth/auth_controller.h"
 #include "platform/documents_folder.h"
 #include "shared/offline/offline_store.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "support/task_runner.h"
 #include "support/test_services.h"

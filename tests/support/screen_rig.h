@@ -13,7 +13,6 @@
 //
 // Widget queries for the assertions are in support/widget_queries.h.
 
-#include "features/auth/auth_controller.h"
 #include "platform/connectivity.h"
 #include "platform/secure_store.h"
 #include "platform/ui/url_opener.h"
@@ -21,6 +20,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/navigation/page_context.h"
 #include "shared/offline/offline_models.h"
+#include "shared/session/auth_controller.h"
 #include "support/fake_http_server.h"
 
 #include <QStringList>

@@ -2,7 +2,6 @@
 // Renders sample states of the sign-in, forced-update, account, sync, dashboard, chat, party,
 // invoice, invoice form and report screens to OUTPUT_DIR/NAME.png.
 #include "features/app_update/presentation/force_update_page.h"
-#include "features/auth/auth_controller.h"
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/profile_page.h"
 #include "features/auth/presentation/splash_page.h"
@@ -16,6 +15,7 @@
 #include "shared/navigation/null_navigator.h"
 #include "shared/network/http_client.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"

@@ -3,7 +3,6 @@
 // A client process signed in to the stand-in server as its administrator, for previews of screens
 // over the demo company. Screens made with `context` navigate nowhere.
 
-#include "features/auth/auth_controller.h"
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
 #include "platform/documents_folder.h"
@@ -11,6 +10,7 @@
 #include "platform/secure_store_provider.h"
 #include "shared/navigation/null_navigator.h"
 #include "shared/network/http_client.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"

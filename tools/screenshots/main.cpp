@@ -1,8 +1,8 @@
 // Usage: kavo_screenshots OUTPUT_DIR [NAME...]
 // Renders the named sample screens (all when none is named) to OUTPUT_DIR/NAME.png.
+#include "app/router_view.h"
 #include "shared/di/provider_container.h"
 #include "shared/navigation/app_router.h"
-#include "shared/navigation/router_view.h"
 #include "shared/scanner/barcode_scanner_page.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/app_bar.h"

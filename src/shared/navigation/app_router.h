@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/auth/auth_state.h"
 #include "shared/navigation/navigator.h"
 #include "shared/navigation/route_table.h"
+#include "shared/session/auth_state.h"
 #include "shared/update/app_update_state.h"
 
 #include <QObject>
@@ -35,8 +35,8 @@ public:
         std::shared_ptr<kavo::nav::PendingResult> result; // set for pushed entries
     };
 
-    explicit AppRouter(ProviderContainer& container, const std::vector<kavo::nav::RouteDef>& table = kavo::nav::routeTable(),
-                       QObject* parent = nullptr);
+    // `table` must outlive the router.
+    explicit AppRouter(ProviderContainer& container, const std::vector<kavo::nav::RouteDef>& table, QObject* parent = nullptr);
     ~AppRouter() override;
 
     // The states the redirect rule reads until the next reset; navigation starts again at "/splash".
@@ -70,7 +70,6 @@ private:
     QWidget* buildPage(const kavo::nav::RouteDef& route, const kavo::nav::RouteMatch& match, const std::any& extra);
     QWidget* errorPage(const QString& message);
     void goNow(const QString& location, const std::any& extra);
-    std::shared_ptr<kavo::nav::PendingResult> pushNow(const QString& location, const std::any& extra);
     void drop(Entry& entry, const std::any& result);
     void runOrDefer(std::function<void()> step);
 

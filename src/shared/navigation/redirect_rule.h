@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/auth/auth_state.h"
+#include "shared/session/auth_state.h"
 #include "shared/update/app_update_state.h"
 
 #include <QString>

@@ -35,15 +35,13 @@ struct RouteArgs {
 
 using PageFactory = std::function<QWidget*(const RouteArgs&)>;
 
+// A route table is a vector of these in matching order: the first route that matches wins.
 struct RouteDef {
     QString pattern;
     QString parent; // pattern of the route below it in the declared stack, empty for a top route
     RouteFrame frame;
     PageFactory build;
 };
-
-// Every location of the client, in matching order (the first route that matches wins).
-const std::vector<RouteDef>& routeTable();
 
 struct FoundRoute {
     const RouteDef* route = nullptr;

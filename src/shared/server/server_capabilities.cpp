@@ -1,6 +1,6 @@
 #include "shared/server/server_capabilities.h"
 
-#include "features/auth/auth_controller.h"
+#include "shared/session/auth_controller.h"
 
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"

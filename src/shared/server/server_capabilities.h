@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/auth/auth_state.h"
 #include "shared/di/provider_container.h"
 #include "shared/di/state_holder.h"
 #include "shared/network/api_client.h"
+#include "shared/session/auth_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

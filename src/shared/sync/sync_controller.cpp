@@ -1,6 +1,5 @@
 #include "shared/sync/sync_controller.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/cash/cash_repository.h"
 #include "features/clients/clients_repository.h"
 #include "features/dashboard/dashboard_repository.h"
@@ -13,6 +12,7 @@
 #include "shared/network/api_exception.h"
 #include "shared/offline/client_generated_id.h"
 #include "shared/offline/offline_store.h"
+#include "shared/session/auth_controller.h"
 #include "shared/update/first_paint_gate.h"
 
 #include <algorithm>

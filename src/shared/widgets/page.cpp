@@ -1,9 +1,7 @@
 #include "shared/widgets/page.h"
 
-#include "features/auth/auth_controller.h"
 #include "shared/di/state_holder.h"
-#include "shared/errors/error_text.h"
-#include "shared/sync/sync_controller.h"
+#include "shared/session/auth_controller.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/states/state_views.h"
@@ -97,31 +95,7 @@ void Page::showError(const QString& message, std::function<void()> retry)
 }
 
 void Page::showForbidden(const QString& message) { setBody(new ForbiddenView(message)); }
-void Page::showEmpty(const QString& message) { setBody(new EmptyView(message)); }
 
 void Page::showSnackBar(const QString& text, int durationMs) { kavo::showSnackBar(this, text, durationMs); }
 
 void Page::closePage(std::any result) { navigator().close(this, std::move(result)); }
-
-QCoro::Task<void> Page::syncThenReload(QWidget* button, std::function<void()> reload)
-{
-    if (m_syncing)
-        co_return;
-    QPointer<Page> self(this);
-    QPointer<QWidget> waiting(button);
-    m_syncing = true;
-    if (waiting)
-        waiting->setEnabled(false);
-    QString failure;
-    try {
-        co_await container().read(syncControllerProvider).syncNow();
-    } catch (...) {
-        failure = kavo::errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_syncing = false;
-    if (!failure.isEmpty())
-        showSnackBar(failure);
-    reload();
-}

@@ -59,17 +59,11 @@ protected:
     void showLoading(const QString& message);
     void showError(const QString& message, std::function<void()> retry);
     void showForbidden(const QString& message);
-    void showEmpty(const QString& message);
 
     void showSnackBar(const QString& text, int durationMs = 4000);
 
     // Closes this screen with `result` (what a pushing screen receives).
     void closePage(std::any result = {});
-
-    // The refresh of a list that shows queued operations: a synchronisation run (its failure as a
-    // snack bar), then `reload`. One at a time; `button` stays disabled meanwhile.
-    QCoro::Task<void> syncThenReload(QWidget* button, std::function<void()> reload);
-    bool syncing() const { return m_syncing; }
 
 private:
     PageContext m_context;
@@ -78,5 +72,4 @@ private:
     QPointer<QScrollArea> m_scroll;
     QList<QPointer<QWidget>> m_kept;
     bool m_renderScheduled = false;
-    bool m_syncing = false;
 };

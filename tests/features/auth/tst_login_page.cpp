@@ -1,7 +1,7 @@
-#include "features/auth/auth_controller.h"
 #include "features/auth/presentation/login_page.h"
 #include "platform/ui/url_opener.h"
 #include "shared/config/build_config.h"
+#include "shared/session/auth_controller.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/spinner.h"

@@ -1,6 +1,6 @@
-#include "features/auth/auth_controller.h"
 #include "features/auth/presentation/profile_page.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/progress_insight_card.h"

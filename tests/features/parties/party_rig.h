@@ -7,9 +7,9 @@
 //   rig.server.on("GET", "/clients", FakeResponse::envelope(page));
 //   auto page = rig.open<ClientsPage>();
 
-#include "features/auth/auth_controller.h"
 #include "shared/di/provider_container.h"
 #include "shared/navigation/page_context.h"
+#include "shared/session/auth_controller.h"
 #include "shared/widgets/states/section_card.h"
 #include "support/fake_http_server.h"
 #include "support/screen_rig.h"

@@ -1,9 +1,10 @@
 // The product details offscreen over the fake server: the load waits for the capability probes,
 // code tools only with the product-code features, copy, print addresses and the serials round trip.
+#include "app/app_routes.h"
+#include "app/router_view.h"
 #include "features/products/presentation/code_views.h"
 #include "features/products/presentation/product_details_page.h"
 #include "shared/navigation/app_router.h"
-#include "shared/navigation/router_view.h"
 #include "shared/server/server_capabilities.h"
 #include "shared/update/app_update_state.h"
 #include "shared/widgets/states/state_views.h"
@@ -274,7 +275,7 @@ private Q_SLOTS:
         ScreenRig rig;
         rig.signIn(ScreenRig::user("admin", {}));
         serveProduct(rig);
-        AppRouter router(rig.container);
+        AppRouter router(rig.container, kavo::nav::routeTable());
         RouterView view(router);
         view.resize(1000, 2000);
         view.show();

@@ -1,8 +1,8 @@
+#include "app/app_shell.h"
+#include "app/router_view.h"
 #include "shared/di/provider_container.h"
 #include "shared/navigation/app_router.h"
 #include "shared/navigation/route_aware.h"
-#include "shared/navigation/router_view.h"
-#include "shared/widgets/app_shell.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/states/state_views.h"
 

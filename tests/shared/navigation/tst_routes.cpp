@@ -1,3 +1,4 @@
+#include "app/app_routes.h"
 #include "shared/navigation/redirect_rule.h"
 #include "shared/navigation/route_match.h"
 #include "shared/navigation/route_table.h"

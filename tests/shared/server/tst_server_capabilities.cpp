@@ -1,6 +1,6 @@
 #include "shared/server/server_capabilities.h"
 
-#include "features/auth/auth_controller.h"
+#include "shared/session/auth_controller.h"
 
 #include "platform/app_info.h"
 #include "platform/secure_store.h"

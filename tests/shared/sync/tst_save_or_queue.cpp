@@ -2,9 +2,9 @@
 // queued with the id of its first post when the server is out of reach, never queued after a
 // refusal, and recorded once on the server when a lost answer is replayed.
 
-#include "features/auth/auth_controller.h"
 #include "platform/connectivity.h"
 #include "shared/network/api_exception.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/save_or_queue.h"
 #include "shared/sync/sync_controller.h"
 #include "standin_ledger.h"

@@ -1,4 +1,3 @@
-#include "features/auth/auth_controller.h"
 #include "platform/app_info.h"
 #include "platform/cipher.h"
 #include "platform/connectivity.h"
@@ -8,6 +7,7 @@
 #include "shared/async/fire_and_forget.h"
 #include "shared/network/http_client.h"
 #include "shared/offline/offline_store.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/sync/sync_controller.h"
 #include "features/sales/sales_repository.h"

@@ -1,3 +1,5 @@
+#include "app/app_routes.h"
+#include "app/router_view.h"
 #include "shared/auth/permissions.h"
 #include "shared/di/state_holder.h"
 #include "shared/offline/offline_models.h"
@@ -5,7 +7,6 @@
 #include "shared/update/app_update_state.h"
 #include "shared/navigation/app_router.h"
 #include "shared/navigation/pending_result.h"
-#include "shared/navigation/router_view.h"
 #include "shared/scanner/barcode_scanner_page.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
@@ -309,7 +310,7 @@ private Q_SLOTS:
         ProviderContainer c;
         AuthState signedIn;
         signedIn.status = SessionStatus::authenticated;
-        AppRouter router(c);
+        AppRouter router(c, kavo::nav::routeTable());
         RouterView view(router);
         view.show();
         router.reset(signedIn, AppUpdateState{AppUpdateStatus::ready, {}, {}});

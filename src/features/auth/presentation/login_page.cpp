@@ -1,10 +1,10 @@
 #include "features/auth/presentation/login_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/auth/presentation/login_form.h"
 #include "platform/ui/url_opener.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/config/build_config.h"
+#include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"

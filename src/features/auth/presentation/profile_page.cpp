@@ -1,10 +1,10 @@
 #include "features/auth/presentation/profile_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/auth/presentation/profile_summary.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"

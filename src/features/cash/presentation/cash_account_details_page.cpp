@@ -1,12 +1,12 @@
 #include "features/cash/presentation/cash_account_details_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_dialogs.h"
 #include "features/cash/presentation/cash_widgets.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/network/api_exception.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/theme/icons.h"

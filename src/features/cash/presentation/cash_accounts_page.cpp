@@ -1,12 +1,13 @@
 #include "features/cash/presentation/cash_accounts_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_dialogs.h"
 #include "features/cash/presentation/cash_widgets.h"
+#include "features/sync/presentation/sync_then_reload.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
@@ -88,7 +89,7 @@ void CashAccountsPage::reload()
 
 QCoro::Task<void> CashAccountsPage::refresh()
 {
-    return syncThenReload(m_refreshButton, [this] { reload(); });
+    return kavo::syncThenReload(container(), this, m_syncing, m_refreshButton, [this] { reload(); });
 }
 
 void CashAccountsPage::render()
@@ -162,7 +163,7 @@ QWidget* CashAccountsPage::introCard(const AccountsFigures& figures)
     // The desktop's stand-in for pulling the list down (also F5).
     auto* refresh = makeIconButton(IconKind::sync, u"تحديث"_s, theme::color(theme::colors::onBrand));
     refresh->setObjectName(u"refreshButton"_s);
-    refresh->setEnabled(!syncing());
+    refresh->setEnabled(!m_syncing);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
     m_refreshButton = refresh;
     return new PageIntroCard(u"الصناديق النقدية"_s, u"إدارة أرصدة الصناديق، الحركات اليومية، والتحويلات بين أمناء النقد."_s,

@@ -50,6 +50,7 @@ private:
     bool m_syncUpdateScheduled = false;
     QPointer<QWidget> m_syncSlot;
     QPointer<QToolButton> m_refreshButton;
+    bool m_syncing = false; // a refresh's synchronisation run is under way
     std::optional<kavo::cash::CashSyncCardModel> m_shownSync;
     bool m_syncDrawn = false;
     // Accounts whose DELETE is on its way: confirming again sends no second one.

@@ -1,9 +1,9 @@
 #include "features/clients/presentation/client_details_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
 #include "features/clients/presentation/clients_logic.h"
 #include "shared/auth/permissions.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"

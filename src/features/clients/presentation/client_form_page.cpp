@@ -1,8 +1,8 @@
 #include "features/clients/presentation/client_form_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
 #include "shared/auth/permissions.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "features/clients/presentation/clients_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
 #include "shared/auth/permissions.h"
 #include "shared/money/balance.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/controls.h"

@@ -1,9 +1,9 @@
 #include "features/expenses/presentation/expense_details_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/expenses/expenses_repository.h"
 #include "features/expenses/presentation/expenses_logic.h"
 #include "shared/auth/permissions.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/theme/icons.h"

@@ -1,6 +1,5 @@
 #include "features/expenses/presentation/expense_form_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/cash/presentation/cash_dialogs.h"
 #include "features/expenses/expenses_repository.h"
 #include "features/sales/sales_repository.h"
@@ -8,6 +7,7 @@
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
 #include "shared/offline/offline_store.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/save_or_queue.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"

@@ -1,11 +1,12 @@
 #include "features/expenses/presentation/expenses_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/expenses/expenses_repository.h"
 #include "features/invoices/presentation/invoice_list_cards.h"
+#include "features/sync/presentation/sync_then_reload.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
@@ -94,7 +95,8 @@ void ExpensesPage::load(const QString& search)
 
 QCoro::Task<void> ExpensesPage::refresh()
 {
-    return syncThenReload(m_refreshButton, [this] { load(m_search->text().trimmed()); });
+    return kavo::syncThenReload(container(), this, m_syncing, m_refreshButton,
+                                [this] { load(m_search->text().trimmed()); });
 }
 
 void ExpensesPage::render()
@@ -144,7 +146,7 @@ QWidget* ExpensesPage::headRow()
     // The desktop's stand-in for pulling the list down (also F5).
     auto* refresh = makeIconButton(IconKind::sync, u"تحديث"_s, theme::color(theme::colors::onBrand));
     refresh->setObjectName(u"refreshButton"_s);
-    refresh->setEnabled(!syncing());
+    refresh->setEnabled(!m_syncing);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
     m_refreshButton = refresh;
     column->addWidget(new PageIntroCard(u"المصروفات"_s, u"متابعة المصاريف حسب الأهمية والمبالغ المصروفة من الصناديق."_s,

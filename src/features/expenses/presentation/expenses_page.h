@@ -53,6 +53,7 @@ private:
     QPointer<QueuedCardList> m_queuedList;
     QPointer<QWidget> m_emptyCard;
     QPointer<QToolButton> m_refreshButton;
+    bool m_syncing = false; // a refresh's synchronisation run is under way
     std::optional<kavo::invoices::SyncPanelModel> m_shownPanel;
     bool m_panelDrawn = false;
 };

@@ -2,9 +2,9 @@
 #include "shared/theme/accent_colors.h"
 
 #include "features/invoices/presentation/invoice_list_cards.h"
-#include "features/auth/auth_controller.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"

@@ -1,9 +1,10 @@
 #include "features/invoices/presentation/invoice_list_page.h"
 
 #include "features/invoices/presentation/invoice_list_cards.h"
-#include "features/auth/auth_controller.h"
+#include "features/sync/presentation/sync_then_reload.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
+#include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
@@ -104,7 +105,8 @@ void InvoiceListPage::load(const QString& search)
 
 QCoro::Task<void> InvoiceListPage::refresh()
 {
-    return syncThenReload(m_refreshButton, [this] { load(m_search->text().trimmed()); });
+    return kavo::syncThenReload(container(), this, m_syncing, m_refreshButton,
+                                [this] { load(m_search->text().trimmed()); });
 }
 
 QCoro::Task<void> InvoiceListPage::openEdit(QString route)
@@ -182,7 +184,7 @@ QWidget* InvoiceListPage::headRow()
     // The desktop's stand-in for pulling the list down (also F5).
     auto* refresh = makeIconButton(IconKind::sync, QStringLiteral("تحديث"), Qt::white);
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setEnabled(!syncing());
+    refresh->setEnabled(!m_syncing);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
     m_refreshButton = refresh;
     column->addWidget(new PageIntroCard(m_setup.introTitle, m_setup.introSubtitle, m_setup.icon,

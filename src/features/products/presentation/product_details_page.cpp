@@ -1,7 +1,7 @@
 #include "features/products/presentation/product_details_page.h"
 #include "shared/theme/accent_colors.h"
 
-#include "features/auth/auth_controller.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/icons.h"
 #include "features/products/presentation/code_preview_card.h"
 #include "features/products/presentation/code_views.h"

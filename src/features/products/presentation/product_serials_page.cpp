@@ -1,7 +1,7 @@
 #include "features/products/presentation/product_serials_page.h"
 #include "shared/theme/accent_colors.h"
 
-#include "features/auth/auth_controller.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/icons.h"
 #include "features/products/presentation/product_serials_logic.h"
 #include "features/products/presentation/serial_code_dialog.h"

@@ -1,7 +1,6 @@
 #include "features/purchases/presentation/purchase_form_page.h"
 #include "shared/theme/accent_colors.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/products/products_repository.h"
 #include "features/purchases/purchases_repository.h"
 #include "features/sales/presentation/invoice_form_parts.h"
@@ -15,6 +14,7 @@
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
 #include "shared/scanner/barcode_scanner_page.h"
+#include "shared/session/auth_controller.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"

@@ -1,6 +1,5 @@
 #include "features/sales/presentation/invoice_form_page.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/products/products_repository.h"
 #include "features/sales/presentation/invoice_form_parts.h"
 #include "features/sales/presentation/invoice_lines_panel.h"
@@ -8,6 +7,7 @@
 #include "shared/errors/error_text.h"
 #include "shared/offline/offline_store.h"
 #include "shared/scanner/barcode_scanner_page.h"
+#include "shared/session/auth_controller.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"

@@ -1,7 +1,6 @@
 #include "features/sales/presentation/sale_form_page.h"
 #include "shared/theme/accent_colors.h"
 
-#include "features/auth/auth_controller.h"
 #include "features/clients/clients_repository.h"
 #include "features/products/products_repository.h"
 #include "features/sales/presentation/invoice_form_parts.h"
@@ -14,6 +13,7 @@
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
 #include "shared/scanner/barcode_scanner_page.h"
+#include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/controls.h"

@@ -1,7 +1,8 @@
-#include "shared/navigation/app_router_provider.h"
+#include "app/app_router_provider.h"
 
-#include "features/auth/auth_controller.h"
+#include "app/app_routes.h"
 #include "shared/navigation/redirect_rule.h"
+#include "shared/session/auth_controller.h"
 #include "shared/update/app_update_controller.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ struct RouterInputs {
 const Provider<AppRouter> appRouterProvider{"appRouter", [](ProviderContainer& c) {
     AuthController& auth = c.read(authControllerProvider);
     AppUpdateController& update = c.read(appUpdateControllerProvider);
-    auto router = std::make_unique<AppRouter>(c);
+    auto router = std::make_unique<AppRouter>(c, kavo::nav::routeTable());
     AppRouter* raw = router.get();
     // A change that leaves the session, its user and the gate as they were (a release check that
     // starts, or ends without requiring a release) keeps the pages: rebuilding them would only

@@ -1,7 +1,7 @@
-#include "shared/navigation/router_view.h"
+#include "app/router_view.h"
 
+#include "app/app_shell.h"
 #include "shared/navigation/app_router.h"
-#include "shared/widgets/app_shell.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/shell_destinations.h"
+#include "app/shell_destinations.h"
 
 #include <QWidget>
 

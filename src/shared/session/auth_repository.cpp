@@ -1,4 +1,4 @@
-#include "features/auth/auth_repository.h"
+#include "shared/session/auth_repository.h"
 
 using namespace kavo::json;
 

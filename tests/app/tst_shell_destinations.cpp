@@ -1,4 +1,4 @@
-#include "shared/widgets/shell_destinations.h"
+#include "app/shell_destinations.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/auth/auth_state.h"
 #include "shared/di/provider_container.h"
 #include "shared/di/state_holder.h"
+#include "shared/session/auth_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "features/auth/auth_controller.h"
-#include "features/auth/auth_repository.h"
 #include "shared/network/api_client.h"
+#include "shared/session/auth_controller.h"
+#include "shared/session/auth_repository.h"
 #include "shared/storage/auth_storage.h"
 #include "support/fake_http_server.h"
 #include "support/task_runner.h"

@@ -1,4 +1,4 @@
-#include "shared/widgets/app_shell.h"
+#include "app/app_shell.h"
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/accessible_button.h"

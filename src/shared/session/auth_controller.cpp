@@ -1,8 +1,8 @@
-#include "features/auth/auth_controller.h"
+#include "shared/session/auth_controller.h"
 
-#include "features/auth/auth_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/network/api_exception.h"
+#include "shared/session/auth_repository.h"
 #include "shared/storage/auth_storage.h"
 
 #include <QPointer>
