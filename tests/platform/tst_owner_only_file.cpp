@@ -64,6 +64,18 @@ bool keptToOwner(const QString& path)
 #endif
 }
 
+// Wine answers every access-list question from the file's Unix mode bits: it accepts a list and
+// keeps none, so there the list cannot be read back.
+bool accessListsAreKept()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+#else
+    return true;
+#endif
+}
+
 } // namespace
 
 class TestOwnerOnlyFile : public QObject {
@@ -101,7 +113,10 @@ private Q_SLOTS:
         kavo::writeOwnerOnlyFile(path, content);
 
         QCOMPARE(contentOf(path), content);
-        QVERIFY(keptToOwner(path));
+        if (accessListsAreKept())
+            QVERIFY(keptToOwner(path));
+        else
+            qInfo("the access list is not checked: this system keeps none");
         QVERIFY(!QFileInfo(path).isSymLink());
         if (before == u"link"_s)
             QCOMPARE(contentOf(other), QByteArray("first"));
