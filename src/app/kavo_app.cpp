@@ -1,6 +1,7 @@
 #include "app/kavo_app.h"
 
 #include "app/app_settings.h"
+#include "app/sync_features.h"
 #include "features/auth/auth_controller.h"
 #include "shared/navigation/app_router_provider.h"
 #include "shared/navigation/router_view.h"
@@ -25,6 +26,9 @@ QList<QLocale> KavoApp::supportedLocales()
 KavoApp::KavoApp(QApplication& app, ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
     kavo::applyApplicationSettings(app);
+    // Before anything can save or replay: the synchronisation layer learns the features' kinds
+    // and reference fetches from here.
+    kavo::registerSyncFeatures(container);
     setWindowTitle(title);
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);

@@ -3,6 +3,7 @@
 // A client process signed in to the stand-in server as its administrator, for previews of screens
 // over the demo company. Screens made with `context` navigate nowhere.
 
+#include "app/sync_features.h"
 #include "features/auth/auth_controller.h"
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
@@ -70,6 +71,7 @@ struct StandinPreviewClient {
             options.baseAddress = base;
             return std::make_unique<HttpClient>(c.read(authStorageProvider), c.read(appInfoProvider), options);
         });
+        kavo::registerSyncFeatures(container);
     }
 
     bool signIn()
