@@ -18,7 +18,7 @@ enum class SaveOutcome {
 // fails for lack of a connection queues that same payload, id included, through the
 // synchronisation controller, so a replay after a lost answer is recognised by the server.
 // Any other failure of the post, and a failure to queue, reaches the caller: nothing was saved.
-// `kind` is one of the five queueable creates; QueueKind::unknown throws std::invalid_argument.
+// A kind with no registered record (QueueKind::unknown never has one) throws std::invalid_argument.
 QCoro::Task<SaveOutcome> saveOrQueue(ProviderContainer& container, QueueKind kind, Json payload);
 
 } // namespace kavo
