@@ -276,6 +276,10 @@ private Q_SLOTS:
         // Chosen through its action as through a click: the filter follows and the mark moves.
         paid->actionInterface()->doAction(paid->actionInterface()->actionNames().first());
         QTest::qWait(1);
+        // A filter change draws the list again, chips included: ask for the new chips' interfaces.
+        all = QAccessible::queryAccessibleInterface(chip(p.get(), u"الكل"_s));
+        paid = QAccessible::queryAccessibleInterface(chip(p.get(), u"مدفوعة"_s));
+        QVERIFY(all && paid);
         QVERIFY(paid->state().checked);
         QVERIFY(!all->state().checked);
         QCOMPARE(p->filter(), kavo::invoices::SalesFilter::paid);
@@ -287,6 +291,8 @@ private Q_SLOTS:
         QTest::keyClick(chip(p.get(), u"مدفوعة"_s), Qt::Key_Left);
         QTest::qWait(1);
         QVERIFY(p->filter() != kavo::invoices::SalesFilter::paid);
+        paid = QAccessible::queryAccessibleInterface(chip(p.get(), u"مدفوعة"_s));
+        QVERIFY(paid);
         QVERIFY(!paid->state().checked);
         click(chip(p.get(), u"الكل"_s));
 
