@@ -13,6 +13,8 @@
 // Adding a screen: write `QWidget* openX(BenchClient&, int items)` that builds the screen over fake
 // data (override the repository in `client.container`), the texts of its floor, and add a line to
 // `cases()`.
+#include "app/sync_features.h"
+#include "shared/session/auth_controller.h"
 #include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_accounts_page.h"
 #include "features/clients/clients_repository.h"
@@ -502,6 +504,7 @@ struct BenchClient {
         container.overrideWith(syncControllerProvider, [](ProviderContainer& c) -> std::unique_ptr<SyncController> {
             return std::make_unique<BenchSync>(c);
         });
+        kavo::registerSyncFeatures(container);
         container.overrideWith(productsRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<ProductsRepository> {
             return std::make_unique<BenchProducts>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
         });

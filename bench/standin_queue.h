@@ -2,6 +2,8 @@
 
 // A signed-in client over the local stand-in server with a long offline queue of sales, shared by
 // the benchmarks that time a real synchronisation run.
+#include "app/sync_features.h"
+#include "shared/session/auth_controller.h"
 #include "platform/app_info.h"
 #include "platform/cipher.h"
 #include "platform/connectivity.h"
@@ -73,6 +75,7 @@ struct SignedInClient {
         });
         if (overrides)
             overrides(c);
+        kavo::registerSyncFeatures(c);
         AuthController& auth = c.read(authControllerProvider);
         settle(std::chrono::milliseconds(50));
         signedIn = QCoro::waitFor(auth.login(logins.companyCode, logins.adminUser, logins.adminPassword));

@@ -2,7 +2,9 @@
 
 #include "app/app_router_provider.h"
 #include "app/app_settings.h"
+#include "app/app_router_provider.h"
 #include "app/router_view.h"
+#include "app/sync_features.h"
 #include "shared/session/auth_controller.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
@@ -25,6 +27,9 @@ QList<QLocale> KavoApp::supportedLocales()
 KavoApp::KavoApp(QApplication& app, ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
     kavo::applyApplicationSettings(app);
+    // Before anything can save or replay: the synchronisation layer learns the features' kinds
+    // and reference fetches from here.
+    kavo::registerSyncFeatures(container);
     setWindowTitle(title);
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);

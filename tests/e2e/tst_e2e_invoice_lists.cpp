@@ -150,7 +150,7 @@ private Q_SLOTS:
         client.router().go(u"/sales"_s);
         QTRY_VERIFY_WITH_TIMEOUT(listShown(client), kWaitMs);
         server.close();
-        auto queued = runTask(client.sync().queueSale(payload));
+        auto queued = runTask(client.sync().queue(QueueKind::sale, payload));
         QVERIFY(queued.succeeded());
         auto* list = client.page<SalesPage>();
         QTRY_COMPARE_WITH_TIMEOUT(visible<QueuedInvoiceCard>(list).size(), 1, kWaitMs);

@@ -80,7 +80,7 @@ private:
         if (QTest::currentTestFailed())
             return;
 
-        auto queued = runTask(client.sync().queueSale(payload));
+        auto queued = runTask(client.sync().queue(QueueKind::sale, payload));
         QVERIFY(queued.finished);
         QVERIFY(queued.succeeded());
         QCOMPARE(client.sync().state().operations.size(), 1);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         queueSaleOffline(client, server, &first);
         if (QTest::currentTestFailed())
             return;
-        auto queuedSecond = runTask(client.sync().queueSale(salePayload(server)));
+        auto queuedSecond = runTask(client.sync().queue(QueueKind::sale, salePayload(server)));
         QVERIFY(queuedSecond.succeeded());
         QCOMPARE(client.sync().state().operations.size(), 2);
         const QueuedSyncOperation second = client.sync().state().operations.last();

@@ -1,5 +1,6 @@
 #include "support/test_services.h"
 
+#include "app/sync_features.h"
 #include "platform/app_info.h"
 #include "platform/secure_store_provider.h"
 #include "support/temporary_documents_folder.h"
@@ -24,5 +25,7 @@ MemorySecureStore& wireTestServices(ProviderContainer& container, const QString&
         options.hookTimeout = std::chrono::milliseconds(500);
         return std::make_unique<HttpClient>(c.read(authStorageProvider), c.read(appInfoProvider), options);
     });
+    // What the root view registers at start-up, for tests that run without it.
+    kavo::registerSyncFeatures(container);
     return ref;
 }

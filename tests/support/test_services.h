@@ -1,7 +1,8 @@
 #pragma once
 
 // Wires a container for tests: an in-memory secure store, a temporary documents folder, fixed release
-// data ("1.0.0", build "1") and the real HTTP client aimed at a fake server, with short time-outs.
+// data ("1.0.0", build "1"), the real HTTP client aimed at a fake server, with short time-outs, and
+// the features' queue kinds and reference fetches as the root view registers them.
 //
 //   FakeHttpServer server;
 //   ProviderContainer container;

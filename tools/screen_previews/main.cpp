@@ -1,6 +1,7 @@
 // Usage: kavo_screen_previews OUTPUT_DIR [NAME...]
 // Renders sample states of the sign-in, forced-update, account, sync, dashboard, chat, party,
 // invoice, invoice form and report screens to OUTPUT_DIR/NAME.png.
+#include "app/sync_features.h"
 #include "features/app_update/presentation/force_update_page.h"
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/profile_page.h"
@@ -73,6 +74,7 @@ struct Scene {
             options.baseAddress = u"http://127.0.0.1:9/mobile-api/index.php"_s;
             return std::make_unique<HttpClient>(c.read(authStorageProvider), c.read(appInfoProvider), options);
         });
+        kavo::registerSyncFeatures(container);
     }
     // Lets the start-up jobs (the session restore) finish before a preview sets its own states.
     void settle()

@@ -3,6 +3,8 @@
 // A client process signed in to the stand-in server as its administrator, for previews of screens
 // over the demo company. Screens made with `context` navigate nowhere.
 
+#include "app/sync_features.h"
+#include "shared/session/auth_controller.h"
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
 #include "platform/documents_folder.h"
@@ -70,6 +72,7 @@ struct StandinPreviewClient {
             options.baseAddress = base;
             return std::make_unique<HttpClient>(c.read(authStorageProvider), c.read(appInfoProvider), options);
         });
+        kavo::registerSyncFeatures(container);
     }
 
     bool signIn()

@@ -175,74 +175,12 @@ void QueuedSyncOperation::setKindText(const QString& text)
     unknownKind = kind == QueueKind::unknown ? text : QString();
 }
 
-QString QueuedSyncOperation::kindLabel() const
-{
-    switch (kind) {
-    case QueueKind::sale: return QStringLiteral("بيع");
-    case QueueKind::purchase: return QStringLiteral("شراء");
-    case QueueKind::expense: return QStringLiteral("مصروف");
-    case QueueKind::cashTransaction: return QStringLiteral("حركة نقدية");
-    case QueueKind::cashTransfer: return QStringLiteral("تحويل نقدي");
-    case QueueKind::unknown: break;
-    }
-    return QStringLiteral("عملية");
-}
-
-QString QueuedSyncOperation::routePath() const
-{
-    switch (kind) {
-    case QueueKind::sale: return QStringLiteral("/sales");
-    case QueueKind::purchase: return QStringLiteral("/purchases");
-    case QueueKind::expense: return QStringLiteral("/expenses");
-    case QueueKind::cashTransaction:
-    case QueueKind::cashTransfer: return QStringLiteral("/cash");
-    case QueueKind::unknown: break;
-    }
-    return QStringLiteral("/dashboard");
-}
-
-OfflineSyncState OfflineSyncState::copyWith(const Changes& changes) const
-{
-    OfflineSyncState s = *this;
-    if (changes.syncing)
-        s.syncing = *changes.syncing;
-    if (changes.operations)
-        s.operations = *changes.operations;
-    if (changes.lastSyncAt)
-        s.lastSyncAt = changes.lastSyncAt;
-    if (changes.clearLastMessage)
-        s.lastMessage.reset();
-    else if (changes.lastMessage)
-        s.lastMessage = changes.lastMessage;
-    return s;
-}
-
-QList<QueuedSyncOperation> OfflineSyncState::pendingOperations() const
-{
-    QList<QueuedSyncOperation> out;
-    for (const QueuedSyncOperation& op : operations) {
-        if (op.status == QueueStatus::queued)
-            out.push_back(op);
-    }
-    return out;
-}
-
 int OfflineSyncState::pendingCount() const
 {
     int n = 0;
     for (const QueuedSyncOperation& op : operations)
         n += op.status == QueueStatus::queued ? 1 : 0;
     return n;
-}
-
-QList<QueuedSyncOperation> OfflineSyncState::conflictOperations() const
-{
-    QList<QueuedSyncOperation> out;
-    for (const QueuedSyncOperation& op : operations) {
-        if (op.status == QueueStatus::conflict)
-            out.push_back(op);
-    }
-    return out;
 }
 
 int OfflineSyncState::conflictCount() const
@@ -252,10 +190,6 @@ int OfflineSyncState::conflictCount() const
         n += op.status == QueueStatus::conflict ? 1 : 0;
     return n;
 }
-
-QList<QueuedSyncOperation> OfflineSyncState::queuedSales() const { return ofKind(QueueKind::sale); }
-QList<QueuedSyncOperation> OfflineSyncState::queuedPurchases() const { return ofKind(QueueKind::purchase); }
-QList<QueuedSyncOperation> OfflineSyncState::queuedExpenses() const { return ofKind(QueueKind::expense); }
 
 QList<QueuedSyncOperation> OfflineSyncState::ofKind(QueueKind kind) const
 {

@@ -55,17 +55,6 @@ struct QueuedSyncOperation {
     void setKindText(const QString& text);
     bool isConflict() const { return status == QueueStatus::conflict; }
     bool isSyncing() const { return status == QueueStatus::syncing; }
-    QString kindLabel() const;
-    QString routePath() const;
-};
-
-// The named parts of OfflineSyncState::copyWith; each given value replaces its field.
-struct OfflineSyncStateChanges {
-    std::optional<bool> syncing;
-    std::optional<QList<QueuedSyncOperation>> operations;
-    std::optional<QString> lastSyncAt;
-    std::optional<QString> lastMessage;
-    bool clearLastMessage = false;
 };
 
 // The synchronisation controller's state, watched by the sync centre, the account screen, the
@@ -77,33 +66,15 @@ struct OfflineSyncState {
     std::optional<QString> lastMessage;
     friend bool operator==(const OfflineSyncState&, const OfflineSyncState&) = default;
 
-    using Changes = OfflineSyncStateChanges;
-    OfflineSyncState copyWith(const Changes& changes) const;
-
     bool hasOperations() const { return !operations.isEmpty(); }
-    QList<QueuedSyncOperation> pendingOperations() const;
+    // Operations waiting to be sent ("queued"), and those refused by the server.
     int pendingCount() const;
-    QList<QueuedSyncOperation> conflictOperations() const;
     int conflictCount() const;
 
-    QList<QueuedSyncOperation> queuedSales() const;
-    QList<QueuedSyncOperation> queuedPurchases() const;
-    QList<QueuedSyncOperation> queuedExpenses() const;
-
-    int pendingSalesCount() const { return count(QueueKind::sale, QueueStatus::queued); }
-    int conflictSalesCount() const { return count(QueueKind::sale, QueueStatus::conflict); }
-    int pendingPurchasesCount() const { return count(QueueKind::purchase, QueueStatus::queued); }
-    int conflictPurchasesCount() const { return count(QueueKind::purchase, QueueStatus::conflict); }
-    int pendingExpensesCount() const { return count(QueueKind::expense, QueueStatus::queued); }
-    int conflictExpensesCount() const { return count(QueueKind::expense, QueueStatus::conflict); }
-    int pendingCashTransactionsCount() const { return count(QueueKind::cashTransaction, QueueStatus::queued); }
-    int conflictCashTransactionsCount() const { return count(QueueKind::cashTransaction, QueueStatus::conflict); }
-    int pendingCashTransfersCount() const { return count(QueueKind::cashTransfer, QueueStatus::queued); }
-    int conflictCashTransfersCount() const { return count(QueueKind::cashTransfer, QueueStatus::conflict); }
-
-private:
-    int count(QueueKind kind, QueueStatus status) const;
+    // The operations of one kind, whatever their status, in queue order.
     QList<QueuedSyncOperation> ofKind(QueueKind kind) const;
+    // The operations of one kind in one status; comparisons are exact.
+    int count(QueueKind kind, QueueStatus status) const;
 };
 
 namespace kavo {

@@ -1,21 +1,18 @@
 #include "shared/sync/sync_controller.h"
 
-#include "features/cash/cash_repository.h"
-#include "features/clients/clients_repository.h"
-#include "features/dashboard/dashboard_repository.h"
-#include "features/expenses/expenses_repository.h"
-#include "features/products/products_repository.h"
-#include "features/purchases/purchases_repository.h"
-#include "features/sales/sales_repository.h"
 #include "platform/connectivity.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/network/api_exception.h"
 #include "shared/offline/client_generated_id.h"
 #include "shared/offline/offline_store.h"
 #include "shared/session/auth_controller.h"
+#include "shared/sync/queue_kind_table.h"
+#include "shared/sync/reference_fetches.h"
 #include "shared/update/first_paint_gate.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +32,8 @@ const QString operationRequeuedText = u"تمت إعادة جدولة العمل�
 const QString operationDiscardedText = u"تم حذف العملية المحلية من قائمة المزامنة."_s;
 const QString payloadNotObjectText = u"تعذر حفظ العملية محليًا: بياناتها غير صالحة."_s;
 
-// Waits for a fetch and forgets its result and its failure.
-template <class T>
-QCoro::Task<void> ignoringFailure(QCoro::Task<T> task)
+// Waits for a fetch and forgets its failure.
+QCoro::Task<void> ignoringFailure(QCoro::Task<void> task)
 {
     try {
         co_await std::move(task);
@@ -131,17 +127,16 @@ QCoro::Task<void> SyncController::cacheReferenceData()
 {
     if (!isAuthenticated())
         co_return;
-    // Started together; each fetch saves what it received into the offline cache itself.
-    auto clients = ignoringFailure(m_container.read(clientsRepositoryProvider).fetchClients());
-    auto products = ignoringFailure(m_container.read(productsRepositoryProvider).fetchProducts());
-    auto saleAccounts = ignoringFailure(m_container.read(salesRepositoryProvider).fetchCashAccounts());
-    auto cashAccounts = ignoringFailure(m_container.read(cashRepositoryProvider).fetchAccounts());
-    auto dashboard = ignoringFailure(m_container.read(dashboardRepositoryProvider).fetchDashboard());
-    co_await std::move(clients);
-    co_await std::move(products);
-    co_await std::move(saleAccounts);
-    co_await std::move(cashAccounts);
-    co_await std::move(dashboard);
+    // Started together, in the order of registration; each fetch saves what it received into the
+    // offline cache itself. The functions are copied first, so that a registration made meanwhile
+    // cannot destroy one whose coroutine is still running.
+    const QList<kavo::ReferenceFetches::Fetch> fetches = m_container.read(referenceFetchesProvider).fetches();
+    std::vector<QCoro::Task<void>> running;
+    running.reserve(fetches.size());
+    for (const auto& fetch : fetches)
+        running.push_back(ignoringFailure(fetch(m_container)));
+    for (auto& task : running)
+        co_await std::move(task);
 }
 
 QCoro::Task<void> SyncController::syncNow()
@@ -326,31 +321,17 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
 
 QCoro::Task<SyncController::Attempt> SyncController::replay(QueuedSyncOperation operation)
 {
+    const kavo::QueueKindDescriptor* descriptor = m_container.read(queueKindTableProvider).find(operation.kind);
+    // A record this build cannot send (damaged, or from a newer build) waits for the user.
+    if (!descriptor)
+        co_return Attempt{Outcome::failedGoOn, QueueStatus::conflict, unknownKindText};
+    const kavo::QueueKindDescriptor::Post post = descriptor->post;
     const Json payload = operation.payload;
     // The failure is classified outside the handler: a coroutine must not resume or return
     // from inside a catch block.
     std::exception_ptr failure;
     try {
-        switch (operation.kind) {
-        case QueueKind::sale:
-            co_await m_container.read(salesRepositoryProvider).createSale(payload);
-            break;
-        case QueueKind::purchase:
-            co_await m_container.read(purchasesRepositoryProvider).createPurchase(payload);
-            break;
-        case QueueKind::expense:
-            co_await m_container.read(expensesRepositoryProvider).createExpense(payload);
-            break;
-        case QueueKind::cashTransaction:
-            co_await m_container.read(cashRepositoryProvider).createTransactionFromPayload(payload);
-            break;
-        case QueueKind::cashTransfer:
-            co_await m_container.read(cashRepositoryProvider).transferFundsFromPayload(payload);
-            break;
-        case QueueKind::unknown:
-            // A record this build cannot send (damaged, or from a newer build) waits for the user.
-            co_return Attempt{Outcome::failedGoOn, QueueStatus::conflict, unknownKindText};
-        }
+        co_await post(m_container, payload);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -414,9 +395,14 @@ QCoro::Task<void> SyncController::discardOperation(QString localId)
     setMessage(operationDiscardedText);
 }
 
-template <class Factory>
-QCoro::Task<void> SyncController::enqueue(Json payload, Factory factory, QString message)
+QCoro::Task<void> SyncController::queue(QueueKind kind, Json payload)
 {
+    const kavo::QueueKindDescriptor* descriptor = m_container.read(queueKindTableProvider).find(kind);
+    if (!descriptor)
+        throw std::invalid_argument("not a queueable kind");
+    // Copied before the first wait: nothing of the table is needed once the save resumes.
+    const auto makeOperation = descriptor->makeOperation;
+    const QString message = descriptor->savedLocallyMessage;
     if (!payload.is_object())
         throw kavo::UserFacingError(payloadNotObjectText);
     auto& offline = store();
@@ -425,38 +411,8 @@ QCoro::Task<void> SyncController::enqueue(Json payload, Factory factory, QString
     // An id the form already sent with its first attempt is kept, so the server can recognise a
     // replay of a request whose answer was lost.
     Json copy = kavo::withClientGeneratedId(std::move(payload), offline);
-    QueuedSyncOperation op = factory(createdAt, localId, std::move(copy));
+    QueuedSyncOperation op = makeOperation(createdAt, localId, std::move(copy));
     co_await offline.saveQueuedOperation(std::move(op));
     co_await refreshQueue();
     setMessage(message);
-}
-
-QCoro::Task<void> SyncController::queueSale(Json payload)
-{
-    return enqueue(std::move(payload), &QueuedSyncOperation::sale,
-                   u"تم حفظ فاتورة البيع محليًا وسيتم رفعها عند عودة الاتصال."_s);
-}
-
-QCoro::Task<void> SyncController::queuePurchase(Json payload)
-{
-    return enqueue(std::move(payload), &QueuedSyncOperation::purchase,
-                   u"تم حفظ فاتورة الشراء محليًا وسيتم رفعها عند عودة الاتصال."_s);
-}
-
-QCoro::Task<void> SyncController::queueExpense(Json payload)
-{
-    return enqueue(std::move(payload), &QueuedSyncOperation::expense,
-                   u"تم حفظ المصروف محليًا وسيتم رفعه عند عودة الاتصال."_s);
-}
-
-QCoro::Task<void> SyncController::queueCashTransaction(Json payload)
-{
-    return enqueue(std::move(payload), &QueuedSyncOperation::cashTransaction,
-                   u"تم حفظ الحركة النقدية محليًا وسيتم رفعها عند عودة الاتصال."_s);
-}
-
-QCoro::Task<void> SyncController::queueCashTransfer(Json payload)
-{
-    return enqueue(std::move(payload), &QueuedSyncOperation::cashTransfer,
-                   u"تم حفظ التحويل محليًا وسيتم رفعه عند عودة الاتصال."_s);
 }

@@ -27,20 +27,18 @@ public:
     // One replay of the queue; completes when it has ended. Completes at once, changing nothing,
     // while a run is in progress or nobody is signed in. Store failures reach the caller.
     QCoro::Task<void> syncNow();
-    // Refreshes the cached products, clients, cash accounts and dashboard; swallows every failure.
+    // Starts the registered reference fetches together (products, clients, cash accounts and the
+    // dashboard, each saving into the cache) and waits for them all; swallows every failure.
     QCoro::Task<void> cacheReferenceData();
     QCoro::Task<void> refreshQueue();
     QCoro::Task<void> retryConflicts();
     QCoro::Task<void> retryOperation(QString localId);
     QCoro::Task<void> discardOperation(QString localId);
 
-    // Each stores the payload (with its "client_generated_id") as a queued operation; a refused
-    // payload or a failed save reaches the caller and nothing is queued.
-    QCoro::Task<void> queueSale(Json payload);
-    QCoro::Task<void> queuePurchase(Json payload);
-    QCoro::Task<void> queueExpense(Json payload);
-    QCoro::Task<void> queueCashTransaction(Json payload);
-    QCoro::Task<void> queueCashTransfer(Json payload);
+    // Stores the payload (with its "client_generated_id") as a queued operation of that kind and
+    // says so in the state's message. A kind with no registered record, a refused payload or a
+    // failed save reaches the caller and nothing is queued.
+    QCoro::Task<void> queue(QueueKind kind, Json payload);
 
 private:
     enum class Outcome { sent, failedGoOn, failedStop };
@@ -70,8 +68,6 @@ private:
     // The remembered login code still names the run's namespace.
     QCoro::Task<bool> sameQueue(QString runNamespace);
     bool isAuthenticated();
-    template <class Factory>
-    QCoro::Task<void> enqueue(Json payload, Factory factory, QString message);
     void setMessage(const QString& message);
 
     OfflineStore& store();

@@ -1,4 +1,6 @@
+#include "app/sync_features.h"
 #include "features/sync/presentation/sync_center_summary.h"
+#include "shared/di/provider_container.h"
 
 #include <QTest>
 
@@ -78,10 +80,18 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QRgb, color);
         QFETCH(QString, route);
+        ProviderContainer container;
+        kavo::registerSyncFeatures(container);
         const QueuedSyncOperation o = op(u"1"_s, u"queued"_s, QString(), kind);
-        QCOMPARE(o.kindLabel(), label);
-        QCOMPARE(moduleColor(o.kind).rgba(), color);
-        QCOMPARE(o.routePath(), route);
+        const KindLook look = kindLook(container.read(queueKindTableProvider), o.kind);
+        QCOMPARE(look.label, label);
+        QCOMPARE(look.colour.rgba(), color);
+        QCOMPARE(look.routePath, route);
+        // A kind with no record (a table that lacks it) looks like one this build cannot send.
+        const KindLook bare = kindLook(kavo::QueueKindTable(), o.kind);
+        QCOMPARE(bare.label, u"عملية"_s);
+        QCOMPARE(bare.routePath, u"/dashboard"_s);
+        QCOMPARE(bare.colour.rgba(), QRgb(0xFF486581));
     }
 
     void statusBadges()
@@ -134,9 +144,9 @@ private Q_SLOTS:
     {
         QueuedSyncOperation o = op(u"1"_s, u"conflict"_s, QString(), u"expense"_s);
         o.title = u"إيجار المحل"_s;
-        QCOMPARE(operationSubtitle(o), u"مصروف • بدون تاريخ"_s);
+        QCOMPARE(operationSubtitle(u"مصروف"_s, o), u"مصروف • بدون تاريخ"_s);
         o.operationDate = u"2024-05-01"_s;
-        QCOMPARE(operationSubtitle(o), u"مصروف • 2024-05-01"_s);
+        QCOMPARE(operationSubtitle(u"مصروف"_s, o), u"مصروف • 2024-05-01"_s);
         QCOMPARE(sendButtonText(o), u"إعادة المحاولة"_s);
         o.status = QueueStatus::queued;
         QCOMPARE(sendButtonText(o), u"رفع الآن"_s);

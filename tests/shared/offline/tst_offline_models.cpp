@@ -267,49 +267,6 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(op.toJson()["status"].get<std::string>()), kavo::storedText(op.status));
     }
 
-    void labelsAndRoutes_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("route");
-        QTest::newRow("sale") << "sale" << QStringLiteral("بيع") << "/sales";
-        QTest::newRow("purchase") << "purchase" << QStringLiteral("شراء") << "/purchases";
-        QTest::newRow("expense") << "expense" << QStringLiteral("مصروف") << "/expenses";
-        QTest::newRow("cash transaction") << "cash_transaction" << QStringLiteral("حركة نقدية") << "/cash";
-        QTest::newRow("cash transfer") << "cash_transfer" << QStringLiteral("تحويل نقدي") << "/cash";
-        QTest::newRow("other") << "Sale" << QStringLiteral("عملية") << "/dashboard";
-    }
-
-    void labelsAndRoutes()
-    {
-        QFETCH(QString, kind);
-        const QueuedSyncOperation op = sample(kind.toUtf8().constData(), "queued");
-        QTEST(op.kindLabel(), "label");
-        QTEST(op.routePath(), "route");
-    }
-
-    void stateCopyWith()
-    {
-        OfflineSyncState s;
-        s.lastMessage = QStringLiteral("old");
-        s.lastSyncAt = QStringLiteral("t1");
-        OfflineSyncState cleared = s.copyWith({.lastMessage = QStringLiteral("new"), .clearLastMessage = true});
-        QVERIFY(!cleared.lastMessage);
-        QCOMPARE(cleared.lastSyncAt, s.lastSyncAt);
-
-        OfflineSyncState replaced = s.copyWith({.syncing = true, .operations = QList<QueuedSyncOperation>{sample("sale", "queued")},
-                                                .lastSyncAt = QStringLiteral("t2")});
-        QVERIFY(replaced.syncing);
-        QCOMPARE(replaced.operations.size(), 1);
-        QCOMPARE(replaced.lastSyncAt, QStringLiteral("t2"));
-        QCOMPARE(replaced.lastMessage, QStringLiteral("old"));
-
-        const OfflineSyncState kept = replaced.copyWith({});
-        QVERIFY(kept.syncing);
-        QCOMPARE(kept.lastSyncAt, QStringLiteral("t2"));
-        QCOMPARE(kept.lastMessage, QStringLiteral("old"));
-    }
-
     void stateCounts()
     {
         OfflineSyncState s;
@@ -327,24 +284,25 @@ private Q_SLOTS:
         s.operations[0].localId = QStringLiteral("first");
         QVERIFY(s.hasOperations());
         QCOMPARE(s.pendingCount(), 5);
-        QCOMPARE(s.pendingOperations().size(), 5);
-        QCOMPARE(s.pendingOperations().first().localId, QStringLiteral("first"));
         QCOMPARE(s.conflictCount(), 4);
-        QCOMPARE(s.conflictOperations().size(), 4);
-        QCOMPARE(s.queuedSales().size(), 3); // whatever their status, the syncing one included
-        QCOMPARE(s.queuedSales().first().localId, QStringLiteral("first"));
-        QCOMPARE(s.queuedPurchases().size(), 3);
-        QCOMPARE(s.queuedExpenses().size(), 1);
-        QCOMPARE(s.pendingSalesCount(), 1);
-        QCOMPARE(s.conflictSalesCount(), 1);
-        QCOMPARE(s.pendingPurchasesCount(), 1);
-        QCOMPARE(s.conflictPurchasesCount(), 2);
-        QCOMPARE(s.pendingExpensesCount(), 1);
-        QCOMPARE(s.conflictExpensesCount(), 0);
-        QCOMPARE(s.pendingCashTransactionsCount(), 0);
-        QCOMPARE(s.conflictCashTransactionsCount(), 1);
-        QCOMPARE(s.pendingCashTransfersCount(), 1);
-        QCOMPARE(s.conflictCashTransfersCount(), 0);
+        QCOMPARE(s.ofKind(QueueKind::sale).size(), 3); // whatever their status, the syncing one included
+        QCOMPARE(s.ofKind(QueueKind::sale).first().localId, QStringLiteral("first"));
+        QCOMPARE(s.ofKind(QueueKind::purchase).size(), 3);
+        QCOMPARE(s.ofKind(QueueKind::expense).size(), 1);
+        QCOMPARE(s.ofKind(QueueKind::unknown).size(), 1);
+        // Queued, syncing and conflict counts of each kind; "other" is the kind this build does not know.
+        QStringList counts;
+        for (QueueKind kind : {QueueKind::sale, QueueKind::purchase, QueueKind::expense, QueueKind::cashTransaction,
+                               QueueKind::cashTransfer, QueueKind::unknown}) {
+            counts << QStringLiteral("%1 %2/%3/%4")
+                          .arg(kind == QueueKind::unknown ? QStringLiteral("other") : kavo::storedText(kind))
+                          .arg(s.count(kind, QueueStatus::queued))
+                          .arg(s.count(kind, QueueStatus::syncing))
+                          .arg(s.count(kind, QueueStatus::conflict));
+        }
+        QCOMPARE(counts, (QStringList{QStringLiteral("sale 1/1/1"), QStringLiteral("purchase 1/0/2"),
+                                      QStringLiteral("expense 1/0/0"), QStringLiteral("cash_transaction 0/0/1"),
+                                      QStringLiteral("cash_transfer 1/0/0"), QStringLiteral("other 1/0/0")}));
     }
 
     void localTimeText_data()

@@ -17,13 +17,15 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using kavo::SaveOutcome;
+using kavo::SaveResult;
 using kavo::standin::FaultKind;
 using kavo::standin::StandinServer;
 
 Q_DECLARE_METATYPE(QueueKind)
 
 namespace {
+
+const QString refusalText = u"الكمية المطلوبة غير متاحة."_s;
 
 struct Kind {
     QString route;
@@ -198,32 +200,37 @@ private Q_SLOTS:
             rule.path = kindOf(kind).route;
             rule.kind = fault == u"drop"_s ? FaultKind::Drop : fault == u"lost"_s ? FaultKind::LostAnswer : FaultKind::Status;
             rule.status = 422;
+            rule.message = refusalText;
             rule.times = 1;
             server.addFault(rule);
         }
         const size_t before = storedIds(server, kind).size();
 
+        // Every outcome, a failure too, comes back as the result: nothing is thrown at the form.
         auto saved = runTask(kavo::saveOrQueue(client.container, kind, payload));
-        QVERIFY(saved.finished);
+        QVERIFY(saved.succeeded());
+        const SaveResult result = *saved.value;
         const auto operations = client.sync().state().operations;
         std::vector<std::string> ids = storedIds(server, kind);
         QCOMPARE(int(ids.size() - before), storedByPost);
 
         std::string id;
         if (outcome == u"error"_s) {
-            QVERIFY(saved.error);
+            QCOMPARE(result.outcome, SaveResult::Outcome::failed);
+            QVERIFY(!result.error.trimmed().isEmpty());
             QVERIFY(operations.isEmpty());
+            // The server's own refusal is what the form shows.
             if (fault == u"422"_s)
-                QCOMPARE(saved.errorAs<ApiException>()->statusCode(), std::optional<int>(422));
+                QCOMPARE(result.error, refusalText);
         } else if (outcome == u"saved"_s) {
-            QVERIFY(saved.succeeded());
-            QCOMPARE(*saved.value, SaveOutcome::saved);
+            QCOMPARE(result.outcome, SaveResult::Outcome::saved);
+            QVERIFY(result.error.isEmpty());
             QVERIFY(operations.isEmpty());
             id = ids.back();
             QVERIFY(!id.empty()); // given before the first post
         } else {
-            QVERIFY(saved.succeeded());
-            QCOMPARE(*saved.value, SaveOutcome::queued);
+            QCOMPARE(result.outcome, SaveResult::Outcome::queued);
+            QVERIFY(result.error.isEmpty());
             QCOMPARE(operations.size(), 1);
             QCOMPARE(operations.first().kind, kind);
             id = operations.first().payload.value("client_generated_id", std::string());
@@ -241,6 +248,20 @@ private Q_SLOTS:
         QVERIFY(client.sync().state().operations.isEmpty());
     }
 
+    void aKindWithoutARecordSavesNothing()
+    {
+        Client client;
+        QVERIFY(client.signIn());
+        const size_t before = storedIds(client.server, QueueKind::sale).size();
+        const Json payload = payloadFor(QueueKind::sale, client.server);
+        auto saved = runTask(kavo::saveOrQueue(client.container, QueueKind::unknown, payload));
+        QVERIFY(saved.succeeded());
+        QCOMPARE(saved.value->outcome, SaveResult::Outcome::failed);
+        QVERIFY(!saved.value->error.isEmpty());
+        QCOMPARE(storedIds(client.server, QueueKind::sale).size(), before);
+        QVERIFY(client.sync().state().operations.isEmpty());
+    }
+
     void anIdTheFormGaveIsKept()
     {
         Client client;
@@ -249,6 +270,7 @@ private Q_SLOTS:
         payload["client_generated_id"] = "form-7";
         auto saved = runTask(kavo::saveOrQueue(client.container, QueueKind::sale, payload));
         QVERIFY(saved.succeeded());
+        QCOMPARE(saved.value->outcome, SaveResult::Outcome::saved);
         QCOMPARE(storedIds(client.server, QueueKind::sale).back(), std::string("form-7"));
     }
 };

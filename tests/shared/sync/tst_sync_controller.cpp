@@ -9,6 +9,7 @@
 #include "shared/offline/offline_store.h"
 #include "shared/session/auth_controller.h"
 #include "shared/storage/auth_storage.h"
+#include "shared/sync/reference_fetches.h"
 #include "shared/sync/sync_controller.h"
 #include "features/sales/sales_repository.h"
 #include "shared/network/api_client.h"
@@ -789,6 +790,22 @@ void TestSyncController::referenceRefreshFetchesAndIgnoresFailures()
     QVERIFY(clientsRequest != requests.end());
     QVERIFY(clientsRequest->query().contains("search="));
 
+    // The refresh runs what is registered: a fetch registered in place of the dashboard's runs
+    // instead of it, and its failure, of whatever kind, is swallowed like the others.
+    bool replacedRan = false;
+    auto& fetches = rig.container.read(referenceFetchesProvider);
+    fetches.add(u"dashboard"_s, [&replacedRan](ProviderContainer&) -> QCoro::Task<void> {
+        replacedRan = true;
+        throw std::runtime_error("refused");
+        co_return;
+    });
+    rig.server.clearRequests();
+    must(rig.sync().cacheReferenceData());
+    QVERIFY(replacedRan);
+    QCOMPARE(rig.requestsTo("/dashboard"), 0);
+    QCOMPARE(rig.requestsTo("/clients"), 1);
+    QCOMPARE(rig.requestsTo("/cash-accounts"), 2);
+
     // Every failure is swallowed, without a message.
     for (const char* route : {"/clients", "/products", "/cash-accounts", "/dashboard"})
         rig.server.on("GET", route, FakeResponse::failure(500, u"عطل"_s));
@@ -829,14 +846,7 @@ void TestSyncController::queueCalls()
     Rig rig;
     rig.start();
     auto& sync = rig.sync();
-    const QHash<QString, std::function<QCoro::Task<void>(Json)>> calls{
-        {u"sale"_s, [&](Json p) { return sync.queueSale(std::move(p)); }},
-        {u"purchase"_s, [&](Json p) { return sync.queuePurchase(std::move(p)); }},
-        {u"expense"_s, [&](Json p) { return sync.queueExpense(std::move(p)); }},
-        {u"cash_transaction"_s, [&](Json p) { return sync.queueCashTransaction(std::move(p)); }},
-        {u"cash_transfer"_s, [&](Json p) { return sync.queueCashTransfer(std::move(p)); }},
-    };
-    must(calls.value(kind)(payload));
+    must(sync.queue(kavo::queueKindFromStored(kind), payload));
 
     const auto queue = rig.queue();
     QCOMPARE(queue.size(), 1);
@@ -868,7 +878,7 @@ void TestSyncController::queueCallKeepsAnIdTheFormAlreadySent()
     // The form's first attempt went out with this id and its answer was lost; the replay must
     // carry the same id, and so must every later attempt.
     const Json payload{{"client_name", "ع"}, {"items", Json::array()}, {"client_generated_id", "form-1"}};
-    must(rig.sync().queueSale(payload));
+    must(rig.sync().queue(QueueKind::sale, payload));
     QCOMPARE(rig.queue()[0].payload.at("client_generated_id").get<std::string>(), std::string("form-1"));
 
     // The first run finds the server out of reach, the second reaches it.
@@ -892,8 +902,8 @@ void TestSyncController::queueCallDrawsFreshIdsEachTime()
     Rig rig;
     rig.start();
     const Json payload{{"client_name", "ع"}, {"items", Json::array()}, {"client_generated_id", ""}};
-    must(rig.sync().queueSale(payload));
-    must(rig.sync().queueSale(payload));
+    must(rig.sync().queue(QueueKind::sale, payload));
+    must(rig.sync().queue(QueueKind::sale, payload));
     const auto queue = rig.queue();
     QCOMPARE(queue.size(), 2);
     QVERIFY(queue[0].localId != queue[1].localId);
@@ -912,7 +922,7 @@ void TestSyncController::queueCallRefusesBadPayloads()
     for (const Json& bad : {Json{{"items", "x"}}, Json::array(), Json("text")}) {
         bool failed = false;
         try {
-            must(rig.sync().queueSale(bad));
+            must(rig.sync().queue(QueueKind::sale, bad));
         } catch (const kavo::UserFacingError& e) {
             failed = !e.message().isEmpty();
         }
@@ -921,11 +931,17 @@ void TestSyncController::queueCallRefusesBadPayloads()
     QVERIFY(rig.queue().isEmpty());
     QCOMPARE(rig.sync().state().lastMessage, message);
 
+    // A kind with no registered record is refused the same way: this build could never send it.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             must(rig.sync().queue(QueueKind::unknown, Json{{"amount", 1}})));
+    QVERIFY(rig.queue().isEmpty());
+    QCOMPARE(rig.sync().state().lastMessage, message);
+
     // A failed save reaches the form too.
     *rig.failSaves = true;
     bool failed = false;
     try {
-        must(rig.sync().queueExpense(Json{{"amount", 1}}));
+        must(rig.sync().queue(QueueKind::expense, Json{{"amount", 1}}));
     } catch (const std::exception&) {
         failed = true;
     }

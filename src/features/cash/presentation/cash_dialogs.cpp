@@ -2,7 +2,6 @@
 
 #include "features/cash/cash_repository.h"
 #include "shared/async/fire_and_forget.h"
-#include "shared/errors/error_text.h"
 #include "shared/offline/offline_store.h"
 #include "shared/sync/save_or_queue.h"
 #include "shared/theme/icons.h"
@@ -23,35 +22,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One save of `dialog`: busy while it runs (nothing closes it then), accepted once it succeeded,
-// else open with the failure under the fields. A dialog closed meanwhile is left alone.
-QCoro::Task<void> saveThenClose(QPointer<FormDialog> dialog, QCoro::Task<void> save)
+// One save of `dialog`: busy while it runs (nothing closes it then), accepted once the record was
+// saved or queued (the caller confirms both alike), else open with the failure under the fields.
+// A dialog closed meanwhile is left alone.
+QCoro::Task<void> saveThenClose(QPointer<FormDialog> dialog, QCoro::Task<SaveResult> save)
 {
     dialog->setBusy(true);
     dialog->setError(QString());
-    QString failure;
-    try {
-        co_await std::move(save);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
+    const SaveResult result = co_await std::move(save);
     if (!dialog)
         co_return;
     dialog->setBusy(false);
-    if (failure.isEmpty())
+    switch (result.outcome) {
+    case SaveResult::Outcome::saved:
+    case SaveResult::Outcome::queued:
         dialog->accept();
-    else
-        dialog->setError(failure);
-}
-
-QCoro::Task<void> queueable(ProviderContainer& container, QueueKind kind, Json payload)
-{
-    co_await saveOrQueue(container, kind, std::move(payload));
-}
-
-QCoro::Task<void> createAccount(ProviderContainer& container, QString name, double opening)
-{
-    co_await container.read(cashRepositoryProvider).createAccount(std::move(name), opening);
+        break;
+    case SaveResult::Outcome::failed:
+        dialog->setError(result.error);
+        break;
+    }
 }
 
 LabelledField* lineField(const QString& caption, const QString& objectName, IconKind icon)
@@ -118,7 +108,7 @@ QCoro::Task<void> CreateAccountDialog::submit()
     m_opening->setMessage(opening ? std::nullopt : std::optional<QString>(u"أدخل قيمة رقمية صحيحة"_s));
     if (name.isEmpty() || !opening)
         co_return;
-    co_await saveThenClose(this, createAccount(m_container, name, *opening));
+    co_await saveThenClose(this, saveOnline(m_container.read(cashRepositoryProvider).createAccount(name, *opening)));
 }
 
 TransferFundsDialog::TransferFundsDialog(ProviderContainer& container, const QList<CashAccountEntity>& accounts,
@@ -156,7 +146,7 @@ QCoro::Task<void> TransferFundsDialog::submit()
         co_return;
     Json payload = transferPayload(m_choice, *amount, descriptionField()->toPlainText());
     payload = m_clientGeneratedId.stamp(std::move(payload), m_container.read(offlineStoreProvider));
-    co_await saveThenClose(this, queueable(m_container, QueueKind::cashTransfer, std::move(payload)));
+    co_await saveThenClose(this, saveOrQueue(m_container, QueueKind::cashTransfer, std::move(payload)));
 }
 
 CashTransactionDialog::CashTransactionDialog(ProviderContainer& container, std::int64_t accountId, const QString& type,
@@ -190,5 +180,5 @@ QCoro::Task<void> CashTransactionDialog::submit()
         co_return;
     Json payload = movementPayload(m_accountId, m_type, *amount, descriptionField()->toPlainText());
     payload = m_clientGeneratedId.stamp(std::move(payload), m_container.read(offlineStoreProvider));
-    co_await saveThenClose(this, queueable(m_container, QueueKind::cashTransaction, std::move(payload)));
+    co_await saveThenClose(this, saveOrQueue(m_container, QueueKind::cashTransaction, std::move(payload)));
 }

@@ -56,9 +56,10 @@ AccountCardModel accountCard(const CashAccountEntity& account)
 
 std::optional<CashSyncCardModel> cashSyncCard(const OfflineSyncState& state)
 {
-    const int movements = state.pendingCashTransactionsCount();
-    const int transfers = state.pendingCashTransfersCount();
-    const int conflicts = state.conflictCashTransactionsCount() + state.conflictCashTransfersCount();
+    const int movements = state.count(QueueKind::cashTransaction, QueueStatus::queued);
+    const int transfers = state.count(QueueKind::cashTransfer, QueueStatus::queued);
+    const int conflicts = state.count(QueueKind::cashTransaction, QueueStatus::conflict)
+        + state.count(QueueKind::cashTransfer, QueueStatus::conflict);
     if (movements <= 0 && transfers <= 0 && conflicts <= 0)
         return std::nullopt;
     CashSyncCardModel m;

@@ -215,28 +215,22 @@ QCoro::Task<void> ExpenseFormPage::save()
     setError(QString());
     updateSaveButton();
     Json payload = expensePayload(fields);
-    std::optional<SaveOutcome> outcome;
-    QString failure;
-    try {
-        if (editing()) {
-            co_await container().read(expensesRepositoryProvider).updateExpense(*m_id, std::move(payload));
-            outcome = SaveOutcome::saved;
-        } else {
-            payload = m_clientGeneratedId.stamp(std::move(payload), container().read(offlineStoreProvider));
-            outcome = co_await saveOrQueue(container(), QueueKind::expense, std::move(payload));
-        }
-    } catch (...) {
-        failure = errorText(std::current_exception());
+    SaveResult result;
+    if (editing()) {
+        result = co_await saveOnline(container().read(expensesRepositoryProvider).updateExpense(*m_id, std::move(payload)));
+    } else {
+        payload = m_clientGeneratedId.stamp(std::move(payload), container().read(offlineStoreProvider));
+        result = co_await saveOrQueue(container(), QueueKind::expense, std::move(payload));
     }
     if (!self)
         co_return;
     m_saving = false;
     updateSaveButton();
-    if (!outcome) {
-        setError(failure);
+    if (result.outcome == SaveResult::Outcome::failed) {
+        setError(result.error);
         co_return;
     }
-    if (*outcome == SaveOutcome::queued)
+    if (result.outcome == SaveResult::Outcome::queued)
         showSnackBar(u"تم حفظ المصروف محليًا وسيتم رفعه تلقائيًا عند عودة الاتصال."_s);
     closePage();
 }

@@ -115,7 +115,7 @@ ExpenseCardModel expenseCard(const ExpenseEntity& expense)
 QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state)
 {
     QList<invoices::QueuedCardModel> out;
-    for (const QueuedSyncOperation& op : state.queuedExpenses()) {
+    for (const QueuedSyncOperation& op : state.ofKind(QueueKind::expense)) {
         invoices::QueuedCardModel m;
         m.localId = op.localId;
         m.title = op.title;
@@ -133,8 +133,8 @@ QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& stat
 
 std::optional<invoices::SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state)
 {
-    const int pending = state.pendingExpensesCount();
-    const int conflicts = state.conflictExpensesCount();
+    const int pending = state.count(QueueKind::expense, QueueStatus::queued);
+    const int conflicts = state.count(QueueKind::expense, QueueStatus::conflict);
     if (pending + conflicts == 0)
         return std::nullopt;
     invoices::SyncPanelModel m;

@@ -213,7 +213,7 @@ QueuedCardModel queuedPurchaseCard(const QueuedSyncOperation& operation)
 QList<QueuedCardModel> queuedSaleCards(const OfflineSyncState& state)
 {
     QList<QueuedCardModel> out;
-    for (const QueuedSyncOperation& op : state.queuedSales())
+    for (const QueuedSyncOperation& op : state.ofKind(QueueKind::sale))
         out << queuedSaleCard(op);
     return out;
 }
@@ -221,15 +221,15 @@ QList<QueuedCardModel> queuedSaleCards(const OfflineSyncState& state)
 QList<QueuedCardModel> queuedPurchaseCards(const OfflineSyncState& state)
 {
     QList<QueuedCardModel> out;
-    for (const QueuedSyncOperation& op : state.queuedPurchases())
+    for (const QueuedSyncOperation& op : state.ofKind(QueueKind::purchase))
         out << queuedPurchaseCard(op);
     return out;
 }
 
 std::optional<SyncPanelModel> salesSyncPanel(const OfflineSyncState& state)
 {
-    const int pending = state.pendingSalesCount();
-    const int conflicts = state.conflictSalesCount();
+    const int pending = state.count(QueueKind::sale, QueueStatus::queued);
+    const int conflicts = state.count(QueueKind::sale, QueueStatus::conflict);
     if (pending + conflicts == 0)
         return std::nullopt;
     SyncPanelModel m = panel(state.syncing, u"حالة المزامنة"_s, pending, conflicts, kWaiting);
@@ -239,8 +239,8 @@ std::optional<SyncPanelModel> salesSyncPanel(const OfflineSyncState& state)
 
 std::optional<SyncPanelModel> purchasesSyncPanel(const OfflineSyncState& state)
 {
-    const int pending = state.pendingPurchasesCount();
-    const int conflicts = state.conflictPurchasesCount();
+    const int pending = state.count(QueueKind::purchase, QueueStatus::queued);
+    const int conflicts = state.count(QueueKind::purchase, QueueStatus::conflict);
     if (pending + conflicts == 0)
         return std::nullopt;
     return panel(state.syncing, u"حالة مزامنة المشتريات"_s, pending, conflicts, kWaiting);

@@ -190,20 +190,20 @@ QCoro::Task<void> InvoiceFormPage::save()
     if (!isEditing())
         payload = m_clientGeneratedId.stamp(std::move(payload), container().read(offlineStoreProvider));
     QPointer<InvoiceFormPage> self(this);
-    const invoice::SaveResult result = co_await invoice::saveInvoice(container(), m_kind, m_id, std::move(payload));
+    const SaveResult result = co_await invoice::saveInvoice(container(), m_kind, m_id, std::move(payload));
     if (!self)
         co_return;
     m_saving = false;
     showSaving(false);
     switch (result.outcome) {
-    case invoice::SaveResult::Outcome::queued:
+    case SaveResult::Outcome::queued:
         showSnackBar(m_texts.queued, 4000);
         closePage(true);
         break;
-    case invoice::SaveResult::Outcome::saved:
+    case SaveResult::Outcome::saved:
         closePage(true);
         break;
-    case invoice::SaveResult::Outcome::failed:
+    case SaveResult::Outcome::failed:
         m_error = result.error;
         invoice::showError(m_errorBox, m_error);
         break;

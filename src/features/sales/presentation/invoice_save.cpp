@@ -4,7 +4,6 @@
 #include "features/sales/sales_repository.h"
 #include "shared/errors/error_text.h"
 #include "shared/network/api_exception.h"
-#include "shared/sync/save_or_queue.h"
 
 namespace kavo::invoice {
 
@@ -23,25 +22,20 @@ QCoro::Task<void> update(ProviderContainer& c, InvoiceKind kind, std::int64_t id
 QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind kind, std::optional<std::int64_t> id,
                                     Json payload)
 {
-    SaveResult result;
+    // A new invoice: posted, or queued when the server is out of reach; a failed queueing too
+    // comes back as a failure, so the form keeps its input and says why.
+    if (!id)
+        co_return co_await saveOrQueue(container, kind == InvoiceKind::sale ? QueueKind::sale : QueueKind::purchase,
+                                       std::move(payload));
+    SaveResult result{SaveResult::Outcome::saved, {}};
     try {
-        if (id) {
-            co_await update(container, kind, *id, std::move(payload));
-            result.outcome = SaveResult::Outcome::saved;
-        } else {
-            const SaveOutcome outcome = co_await saveOrQueue(
-                container, kind == InvoiceKind::sale ? QueueKind::sale : QueueKind::purchase,
-                std::move(payload));
-            result.outcome = outcome == SaveOutcome::queued ? SaveResult::Outcome::queued : SaveResult::Outcome::saved;
-        }
+        co_await update(container, kind, *id, std::move(payload));
     } catch (const ApiException& e) {
-        result.error = id && e.isNetworkError() ? QStringLiteral("يتطلب تعديل الفاتورة اتصالًا بالإنترنت.") : e.message();
+        result = {SaveResult::Outcome::failed,
+                  e.isNetworkError() ? QStringLiteral("يتطلب تعديل الفاتورة اتصالًا بالإنترنت.") : errorText(e)};
     } catch (...) {
-        // Also a failed queueing: nothing was saved, so the form keeps its input and says why.
-        result.error = errorText(std::current_exception());
+        result = SaveResult::failure(std::current_exception());
     }
-    if (result.outcome == SaveResult::Outcome::failed && result.error.trimmed().isEmpty())
-        result.error = QStringLiteral("حدث خطأ غير متوقع.");
     co_return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/di/provider_container.h"
 #include "shared/models/json_read.h"
+#include "shared/sync/save_or_queue.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -16,13 +17,8 @@ namespace kavo::invoice {
 
 enum class InvoiceKind { sale, purchase };
 
-struct SaveResult {
-    enum class Outcome { saved, queued, failed };
-    Outcome outcome = Outcome::failed;
-    QString error; // what the form's error box shows after a failure
-};
-
-// Never throws: every failure, a failed queueing included, comes back as `failed` with its text.
+// Never throws: every failure, a failed queueing included, comes back as `failed` with the text
+// the form's error box shows.
 QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind kind, std::optional<std::int64_t> id,
                                     Json payload);
 

@@ -65,7 +65,8 @@ QPushButton* tintedButton(const QString& text, IconKind icon, QRgb color, const 
 } // namespace
 
 SyncCenterPage::SyncCenterPage(const PageContext& context, QWidget* parent)
-    : Page(context, parent), m_sync(context.container.read(syncControllerProvider)), m_list(new LongList)
+    : Page(context, parent), m_sync(context.container.read(syncControllerProvider)),
+      m_kinds(context.container.read(queueKindTableProvider)), m_list(new LongList)
 {
     setObjectName(QStringLiteral("syncCenterPage"));
     m_list->setListMargins(QMargins(20, 20, 20, 24));
@@ -178,7 +179,8 @@ QWidget* SyncCenterPage::emptyQueueCard()
 // 5. One card per operation.
 QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation)
 {
-    const QColor kindColor = moduleColor(operation.kind);
+    const KindLook look = kindLook(m_kinds, operation.kind);
+    const QColor& kindColor = look.colour;
     const bool conflict = operation.isConflict();
     const bool syncing = m_state.syncing;
     auto* card = new QFrame;
@@ -200,13 +202,13 @@ QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation)
     titles->setSpacing(4);
     titles->addWidget(makeLabel(operation.title, theme::TextRole::titleMedium, 700));
     // The date is isolated as left-to-right, or a right-to-left line shows 2024-05-01 as 01-05-2024.
-    QString subtitle = operationSubtitle(operation);
+    QString subtitle = operationSubtitle(look.label, operation);
     if (!operation.operationDate.isEmpty())
         subtitle.replace(subtitle.size() - operation.operationDate.size(), operation.operationDate.size(),
                          QChar(0x2066) + operation.operationDate + QChar(0x2069));
     titles->addWidget(makeLabel(subtitle, theme::TextRole::bodyMedium, 400, theme::color(theme::colors::muted)));
     heading->addLayout(titles, 1);
-    heading->addWidget(new SoftBadge(operation.kindLabel(), kindColor), 0, Qt::AlignTop);
+    heading->addWidget(new SoftBadge(look.label, kindColor), 0, Qt::AlignTop);
     heading->addWidget(new SoftBadge(statusBadgeText(operation.status), statusColor(operation.status)), 0, Qt::AlignTop);
     column->addLayout(heading);
 
@@ -235,13 +237,13 @@ QWidget* SyncCenterPage::operationCard(const QueuedSyncOperation& operation)
     auto* open = makeOutlinedButton(QStringLiteral("فتح القسم"));
     open->setObjectName(QStringLiteral("openSectionButton"));
     open->setIcon(makeIcon(IconKind::openInNew, theme::color(theme::colors::brand)));
-    const QString route = operation.routePath();
+    const QString route = look.routePath;
     connect(open, &QPushButton::clicked, this, [this, route] { navigator().push(route); });
     auto* discard = tintedButton(QStringLiteral("حذف المحلي"), IconKind::trash, theme::colors::danger, "discardButton");
     discard->setEnabled(!syncing);
     connect(discard, &QPushButton::clicked, this, [this, operation] { confirmDiscard(operation); });
     // Every operation's card has the three: its title tells them apart.
-    const QString record = operation.title.trimmed().isEmpty() ? operation.kindLabel() : operation.title;
+    const QString record = operation.title.trimmed().isEmpty() ? look.label : operation.title;
     for (QPushButton* b : {send, open, discard})
         nameForRecord(b, record);
     actions->addWidget(send);

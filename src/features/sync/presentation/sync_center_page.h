@@ -31,6 +31,7 @@ private:
     void run(QCoro::Task<void> task);
 
     SyncController& m_sync;
+    const kavo::QueueKindTable& m_kinds;
     LongList* m_list;
     // What the rows are built from: the state as of the last drawing.
     OfflineSyncState m_state;

@@ -16,17 +16,11 @@ QueueFigures queueFigures(const OfflineSyncState& state)
     return f;
 }
 
-QColor moduleColor(QueueKind kind)
+KindLook kindLook(const QueueKindTable& kinds, QueueKind kind)
 {
-    switch (kind) {
-    case QueueKind::sale: return theme::color(theme::colors::orange);
-    case QueueKind::purchase: return theme::color(theme::colors::violet);
-    case QueueKind::expense: return theme::color(theme::colors::copper);
-    case QueueKind::cashTransaction:
-    case QueueKind::cashTransfer: return theme::color(theme::colors::teal);
-    case QueueKind::unknown: break;
-    }
-    return theme::color(theme::colors::slate);
+    if (const QueueKindDescriptor* known = kinds.find(kind))
+        return {known->label, known->routePath, QColor::fromRgba(known->colour)};
+    return {QStringLiteral("عملية"), QStringLiteral("/dashboard"), theme::color(theme::colors::slate)};
 }
 
 int statusRank(QueueStatus status)
@@ -84,10 +78,10 @@ QString formatLastSync(const std::optional<QString>& lastSyncAt)
     return text;
 }
 
-QString operationSubtitle(const QueuedSyncOperation& operation)
+QString operationSubtitle(const QString& kindLabel, const QueuedSyncOperation& operation)
 {
     const QString date = operation.operationDate.isEmpty() ? QStringLiteral("بدون تاريخ") : operation.operationDate;
-    return operation.kindLabel() + QStringLiteral(" • ") + date;
+    return kindLabel + QStringLiteral(" • ") + date;
 }
 
 QString sendButtonText(const QueuedSyncOperation& operation)

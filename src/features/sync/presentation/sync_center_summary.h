@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/offline/offline_models.h"
+#include "shared/sync/queue_kind_table.h"
 
 #include <QColor>
 #include <QList>
@@ -19,7 +20,15 @@ struct QueueFigures {
 };
 QueueFigures queueFigures(const OfflineSyncState& state);
 
-QColor moduleColor(QueueKind kind);
+// How an operation's kind is shown: its registered label, section and colour, or, for a kind
+// this build cannot send, "عملية", the dashboard and slate.
+struct KindLook {
+    QString label;
+    QString routePath;
+    QColor colour;
+};
+KindLook kindLook(const QueueKindTable& kinds, QueueKind kind);
+
 // 0 for a conflict, 1 while marked as being sent, 2 otherwise.
 int statusRank(QueueStatus status);
 QColor statusColor(QueueStatus status);
@@ -31,8 +40,8 @@ QList<QueuedSyncOperation> sortedOperations(const QList<QueuedSyncOperation>& op
 // "—" for none; otherwise the first "T" becomes a space and the text is cut to date and minutes.
 QString formatLastSync(const std::optional<QString>& lastSyncAt);
 
-// The heading's second line: kind, " • " and the date, or "بدون تاريخ".
-QString operationSubtitle(const QueuedSyncOperation& operation);
+// The heading's second line: the kind's label, " • " and the date, or "بدون تاريخ".
+QString operationSubtitle(const QString& kindLabel, const QueuedSyncOperation& operation);
 QString sendButtonText(const QueuedSyncOperation& operation);
 QString discardQuestion(const QueuedSyncOperation& operation);
 
