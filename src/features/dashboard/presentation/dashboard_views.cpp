@@ -28,9 +28,8 @@ QLabel* iconLabel(const QIcon& icon, int side, QWidget* parent)
     return label;
 }
 
-// The tints below are painted: a widget with a style sheet of its own gets a style pass of its
-// own, and with some seventy of them the dashboard took several times as long to draw as its
-// texts alone.
+// The tints below are painted: a widget with a style sheet of its own has its rules worked out
+// for it alone, again each time it is polished or moves under a new parent.
 
 // An icon on a rounded square tinted with its colour.
 class TintedIcon : public QLabel {
