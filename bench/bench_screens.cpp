@@ -1,10 +1,13 @@
-// Screen benchmark: in one run, opens each screen with its items over fake data and times build +
-// first paint, against its floor: the same texts in plain QLabels, one frame per card. The form's
-// keystroke row times the redraw after one keystroke against one label update per line. Then one
-// synchronisation of 1,000 queued sales with the sales list open and with no screen open.
+// Screen benchmark: in one run, opens each screen with its items over fake data and times it until
+// the first painted picture of the ready screen, and until all it builds (below the view too) is
+// built and painted once, against its floor: the same texts in plain QLabels, one frame per card.
+// The form's keystroke row times the redraw after one keystroke against one label update per line.
+// Then one synchronisation of 1,000 queued sales with the sales list open and with no screen open.
 //
 //   bench_screens [RUNS] [NAME]   each case RUNS times (default 7), cases alternating; medians.
 //                                 With NAME, only the cases whose name contains it ("sync run": the runs)
+//                                 KAVO_BENCH_SIDE=screen (or =floor) opens only the screens (or only the
+//                                 floors), for a profiler
 //
 // Goals: each screen within 3 times its floor; the sync centre with 1,000 queued operations within
 // 2 times the same screen with 100; the run with the sales list open within 1.2 times the run
@@ -60,6 +63,7 @@
 #include "shared/sync/sync_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/formatters.h"
+#include "shared/widgets/long_list.h"
 #include "shared/widgets/states/state_views.h"
 #include "standin_queue.h"
 
@@ -73,6 +77,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -805,7 +810,8 @@ std::vector<Case> cases()
     };
 }
 
-// A screen is ready once it shows a body that is not its loading view.
+// A screen is ready once it shows a body that is not its loading view, and its long lists have
+// built their first rows.
 bool ready(QWidget* screen)
 {
     auto* page = qobject_cast<Page*>(screen);
@@ -816,8 +822,55 @@ bool ready(QWidget* screen)
     for (LoadingView* v : page->findChildren<LoadingView*>())
         if (v->isVisibleTo(page))
             return false;
+    for (LongList* list : page->findChildren<LongList*>())
+        if (list->isVisibleTo(page) && list->rowCount() > 0 && list->builtRowCount() == 0)
+            return false;
     return true;
 }
+
+// The end of the first paint pass that draws the screen ready: the picture the reader sees first.
+// Its time is taken by an event posted from inside the pass, which arrives once the pass is over
+// and before any work a screen leaves for after its first picture (queued below drawing).
+class FirstReadyPaint : public QObject {
+public:
+    FirstReadyPaint(QWidget* screen, const QElapsedTimer& clock) : m_screen(screen), m_clock(clock)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstReadyPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_posted)
+            return false;
+        const QEvent::Type type = event->type();
+        // A pass starts with the window's update request or exposure: readiness is read once then.
+        if ((type == QEvent::UpdateRequest || type == QEvent::Expose)
+            && (watched == m_screen || watched == static_cast<QObject*>(m_screen->windowHandle())))
+            m_passReady = ready(m_screen);
+        else if (type == QEvent::Paint && m_passReady && watched->isWidgetType()
+                 && static_cast<QWidget*>(watched)->window() == m_screen) {
+            m_posted = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return false;
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ms = m_clock.nsecsElapsed() / 1e6;
+        return true;
+    }
+
+private:
+    QWidget* m_screen;
+    const QElapsedTimer& m_clock;
+    bool m_passReady = false;
+    bool m_posted = false;
+};
 
 void waitReady(QWidget* screen)
 {
@@ -828,19 +881,31 @@ void waitReady(QWidget* screen)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Build, show and paint once: the milliseconds until the first painted picture. For a case with an
-// action, the milliseconds of the action and the redraw it leads to, once the screen is painted.
-double timeOnce(const Case& c, bool floor)
+struct Times {
+    double firstPaint; // until the first picture of the ready screen is painted
+    double whole;      // until all the screen holds is built and painted once (a grab)
+};
+
+// Build and show: the milliseconds until the first painted picture of the ready screen, and until
+// everything it builds, below the view too, is built and painted once. For a case with an action,
+// both are the milliseconds of the action and the redraw it leads to, once the screen is painted.
+Times timeOnce(const Case& c, bool floor)
 {
     BenchClient client(c.items);
     QElapsedTimer t;
     t.start();
     QWidget* screen = floor ? labelColumn(c.floorTexts(c.items)) : c.open(client, c.items);
+    FirstReadyPaint painted(screen, t);
     screen->resize(900, 1400);
     screen->show();
     waitReady(screen);
+    while (painted.ms < 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // What a screen leaves for after its first picture runs now, then everything is painted.
+    QCoreApplication::processEvents();
     (void)screen->grab();
     double ms = t.nsecsElapsed() / 1e6;
+    const double first = painted.ms;
     if (c.act) {
         client.settle(50);
         t.restart();
@@ -852,10 +917,13 @@ double timeOnce(const Case& c, bool floor)
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         ms = t.nsecsElapsed() / 1e6;
+        delete screen;
+        QCoreApplication::processEvents();
+        return {ms, ms};
     }
     delete screen;
     QCoreApplication::processEvents();
-    return ms;
+    return {first, ms};
 }
 
 double median(std::vector<double> v)
@@ -922,24 +990,40 @@ int main(int argc, char** argv)
     const std::string only = argc > 2 ? argv[2] : "";
     std::vector<Case> all = cases();
     std::erase_if(all, [&](const Case& c) { return std::string(c.name).find(only) == std::string::npos; });
-    std::vector<std::vector<double>> times(all.size()), floors(all.size());
+    std::vector<std::vector<double>> times(all.size()), floors(all.size()), wholes(all.size()), wholeFloors(all.size());
+    const QByteArray side = qgetenv("KAVO_BENCH_SIDE");
+    const bool screens = side != "floor", labels = side != "screen";
     for (const Case& c : all) { // one warm-up each: fonts, styles, first allocations
-        (void)timeOnce(c, false);
-        (void)timeOnce(c, true);
+        if (screens)
+            (void)timeOnce(c, false);
+        if (labels)
+            (void)timeOnce(c, true);
     }
     for (int r = 0; r < runs; ++r) {
         for (size_t i = 0; i < all.size(); ++i) {
-            times[i].push_back(timeOnce(all[i], false));
-            floors[i].push_back(timeOnce(all[i], true));
+            if (screens) {
+                const Times m = timeOnce(all[i], false);
+                times[i].push_back(m.firstPaint);
+                wholes[i].push_back(m.whole);
+            }
+            if (labels) {
+                const Times m = timeOnce(all[i], true);
+                floors[i].push_back(m.firstPaint);
+                wholeFloors[i].push_back(m.whole);
+            }
         }
     }
 
     std::map<int, double> syncCentre;
-    std::printf("%-24s %6s %11s %10s %9s\n", "screen", "items", "median ms", "floor ms", "x floor");
+    // First: until the first picture; whole: until everything built is painted once (a grab).
+    std::printf("%-24s %6s %9s %9s %8s %9s %9s %8s\n", "screen", "items", "first ms", "floor ms", "x floor",
+                "whole ms", "floor ms", "x floor");
     for (size_t i = 0; i < all.size(); ++i) {
         const double m = median(times[i]), f = median(floors[i]);
+        const double w = median(wholes[i]), wf = median(wholeFloors[i]);
         const int items = all[i].items ? all[i].items : static_cast<int>(all[i].floorTexts(0).size());
-        std::printf("%-24s %6d %11.1f %10.1f %9.2f\n", all[i].name, items, m, f, f > 0 ? m / f : 0.0);
+        std::printf("%-24s %6d %9.1f %9.1f %8.2f %9.1f %9.1f %8.2f\n", all[i].name, items, m, f, f > 0 ? m / f : 0.0,
+                    w, wf, wf > 0 ? w / wf : 0.0);
         if (std::string(all[i].name) == "sync centre")
             syncCentre[all[i].items] = m;
     }

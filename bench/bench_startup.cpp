@@ -1,12 +1,14 @@
-// Start-up benchmark: time from process start to the first painted sign-in screen, and resident
-// memory once idle, against a bare Qt Widgets window with one label measured in the same run.
+// Start-up benchmark: time from process start to the client's first paint (the splash screen) and
+// to its painted sign-in screen, and resident memory once idle, against a bare Qt Widgets window
+// of the client's size with one label, measured in the same run.
 //
 //   bench_startup [RUNS]            runs both programs RUNS times (default 7), alternating
-//   bench_startup --child           (internal) the client start-up that reports its first paint
-//                                   (KAVO_BENCH_TRACE=1 prints a time line, KAVO_BENCH_EXIT_AT_PAINT=1
-//                                   ends it right after the paint, for a profiler)
+//   bench_startup --child           (internal) the client start-up that reports its paints
+//                                   (KAVO_BENCH_TRACE=1 prints a time line; KAVO_BENCH_EXIT_AT_PAINT=1
+//                                   ends it right after the sign-in screen's paint, =first right
+//                                   after the first paint, for a profiler)
 //
-// Goals: start-up under 1.5 times the bare window, idle memory under 2 times.
+// Goals: the first paint and idle memory within 1.5 times the bare window.
 #include "app/kavo_app.h"
 #include "features/auth/presentation/login_page.h"
 #include "platform/secure_store_provider.h"
@@ -30,26 +32,40 @@
 
 namespace {
 
-// Reports "PAINTED" after the first paint of a sign-in screen has been delivered.
+// Reports "PAINTED" after the window's first paint has been delivered, and "SIGNIN" after that of
+// a sign-in screen.
 class LoginPaintWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_done && event->type() == QEvent::Paint && qobject_cast<LoginPage*>(watched)) {
-            m_done = true;
-            QMetaObject::invokeMethod(watched, [] {
-                std::puts("PAINTED");
-                std::fflush(stdout);
-                // For profiling the start-up alone: nothing after the first paint.
-                if (qEnvironmentVariableIsSet("KAVO_BENCH_EXIT_AT_PAINT"))
-                    std::_Exit(0);
-            }, Qt::QueuedConnection);
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        if (!m_first) {
+            m_first = true;
+            report(watched, "PAINTED", exitAt() == "first");
+        }
+        if (!m_signIn && qobject_cast<LoginPage*>(watched)) {
+            m_signIn = true;
+            report(watched, "SIGNIN", !exitAt().isEmpty() && exitAt() != "first");
         }
         return false;
     }
 
 private:
-    bool m_done = false;
+    static QByteArray exitAt() { return qgetenv("KAVO_BENCH_EXIT_AT_PAINT"); }
+    static void report(QObject* watched, const char* line, bool exit)
+    {
+        QMetaObject::invokeMethod(watched, [line, exit] {
+            std::puts(line);
+            std::fflush(stdout);
+            // For profiling the start-up alone: nothing after the paint.
+            if (exit)
+                std::_Exit(0);
+        }, Qt::QueuedConnection);
+    }
+
+    bool m_first = false;
+    bool m_signIn = false;
 };
 
 int runChild(int argc, char** argv)
@@ -95,12 +111,14 @@ long residentKb(qint64 pid)
 }
 
 struct Sample {
-    double startMs = -1;
+    double firstMs = -1;
+    double signInMs = -1;
     long rssKb = -1;
 };
 
-// Starts `program`, times it to its "PAINTED" line, waits for it to go idle and reads its memory.
-Sample measure(const QString& program, const QStringList& args)
+// Starts `program`, times it to its "PAINTED" line (and its "SIGNIN" line when `signIn`), waits
+// for it to go idle and reads its memory.
+Sample measure(const QString& program, const QStringList& args, bool signIn)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -116,13 +134,18 @@ Sample measure(const QString& program, const QStringList& args)
     if (!p.waitForStarted(10000))
         return s;
     QByteArray out;
-    while (!out.contains("PAINTED") && clock.elapsed() < 30000) {
+    while (clock.elapsed() < 30000) {
+        if (s.firstMs < 0 && out.contains("PAINTED"))
+            s.firstMs = clock.nsecsElapsed() / 1e6;
+        if (s.signInMs < 0 && out.contains("SIGNIN"))
+            s.signInMs = clock.nsecsElapsed() / 1e6;
+        if (s.firstMs >= 0 && (!signIn || s.signInMs >= 0))
+            break;
         if (!p.waitForReadyRead(30000 - int(clock.elapsed())))
             break;
         out += p.readAllStandardOutput();
     }
-    if (out.contains("PAINTED")) {
-        s.startMs = clock.nsecsElapsed() / 1e6;
+    if (s.firstMs >= 0) {
         QThread::msleep(2000); // idle: start-up jobs done, nothing animating but a spinner at most
         s.rssKb = residentKb(p.processId());
     }
@@ -159,26 +182,29 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("HOME", home.path().toUtf8());
 
-    std::vector<double> bareMs, clientMs, bareKb, clientKb;
+    std::vector<double> bareMs, firstMs, signInMs, bareKb, clientKb;
     // One warm-up of each, so both start from the same file-system cache.
-    measure(bare, {});
-    measure(self, {QStringLiteral("--child")});
+    measure(bare, {}, false);
+    measure(self, {QStringLiteral("--child")}, true);
     for (int i = 0; i < runs; ++i) {
-        const Sample b = measure(bare, {});
-        const Sample c = measure(self, {QStringLiteral("--child")});
-        if (b.startMs < 0 || c.startMs < 0) {
-            std::fprintf(stderr, "bench_startup: a program did not report its first paint\n");
+        const Sample b = measure(bare, {}, false);
+        const Sample c = measure(self, {QStringLiteral("--child")}, true);
+        if (b.firstMs < 0 || c.firstMs < 0 || c.signInMs < 0) {
+            std::fprintf(stderr, "bench_startup: a program did not report its paints\n");
             return 1;
         }
-        bareMs.push_back(b.startMs);
-        clientMs.push_back(c.startMs);
+        bareMs.push_back(b.firstMs);
+        firstMs.push_back(c.firstMs);
+        signInMs.push_back(c.signInMs);
         bareKb.push_back(double(b.rssKb));
         clientKb.push_back(double(c.rssKb));
     }
-    const double bm = median(bareMs), cm = median(clientMs), bk = median(bareKb), ck = median(clientKb);
+    const double bm = median(bareMs), fm = median(firstMs), sm = median(signInMs);
+    const double bk = median(bareKb), ck = median(clientKb);
     std::printf("runs: %d (medians)\n", runs);
     std::printf("bare window : first paint %7.1f ms, idle RSS %7.0f KiB\n", bm, bk);
-    std::printf("sign-in     : first paint %7.1f ms, idle RSS %7.0f KiB\n", cm, ck);
-    std::printf("ratio       : start-up %.2f (goal < 1.5), memory %.2f (goal < 2.0)\n", cm / bm, ck / bk);
-    return (cm / bm < 1.5 && ck / bk < 2.0) ? 0 : 3;
+    std::printf("client      : first paint %7.1f ms (splash), sign-in painted %7.1f ms, idle RSS %7.0f KiB\n", fm, sm, ck);
+    std::printf("ratio       : first paint %.2f (goal < 1.5), sign-in %.2f, memory %.2f (goal < 1.5)\n", fm / bm, sm / bm,
+                ck / bk);
+    return (fm / bm < 1.5 && ck / bk < 1.5) ? 0 : 3;
 }

@@ -1,8 +1,10 @@
 // Replay of a queue of N sales through the real SyncController to the local stand-in server, against
-// the same run's floor of one operation: two floor saves of a store of the run's mean size (see
-// store_floor.h) and one loopback round trip that posts the same sale.
+// the same run's floor of one operation: one floor save of a store of the run's mean size (see
+// store_floor.h) and one loopback round trip that posts the same sale. Each sent operation must
+// leave the file, so one save an operation is the least a replay can write. The earlier floor of
+// two saves an operation is printed beside it.
 //
-//   bench_sync_replay [N ...]       default 10 100 1000
+//   bench_sync_replay [N ...]       default 10 100 1000 10000
 #include "platform/cipher.h"
 #include "shared/di/provider_container.h"
 #include "shared/offline/offline_store.h"
@@ -61,11 +63,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
-        sizes = {10, 100, 1000};
+        sizes = {10, 100, 1000, 10000};
 
     kavo::standin::DemoLogins logins;
-    std::printf("%6s %10s %9s %9s %10s %10s %10s %7s\n", "N", "ms/op", "saves/op", "reads/op", "floor save",
-                "round trip", "floor/op", "ratio");
+    // The floor of record (one save) first, then the earlier one of two saves.
+    std::printf("%6s %10s %9s %9s %10s %10s %10s %7s %12s %7s\n", "N", "ms/op", "saves/op", "reads/op", "floor save",
+                "round trip", "floor/op", "ratio", "2-save floor", "ratio");
     for (int count : sizes) {
         kavo::standin::StandinServer server(logins);
         if (!server.listen()) {
@@ -109,7 +112,7 @@ int main(int argc, char** argv)
         if (sent != std::size_t(count) || !sync.state().operations.isEmpty())
             std::fprintf(stderr, "N=%d: %zu sent, %lld left\n", count, sent, static_cast<long long>(sync.state().operations.size()));
 
-        // Floor: two saves of a store holding the run's mean queue (half of N), and one post.
+        // Floor: one save of a store holding the run's mean queue (half of N), and one post.
         AesGcmCipher floorCipher;
         Json half = content;
         half["queued_operations"].erase(half["queued_operations"].begin() + count / 2, half["queued_operations"].end());
@@ -128,9 +131,9 @@ int main(int argc, char** argv)
             trips.push_back(timer.nsecsElapsed() / 1e6);
         }
         const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips);
-        const double floorOp = 2 * floorSave + trip, perOp = totalMs / count;
-        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f\n", count, perOp, double(saves) / count,
-                    double(reads) / count, floorSave, trip, floorOp, perOp / floorOp);
+        const double floorOp = floorSave + trip, twoSaves = 2 * floorSave + trip, perOp = totalMs / count;
+        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f\n", count, perOp, double(saves) / count,
+                    double(reads) / count, floorSave, trip, floorOp, perOp / floorOp, twoSaves, perOp / twoSaves);
         std::fflush(stdout);
     }
     return 0;

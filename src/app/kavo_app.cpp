@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -34,9 +33,11 @@ KavoApp::KavoApp(QApplication& app, ProviderContainer& container, QWidget* paren
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
 
-    // The release check is not needed to draw the first screen; it starts once that is on screen.
+    // The first paint is the splash. The other fonts, then the session restore (the keychain), the
+    // release check (TLS) and the synchronisation start-up (connectivity) wait for it.
     m_firstPaint = &container.read(firstPaintGateProvider);
     m_firstPaint->close();
+    m_firstPaint->whenOpen(this, [] { kavo::theme::loadLaterFonts(); });
     app.installEventFilter(this);
 
     // Start-up order: the router (which makes the session controller and then the release check),
@@ -61,7 +62,6 @@ bool KavoApp::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
         QCoreApplication::instance()->removeEventFilter(this);
         m_firstPaint->open();
-        QTimer::singleShot(0, this, [] { kavo::theme::loadLaterFonts(); });
     }
     return QWidget::eventFilter(watched, event);
 }

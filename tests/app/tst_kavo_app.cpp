@@ -4,7 +4,9 @@
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/splash_page.h"
 #include "platform/connectivity.h"
+#include "shared/session/auth_controller.h"
 #include "shared/update/app_update_controller.h"
+#include "shared/update/first_paint_gate.h"
 #include "support/test_services.h"
 
 #include <QApplication>
@@ -54,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(router.currentLocation(), u"/login"_s);
     }
 
-    void releaseCheckWaitsForTheFirstPaintAndKeepsThePage()
+    void startUpWaitsForTheFirstPaintAndKeepsThePage()
     {
         ProviderContainer container;
         wireTestServices(container, u"http://127.0.0.1:9/mobile-api/index.php"_s, std::chrono::milliseconds(500));
@@ -63,9 +65,12 @@ private Q_SLOTS:
         KavoApp root(*qApp, container);
         auto& update = container.read(appUpdateControllerProvider);
         AppRouter& router = container.read(appRouterProvider);
-        // Not shown yet: the restore goes on, the release check and the synchronisation
-        // controller's start-up (which subscribes to connectivity) wait.
-        QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(), u"/login"_s, 10000);
+        // Not shown yet: the session restore (and with it the keychain), the release check and
+        // the synchronisation controller's start-up (which subscribes to connectivity) wait for
+        // the first paint, the splash.
+        QTest::qWait(FirstPaintGate::longestWaitMs / 2);
+        QCOMPARE(router.currentLocation(), u"/splash"_s);
+        QCOMPARE(container.read(authControllerProvider).state().status, SessionStatus::initializing);
         QCOMPARE(update.state().status, AppUpdateStatus::idle);
         const auto made = [&](const char* name) {
             const auto order = container.creationOrder();
@@ -73,11 +78,13 @@ private Q_SLOTS:
         };
         QVERIFY(made("syncController"));
         QVERIFY(!made("connectivity"));
-        QPointer<QWidget> login = root.routerView()->currentPage();
-        QVERIFY(qobject_cast<LoginPage*>(login.data()));
 
         root.show();
-        // A connectivity change while the sign-in screen shows reaches the controller.
+        // Right after the splash is drawn the restore ends (no token) on the sign-in screen, and a
+        // connectivity change while it shows reaches the controller.
+        QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(), u"/login"_s, 10000);
+        QTRY_VERIFY(qobject_cast<LoginPage*>(root.routerView()->currentPage()));
+        QPointer<QWidget> login = root.routerView()->currentPage();
         QTRY_VERIFY_WITH_TIMEOUT(made("connectivity"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(update.state().status == AppUpdateStatus::failed
                                      || update.state().status == AppUpdateStatus::ready,

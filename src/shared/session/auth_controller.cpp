@@ -4,6 +4,7 @@
 #include "shared/network/api_exception.h"
 #include "shared/session/auth_repository.h"
 #include "shared/storage/auth_storage.h"
+#include "shared/update/first_paint_gate.h"
 
 #include <QPointer>
 
@@ -19,7 +20,9 @@ AuthState signedIn(AppUser user, QString token)
 AuthController::AuthController(ProviderContainer& container)
     : StateHolder<AuthState>(AuthState::initial()), m_container(container)
 {
-    kavo::scheduleAfterCurrentEvent(this, [this] { kavo::fireAndForget(restoreSession()); });
+    // The keychain (and its D-Bus connection) is not needed to draw the splash: the restore runs
+    // right after the window's first paint, before any other start-up work held for it.
+    m_container.read(firstPaintGateProvider).whenOpen(this, [this] { kavo::fireAndForget(restoreSession()); });
 }
 
 AuthStorage& AuthController::storage() { return m_container.read(authStorageProvider); }

@@ -173,10 +173,12 @@ AppTheme buildAppTheme()
 
 void loadLaterFonts()
 {
-    // Used by cards and dialog titles only, never by the splash or sign-in screens.
+    // The weights of the sign-in screen and of every other screen; the splash draws only its bold
+    // title.
     static const bool loaded = [] {
         registerFontResource();
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Tajawal_800ExtraBold.ttf"));
+        for (const char* file : {"Tajawal_400Regular.ttf", "Tajawal_500Medium.ttf", "Tajawal_800ExtraBold.ttf"})
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file));
         return true;
     }();
     Q_UNUSED(loaded);
@@ -184,13 +186,12 @@ void loadLaterFonts()
 
 void applyAppTheme(QApplication& app, FontLoading fonts)
 {
-    static const bool fontsLoaded = [] {
+    static const bool splashFontLoaded = [] {
         registerFontResource();
-        for (const char* file : {"Tajawal_400Regular.ttf", "Tajawal_500Medium.ttf", "Tajawal_700Bold.ttf"})
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file));
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Tajawal_700Bold.ttf"));
         return true;
     }();
-    Q_UNUSED(fontsLoaded);
+    Q_UNUSED(splashFontLoaded);
     if (fonts == FontLoading::all)
         loadLaterFonts();
     // Fusion draws the same on every platform, so the style sheet lands the same on Windows.

@@ -77,8 +77,8 @@ struct AppTheme {
 AppTheme buildAppTheme();
 
 // Loads the bundled Tajawal files (once) and applies the theme to the whole application.
-// The weights of the first screens, and with `all` the rest too; the client loads the rest with
-// loadLaterFonts() once its window has painted.
+// The weight of the first screen (the splash), and with `all` the rest too; the client loads the
+// rest with loadLaterFonts() right after its window has painted, before any other screen is made.
 enum class FontLoading { all, firstScreen };
 void applyAppTheme(QApplication& app, FontLoading fonts = FontLoading::all);
 void loadLaterFonts();

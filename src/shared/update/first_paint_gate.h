@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-// Holds back start-up work that the first screen does not need (the release check, the
-// synchronisation controller's start-up) until the window has painted once. It is open unless the root view closes it; once closed it opens on the
+// Holds back start-up work that the first screen does not need (the session restore, the release
+// check, the synchronisation controller's start-up) until the window has painted once. It is open unless the root view closes it; once closed it opens on the
 // first paint, or by itself after `longestWaitMs` when no paint comes (a window started minimised),
 // so held work is delayed, never lost.
 class FirstPaintGate : public QObject {

@@ -24,11 +24,23 @@ ClampedLabel::ClampedLabel(const QString& text, kavo::theme::TextRole role, int 
 void ClampedLabel::setMaxLines(int lines)
 {
     m_maxLines = lines;
+    m_laidOut.clear();
     updateGeometry();
     update();
 }
 
-QList<ClampedLabel::Line> ClampedLabel::lines(int width) const
+const QList<ClampedLabel::Line>& ClampedLabel::lines(int width) const
+{
+    auto it = m_laidOut.find(width);
+    if (it == m_laidOut.end()) {
+        if (m_laidOut.size() >= 8)
+            m_laidOut.clear();
+        it = m_laidOut.emplace(width, layOut(width)).first;
+    }
+    return it->second;
+}
+
+QList<ClampedLabel::Line> ClampedLabel::layOut(int width) const
 {
     QList<Line> out;
     if (width <= 0 || m_text.isEmpty())
@@ -97,6 +109,8 @@ void ClampedLabel::paintEvent(QPaintEvent*)
 void ClampedLabel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        m_laidOut.clear();
         updateGeometry();
+    }
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <map>
+
 // Plain text (never rich text) wrapped to the width, at most `maxLines` lines with the last one cut
 // by an ellipsis (0: no limit), with a line height of `lineHeight` times the font's. A QLabel can do
 // neither the line limit nor the line height without markup. The text goes through displayText, as
@@ -33,10 +35,14 @@ private:
         QString text;
         qreal y;
     };
-    QList<Line> lines(int width) const;
+    // The lines at `width`, laid out once per width: layouts ask for the height at a few widths
+    // again and again, and shaping Arabic text is the costly part.
+    const QList<Line>& lines(int width) const;
+    QList<Line> layOut(int width) const;
 
     QString m_text;
     QColor m_color;
     int m_maxLines;
     double m_lineHeight;
+    mutable std::map<int, QList<Line>> m_laidOut;
 };

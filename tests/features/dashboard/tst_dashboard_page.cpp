@@ -64,13 +64,13 @@ struct DashboardRig {
         repo->answer = data("{}");
         user = ScreenRig::user(role, permissions);
     }
-    void open(int width = 1000)
+    void open(int width = 1000, int height = 2400)
     {
         rig.signIn(user);
         QVERIFY(QTest::qWaitFor([this] { return !rig.container.read(serverCapabilitiesProvider).state().isLoading(); }, 5000));
         page = std::make_unique<DashboardPage>(rig.context);
         page->setLayoutDirection(Qt::RightToLeft);
-        page->resize(width, 2400);
+        page->resize(width, height);
         page->show();
         QTest::qWait(0);
         QTRY_VERIFY(page->findChild<QWidget*>(u"dashboardBody"_s));
@@ -193,6 +193,23 @@ private Q_SLOTS:
         QCOMPARE(cards[0]->y(), cards[1]->y());
         QVERIFY(cards[0]->x() > cards[1]->x());
         QCOMPARE(cards[0]->width(), cards[1]->width());
+    }
+
+    // Below the view the metric cards come right after the first picture: the same cards, in the
+    // same order and columns as when they show in it.
+    void metricCardsBelowTheViewComeRightAfter()
+    {
+        DashboardRig d("admin", {});
+        d.repo->answer = data(R"({"zeta_count": 3, "total_cash": 1500, "sales_this_month": "200"})");
+        d.open(1000, 600);
+        QTRY_COMPARE(d.visible<MetricCard>().size(), 3);
+        QStringList keys;
+        for (auto* card : d.visible<MetricCard>())
+            keys << card->property("metricKey").toString();
+        QCOMPARE(keys, (QStringList{u"total_cash"_s, u"sales_this_month"_s, u"zeta_count"_s}));
+        const auto cards = d.visible<MetricCard>();
+        QCOMPARE(cards[0]->y(), cards[1]->y());
+        QVERIFY(cards[0]->x() > cards[1]->x());
     }
 
     void quickLinksFollowRightsAndNavigate_data()

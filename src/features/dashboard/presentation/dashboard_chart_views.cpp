@@ -38,6 +38,26 @@ QWidget* chartCard(const QString& title, const QString& subtitle, QWidget* conte
     return card;
 }
 
+// A legend's colour dot, painted: a widget with a style sheet of its own costs a style pass of
+// its own.
+class LegendDot : public QWidget {
+public:
+    explicit LegendDot(const QColor& color) : m_color(color) { setFixedSize(10, 10); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color;
+};
+
 QString chartDescription(const std::vector<ChartDatum>& data)
 {
     QStringList parts;
@@ -202,13 +222,21 @@ VisualAnalyticsSection::VisualAnalyticsSection(const std::vector<ChartDatum>& ba
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(14);
     column->addWidget(cards);
-    place(parent ? parent->width() : 0);
+    // The cards are made at the width the section first shows at: made at a width guessed
+    // earlier, they would be made again at once.
 }
 
 void VisualAnalyticsSection::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    place(event->size().width());
+    if (isVisible())
+        place(event->size().width());
+}
+
+void VisualAnalyticsSection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    place(width());
 }
 
 void VisualAnalyticsSection::place(int width)
@@ -258,10 +286,7 @@ QWidget* VisualAnalyticsSection::ringCard(bool compact)
     for (const ChartDatum& d : m_ring) {
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
-        auto* dot = new QLabel;
-        dot->setFixedSize(10, 10);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(QColor::fromRgba(d.color).name()));
-        line->addWidget(dot, 0, Qt::AlignVCenter);
+        line->addWidget(new LegendDot(QColor::fromRgba(d.color)), 0, Qt::AlignVCenter);
         line->addWidget(makeLabel(d.label, theme::TextRole::bodySmall, 600), 1);
         auto* value = makeLabel(formatCurrency(d.value), theme::TextRole::bodySmall, 700);
         value->setWordWrap(false);

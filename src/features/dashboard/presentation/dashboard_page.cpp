@@ -13,6 +13,7 @@
 #include "shared/theme/icons.h"
 #include "shared/widgets/column_grid_layout.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/deferred_part.h"
 #include "shared/widgets/states/section_card.h"
 
 #include <QHBoxLayout>
@@ -31,9 +32,9 @@ namespace {
 
 constexpr QRgb kDarkOrange = kavo::theme::colors::darkOrange;
 
-QWidget* heading(const QString& title, const QString& line)
+QWidget* heading(const QString& title, const QString& line, QWidget* parent)
 {
-    return new SectionHeader(title, line);
+    return new SectionHeader(title, line, nullptr, parent);
 }
 
 } // namespace
@@ -86,12 +87,17 @@ void DashboardPage::render()
         m_analytics.clear(); // a new answer draws its charts afresh (the bars grow again)
     }
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    m_scroll = makeScrollPage(buildContent(*m_load.value()));
+    // Built inside the page from the start: a finished tree moved under a new parent has its
+    // font, palette and style worked out again, widget by widget, at every level it moves.
+    auto* body = new QWidget;
+    m_scroll = makeScrollPage(body, this);
+    // Scrolled down, the reader stays at the same place only if the whole column is there at once.
+    buildContent(body, *m_load.value(), scrolled == 0);
     setBody(m_scroll);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-QWidget* DashboardPage::buildContent(const DashboardData& data)
+void DashboardPage::buildContent(QWidget* body, const DashboardData& data, bool metricsWhenShown)
 {
     m_compact = isCompact(width());
     const auto& session = container().read(authControllerProvider).state();
@@ -99,7 +105,6 @@ QWidget* DashboardPage::buildContent(const DashboardData& data)
     const OfflineSyncState& sync = container().read(syncControllerProvider).state();
     const ServerCapabilitiesState& probe = container().read(serverCapabilitiesProvider).state();
 
-    auto* body = new QWidget;
     body->setObjectName(QStringLiteral("dashboardBody"));
     auto* column = new QVBoxLayout(body);
     const int side = m_compact ? 12 : 20;
@@ -107,27 +112,26 @@ QWidget* DashboardPage::buildContent(const DashboardData& data)
     column->setSpacing(18);
 
     m_hero = new DashboardHero(displayName(data.companyName, user), data.role, formatUpdateTime(m_clock()),
-                               buildHighlights(data.cards), m_compact);
+                               buildHighlights(data.cards), m_compact, body);
     column->addWidget(m_hero);
     // The same answer keeps its charts across redraws: adding them here takes them out of the old body.
     if (!m_analytics)
         m_analytics = new VisualAnalyticsSection(buildComparisonData(data.cards), buildLiquidityData(data.cards),
-                                                 m_shownSince);
+                                                 m_shownSince, body);
     column->addWidget(m_analytics);
     if (sync.hasOperations())
-        column->addWidget(syncNotice(sync.conflictCount()));
+        column->addWidget(syncNotice(sync.conflictCount(), body));
     // Only a finished probe can tell an older server; while it runs, or when it failed, nothing shows.
     if (probe.phase == ServerCapabilitiesState::Phase::value && probe.value && probe.value->isPartial)
-        column->addWidget(olderServerNotice());
-    column->addWidget(heading(QStringLiteral("وصول سريع"), QStringLiteral("اختصارات لأهم الوحدات الإضافية داخل النظام.")));
-    column->addWidget(quickLinkGrid(m_compact));
-    column->addWidget(heading(QStringLiteral("تفاصيل المؤشرات"), QStringLiteral("كل بطاقة تشرح الرقم ومعناه داخل النظام.")));
-    column->addWidget(metricGrid(data, m_compact));
+        column->addWidget(olderServerNotice(body));
+    column->addWidget(heading(QStringLiteral("وصول سريع"), QStringLiteral("اختصارات لأهم الوحدات الإضافية داخل النظام."), body));
+    column->addWidget(quickLinkGrid(m_compact, body));
+    column->addWidget(heading(QStringLiteral("تفاصيل المؤشرات"), QStringLiteral("كل بطاقة تشرح الرقم ومعناه داخل النظام."), body));
+    column->addWidget(metricGrid(data, m_compact, metricsWhenShown, body));
     column->addStretch(1);
-    return body;
 }
 
-QWidget* DashboardPage::syncNotice(int conflicts)
+QWidget* DashboardPage::syncNotice(int conflicts, QWidget* parent)
 {
     const SyncNotice notice = dashboard::syncNotice(conflicts);
     auto* holder = new QWidget;
@@ -147,12 +151,12 @@ QWidget* DashboardPage::syncNotice(int conflicts)
                             .arg(theme::cssColor(theme::withOpacity(theme::colors::brand, 0.10))));
     connect(open, &QPushButton::clicked, this, [this] { navigator().push(QStringLiteral("/sync")); });
     row->addWidget(open, 0, Qt::AlignVCenter);
-    auto* card = new SectionCard(holder);
+    auto* card = new SectionCard(holder, parent);
     card->setObjectName(QStringLiteral("syncNotice"));
     return card;
 }
 
-QWidget* DashboardPage::olderServerNotice()
+QWidget* DashboardPage::olderServerNotice(QWidget* parent)
 {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
@@ -164,12 +168,12 @@ QWidget* DashboardPage::olderServerNotice()
     row->addWidget(makeLabel(QStringLiteral("الخادم يعمل بنسخة أقدم من mobile-api. بعض الوحدات مخفية مؤقتًا حتى يتم تحديث ملفات السيرفر."),
                              theme::TextRole::bodyMedium, 500),
                    1);
-    auto* card = new SectionCard(holder);
+    auto* card = new SectionCard(holder, parent);
     card->setObjectName(QStringLiteral("olderServerNotice"));
     return card;
 }
 
-QWidget* DashboardPage::quickLinkGrid(bool compact)
+QWidget* DashboardPage::quickLinkGrid(bool compact, QWidget* parent)
 {
     const auto& session = container().read(authControllerProvider).state();
     const AppUser* user = session.user ? &*session.user : nullptr;
@@ -179,11 +183,11 @@ QWidget* DashboardPage::quickLinkGrid(bool compact)
     const ServerCapabilities modules =
         probe.phase == ServerCapabilitiesState::Phase::value && probe.value ? *probe.value : ServerCapabilities::full();
 
-    auto* grid = new QWidget;
+    auto* grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("quickLinks"));
     auto* layout = new ColumnGridLayout(linkColumns, grid, linkGap);
     for (const QuickLink& link : quickLinks(user, modules, static_cast<int>(sync.operations.size()), sync.conflictCount())) {
-        auto* tile = new QuickLinkTile(link, compact);
+        auto* tile = new QuickLinkTile(link, compact, grid);
         connect(tile, &QPushButton::clicked, this, [this, link] {
             const auto& now = container().read(authControllerProvider).state();
             navigator().push(quickLinkTarget(link, now.user ? &*now.user : nullptr));
@@ -193,12 +197,20 @@ QWidget* DashboardPage::quickLinkGrid(bool compact)
     return grid;
 }
 
-QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact)
+QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact, bool whenShown, QWidget* parent)
 {
-    auto* grid = new QWidget;
+    auto* grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("metricGrid"));
     auto* layout = new ColumnGridLayout(metricColumns, grid, metricGap);
-    for (const DashboardMetric& metric : buildMetrics(data.cards))
-        layout->addWidget(new MetricCard(metric, compact));
+    auto build = [grid, layout, metrics = buildMetrics(data.cards), compact] {
+        for (const DashboardMetric& metric : metrics)
+            layout->addWidget(new MetricCard(metric, compact, grid));
+    };
+    // The explained cards stand below the links, as a rule out of the first view: they are made
+    // right after the first picture unless they show in it.
+    if (whenShown)
+        buildWhenShown(grid, std::move(build));
+    else
+        build();
     return grid;
 }

@@ -30,11 +30,12 @@ protected:
 
 private:
     void reload();
-    QWidget* buildContent(const DashboardData& data);
-    QWidget* syncNotice(int conflicts);
-    QWidget* olderServerNotice();
-    QWidget* quickLinkGrid(bool compact);
-    QWidget* metricGrid(const DashboardData& data, bool compact);
+    // With `metricsWhenShown`, the metric cards are made once their grid shows (see buildWhenShown).
+    void buildContent(QWidget* body, const DashboardData& data, bool metricsWhenShown);
+    QWidget* syncNotice(int conflicts, QWidget* parent);
+    QWidget* olderServerNotice(QWidget* parent);
+    QWidget* quickLinkGrid(bool compact, QWidget* parent);
+    QWidget* metricGrid(const DashboardData& data, bool compact, bool whenShown, QWidget* parent);
 
     PendingLoad<DashboardData> m_load;
     QScrollArea* m_scroll = nullptr;

@@ -28,15 +28,59 @@ QLabel* iconLabel(const QIcon& icon, int side, QWidget* parent)
     return label;
 }
 
+// The tints below are painted: a widget with a style sheet of its own has its rules worked out
+// for it alone, again each time it is polished or moves under a new parent.
+
 // An icon on a rounded square tinted with its colour.
+class TintedIcon : public QLabel {
+public:
+    TintedIcon(const QIcon& icon, const QColor& tint, int side, int iconSide, QWidget* parent)
+        : QLabel(parent), m_tint(tint), m_radius(side / 3)
+    {
+        setPixmap(icon.pixmap(QSize(iconSide, iconSide), parent ? parent->devicePixelRatioF() : 2.0));
+        setFixedSize(side, side);
+        setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_tint);
+            p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor m_tint;
+    int m_radius;
+};
+
 QLabel* tintedIcon(const QIcon& icon, const QColor& tint, int side, int iconSide, QWidget* parent)
 {
-    auto* label = iconLabel(icon, iconSide, parent);
-    label->setFixedSize(side, side);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(theme::cssColor(tint)).arg(side / 3));
-    return label;
+    return new TintedIcon(icon, tint, side, iconSide, parent);
 }
+
+// A highlight on the greeting banner: a translucent white pill with a fine white edge, inside
+// which the content keeps the 1-pixel inset of that edge.
+class HighlightChip : public QFrame {
+public:
+    explicit HighlightChip(QWidget* parent) : QFrame(parent) { setContentsMargins(1, 1, 1, 1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 56), 1));
+        p.setBrush(QColor(255, 255, 255, 41));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    }
+};
 
 } // namespace
 
@@ -76,13 +120,11 @@ DashboardHero::DashboardHero(const QString& name, const QString& role, const QSt
     auto* flow = new FlowLayout(chips, 10);
     flow->setContentsMargins(0, 6, 0, 0);
     for (const Highlight& h : highlights) {
-        auto* chip = new QFrame(chips);
+        auto* chip = new HighlightChip(chips);
         chip->setObjectName(QStringLiteral("highlightChip"));
         chip->setAccessibleName(h.label);
         chip->setAccessibleDescription(h.value);
         chip->setMinimumWidth(compact ? 140 : 170);
-        chip->setStyleSheet(QStringLiteral("QFrame#highlightChip { background: rgba(255, 255, 255, 0.16); "
-                                           "border: 1px solid rgba(255, 255, 255, 0.22); border-radius: 18px; }"));
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
@@ -129,7 +171,6 @@ QuickLinkTile::QuickLinkTile(const QuickLink& link, bool compact, QWidget* paren
     setAccessibleDescription(link.badge.isEmpty() ? link.subtitle : link.subtitle + u' ' + link.badge);
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
-    setStyleSheet(QStringLiteral("QPushButton#quickLinkTile { background: transparent; border: none; padding: 0; }"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -199,8 +240,9 @@ MetricCard::MetricCard(const DashboardMetric& metric, bool compact, QWidget* par
     auto* value = makeLabel(metric.value, compact ? theme::TextRole::titleLarge : theme::TextRole::headlineSmall, 800,
                             QColor::fromRgba(theme::colors::ink), this);
     value->setObjectName(QStringLiteral("metricValue"));
-    value->setStyleSheet(QStringLiteral("QLabel#metricValue { background: %1; border-radius: 16px; padding: 12px 14px; }")
-                             .arg(theme::cssColor(theme::withOpacity(metric.color, 0.08))));
+    // On a rounded box of the metric's tint, which the card paints behind it.
+    value->setContentsMargins(14, 12, 14, 12);
+    m_value = value;
     column->addWidget(value);
     if (!metric.hint.isEmpty()) {
         auto* hint = makeLabel(metric.hint, theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted), this);
@@ -219,4 +261,7 @@ void MetricCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(border, 1.2));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 24, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::withOpacity(m_color.rgba(), 0.08));
+    p.drawRoundedRect(QRectF(m_value->geometry()), 16, 16);
 }

@@ -52,4 +52,5 @@ protected:
 
 private:
     QColor m_color;
+    QLabel* m_value = nullptr; // the value, on a box of the metric's tint
 };
