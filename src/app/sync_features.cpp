@@ -21,7 +21,6 @@ void registerQueueKinds(QueueKindTable& table)
 {
     table.add({
         .kind = QueueKind::sale,
-        .storedText = u"sale"_s,
         .label = u"بيع"_s,
         .routePath = u"/sales"_s,
         .colour = theme::colors::orange,
@@ -33,7 +32,6 @@ void registerQueueKinds(QueueKindTable& table)
     });
     table.add({
         .kind = QueueKind::purchase,
-        .storedText = u"purchase"_s,
         .label = u"شراء"_s,
         .routePath = u"/purchases"_s,
         .colour = theme::colors::violet,
@@ -45,7 +43,6 @@ void registerQueueKinds(QueueKindTable& table)
     });
     table.add({
         .kind = QueueKind::expense,
-        .storedText = u"expense"_s,
         .label = u"مصروف"_s,
         .routePath = u"/expenses"_s,
         .colour = theme::colors::copper,
@@ -57,7 +54,6 @@ void registerQueueKinds(QueueKindTable& table)
     });
     table.add({
         .kind = QueueKind::cashTransaction,
-        .storedText = u"cash_transaction"_s,
         .label = u"حركة نقدية"_s,
         .routePath = u"/cash"_s,
         .colour = theme::colors::teal,
@@ -69,7 +65,6 @@ void registerQueueKinds(QueueKindTable& table)
     });
     table.add({
         .kind = QueueKind::cashTransfer,
-        .storedText = u"cash_transfer"_s,
         .label = u"تحويل نقدي"_s,
         .routePath = u"/cash"_s,
         .colour = theme::colors::teal,

@@ -80,7 +80,7 @@ private Q_SLOTS:
         const kavo::QueueKindDescriptor* record = container.read(queueKindTableProvider).find(kind);
         QVERIFY(record);
         QCOMPARE(record->kind, kind);
-        QCOMPARE(record->storedText, stored);
+        QCOMPARE(kavo::storedText(record->kind), stored);
         QTEST(record->label, "label");
         QTEST(record->routePath, "section");
         QTEST(QRgb(record->colour), "colour");
@@ -108,15 +108,12 @@ private Q_SLOTS:
         QCOMPARE(kavo::json::dump(*request.json()), kavo::json::dump(payload));
     }
 
-    void tableRefusesARecordThatWouldNotReadBack()
+    void tableRefusesARecordWithoutAPost()
     {
         ProviderContainer container;
         kavo::registerSyncFeatures(container);
         kavo::QueueKindDescriptor wrong = *container.read(queueKindTableProvider).find(QueueKind::expense);
-        wrong.storedText = u"expenses"_s;
         kavo::QueueKindTable table;
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, table.add(wrong));
-        wrong.storedText = u"expense"_s;
         wrong.post = nullptr;
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, table.add(wrong));
         QVERIFY(table.records().isEmpty());

@@ -8,8 +8,6 @@ void QueueKindTable::add(QueueKindDescriptor descriptor)
 {
     if (descriptor.kind == QueueKind::unknown || !descriptor.makeOperation || !descriptor.post)
         throw std::invalid_argument("a queue kind needs a kind, a factory and a post");
-    if (descriptor.storedText != storedText(descriptor.kind))
-        throw std::invalid_argument("a queue kind's stored text must be the store file's text of that kind");
     for (QueueKindDescriptor& known : m_records) {
         if (known.kind == descriptor.kind) {
             known = std::move(descriptor);

@@ -15,14 +15,13 @@
 namespace kavo {
 
 // Everything the client knows of one kind of operation that can wait in the offline queue: how the
-// store file names it, how the sync centre shows it, what the controller says once it is queued,
-// how its queued record is built and how its payload reaches the server.
+// sync centre shows it, what the controller says once it is queued, how its queued record is built
+// and how its payload reaches the server.
 struct QueueKindDescriptor {
     using MakeOperation = QueuedSyncOperation (*)(const QString& createdAt, const QString& localId, const Json& payload);
     using Post = std::function<QCoro::Task<void>(ProviderContainer&, Json payload)>;
 
     QueueKind kind = QueueKind::unknown;
-    QString storedText;          // "kind" in the store file
     QString label;               // the badge on its card
     QString routePath;           // the section that lists it
     std::uint32_t colour = 0;    // ARGB of its card and badge
@@ -35,9 +34,9 @@ struct QueueKindDescriptor {
 // replay find a kind's record here; a kind with no record is one this build cannot send.
 class QueueKindTable {
 public:
-    // Adds a kind's record, or replaces the one that kind had. A record without a factory or a post,
-    // or whose stored text is not the one the store file uses for its kind, throws
-    // std::invalid_argument: the file must read back what was queued.
+    // Adds a kind's record, or replaces the one that kind had. A record without a factory or a post
+    // throws std::invalid_argument. How the store file names the kind stays with the store
+    // (`storedText`), so the file reads back what was queued whatever is registered.
     void add(QueueKindDescriptor descriptor);
     // The kind's record, or null when none was registered (QueueKind::unknown never has one).
     const QueueKindDescriptor* find(QueueKind kind) const;
