@@ -1,9 +1,9 @@
-#include "features/sales/presentation/invoice_form_page.h"
+#include "features/invoices/presentation/invoice_form_page.h"
 
 #include "features/auth/auth_controller.h"
 #include "features/products/products_repository.h"
-#include "features/sales/presentation/invoice_form_parts.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_form_parts.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/offline/offline_store.h"

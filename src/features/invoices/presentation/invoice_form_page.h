@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/sales/presentation/invoice_lines.h"
-#include "features/sales/presentation/invoice_save.h"
+#include "features/invoices/presentation/invoice_lines.h"
+#include "features/invoices/presentation/invoice_save.h"
 #include "shared/models/catalogue_records.h"
 #include "shared/models/finance_records.h"
 #include "shared/offline/client_generated_id.h"

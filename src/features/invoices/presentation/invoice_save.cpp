@@ -1,4 +1,4 @@
-#include "features/sales/presentation/invoice_save.h"
+#include "features/invoices/presentation/invoice_save.h"
 
 #include "features/purchases/purchases_repository.h"
 #include "features/sales/sales_repository.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/purchases/presentation/purchase_form_logic.h"
-#include "features/sales/presentation/invoice_form_page.h"
+#include "features/invoices/presentation/invoice_form_page.h"
 #include "shared/models/catalogue_records.h"
 #include "shared/models/finance_records.h"
 #include "shared/models/party_records.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales/presentation/invoice_form_page.h"
+#include "features/invoices/presentation/invoice_form_page.h"
 #include "features/sales/presentation/sale_form_logic.h"
 #include "shared/models/catalogue_records.h"
 #include "shared/models/finance_records.h"
