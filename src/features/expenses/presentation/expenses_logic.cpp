@@ -112,11 +112,11 @@ ExpenseCardModel expenseCard(const ExpenseEntity& expense)
     return m;
 }
 
-QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state)
+QList<QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state)
 {
-    QList<invoices::QueuedCardModel> out;
+    QList<QueuedCardModel> out;
     for (const QueuedSyncOperation& op : state.queuedExpenses()) {
-        invoices::QueuedCardModel m;
+        QueuedCardModel m;
         m.localId = op.localId;
         m.title = op.title;
         const bool conflict = op.isConflict();
@@ -131,13 +131,13 @@ QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& stat
     return out;
 }
 
-std::optional<invoices::SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state)
+std::optional<SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state)
 {
     const int pending = state.pendingExpensesCount();
     const int conflicts = state.conflictExpensesCount();
     if (pending + conflicts == 0)
         return std::nullopt;
-    invoices::SyncPanelModel m;
+    SyncPanelModel m;
     m.title = state.syncing ? u"جاري المزامنة..."_s : u"حالة مزامنة المصروفات"_s;
     m.syncEnabled = !state.syncing;
     m.pendingBadge = u"بانتظار الرفع "_s + formatCompactNumber(pending);

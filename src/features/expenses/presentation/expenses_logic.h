@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/invoices/presentation/invoice_list_logic.h"
+#include "shared/widgets/queued_card_models.h"
 #include "shared/models/app_user.h"
 #include "shared/models/finance_records.h"
 #include "shared/models/json_read.h"
@@ -80,8 +80,8 @@ struct ExpenseCardModel {
 };
 ExpenseCardModel expenseCard(const ExpenseEntity& expense);
 
-QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state);
+QList<QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state);
 // Shown while an expense waits or is in conflict.
-std::optional<invoices::SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state);
+std::optional<SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state);
 
 } // namespace kavo::expenses

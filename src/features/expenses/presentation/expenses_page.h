@@ -53,6 +53,6 @@ private:
     QPointer<QueuedCardList> m_queuedList;
     QPointer<QWidget> m_emptyCard;
     QPointer<QToolButton> m_refreshButton;
-    std::optional<kavo::invoices::SyncPanelModel> m_shownPanel;
+    std::optional<kavo::SyncPanelModel> m_shownPanel;
     bool m_panelDrawn = false;
 };
