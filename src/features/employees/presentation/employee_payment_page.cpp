@@ -2,7 +2,7 @@
 
 #include "features/employees/employees_repository.h"
 #include "features/employees/presentation/payroll_form_parts.h"
-#include "features/sales/presentation/sale_form_logic.h"
+#include "shared/widgets/formatters.h"
 #include "features/sales/sales_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
@@ -55,7 +55,7 @@ void EmployeePaymentPage::buildForm()
 
     m_amount = lineField(u"المبلغ"_s, u"amountField"_s);
     m_date = lineField(u"تاريخ الحركة"_s, u"payment_dateField"_s);
-    m_date->lineEdit()->setText(saleform::todayText());
+    m_date->lineEdit()->setText(todayText());
     form->addWidget(m_amount);
     form->addWidget(m_date);
 

@@ -15,12 +15,12 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/formatters.h"
 #include "shared/widgets/labelled_field.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/section_card.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,7 +78,7 @@ void ExpenseFormPage::buildForm()
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_date = LabelledField::lineEdit(u"تاريخ الصرف"_s, IconKind::history);
     m_date->lineEdit()->setObjectName(u"dateField"_s);
-    m_date->lineEdit()->setText(todayText(QDate::currentDate()));
+    m_date->lineEdit()->setText(todayText());
 
     auto* priority = new QComboBox;
     priority->setObjectName(u"prioritySelector"_s);

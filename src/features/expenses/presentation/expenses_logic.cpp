@@ -72,8 +72,6 @@ ExpenseFields fieldsOf(const ExpenseEntity& expense)
     return f;
 }
 
-QString todayText(const QDate& today) { return today.toString(Qt::ISODate); }
-
 FieldErrors validate(const ExpenseFields& fields)
 {
     FieldErrors e;

@@ -6,7 +6,6 @@
 #include "shared/models/json_read.h"
 #include "shared/offline/offline_models.h"
 
-#include <QDate>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -52,7 +51,6 @@ struct ExpenseFields {
 };
 // What the fields show for a loaded record.
 ExpenseFields fieldsOf(const ExpenseEntity& expense);
-QString todayText(const QDate& today);
 
 // The field messages of a save; none where the field passes.
 struct FieldErrors {

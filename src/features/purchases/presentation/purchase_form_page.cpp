@@ -8,7 +8,6 @@
 #include "features/invoices/presentation/invoice_lines_panel.h"
 #include "features/invoices/presentation/invoice_load.h"
 #include "features/invoices/presentation/invoice_save.h"
-#include "features/sales/presentation/sale_form_logic.h"
 #include "features/sales/sales_repository.h"
 #include "features/suppliers/suppliers_repository.h"
 #include "shared/async/fire_and_forget.h"
@@ -64,7 +63,7 @@ PurchaseFormPage::PurchaseFormPage(const PageContext& context, std::optional<std
                       parent)
 {
     setObjectName(QStringLiteral("purchaseFormPage"));
-    m_fill.values.orderDate = saleform::todayText();
+    m_fill.values.orderDate = todayText();
     m_fill.lines.emplace_back();
     start();
 }

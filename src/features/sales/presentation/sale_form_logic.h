@@ -25,9 +25,6 @@ struct SaleFormValues {
     QString notes;
 };
 
-// Today's local date as the date fields show it: 2026-03-05.
-QString todayText();
-
 // What a finished load puts in the form: the edited sale's values and one line per item (one blank
 // line when there is no sale or it has no items). A new sale keeps `values`' date, gets an empty
 // name and notes and the amount "0.0".
