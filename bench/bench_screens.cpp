@@ -367,7 +367,7 @@ private:
 
 class BenchSales : public SalesRepository {
 public:
-    BenchSales(ApiClient& api, OfflineStore& store, int items) : SalesRepository(api, store), m_items(items) {}
+    BenchSales(ApiClient& api, int items) : SalesRepository(api), m_items(items) {}
     QCoro::Task<kavo::PaginatedList<SaleEntity>> fetchSales(QString) override
     {
         co_await later();
@@ -377,14 +377,6 @@ public:
     {
         co_await later();
         co_return saleWithLines(m_items);
-    }
-    QCoro::Task<QList<CashAccountEntity>> fetchCashAccounts() override
-    {
-        co_await later();
-        CashAccountEntity a;
-        a.id = 1;
-        a.name = QStringLiteral("الخزنة");
-        co_return QList<CashAccountEntity>{a};
     }
 
 private:
@@ -518,7 +510,7 @@ struct BenchClient {
             return std::make_unique<BenchSuppliers>(c.read(apiClientProvider), items);
         });
         container.overrideWith(salesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
-            return std::make_unique<BenchSales>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
+            return std::make_unique<BenchSales>(c.read(apiClientProvider), items);
         });
         container.overrideWith(purchasesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<PurchasesRepository> {
             return std::make_unique<BenchPurchases>(c.read(apiClientProvider), items);

@@ -117,7 +117,7 @@ QStringList invoicePreviewNames()
 QWidget* invoicePreview(const QString& name, ProviderContainer& container, const PageContext& context)
 {
     container.overrideWith(salesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
-        return std::make_unique<SampleSales>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        return std::make_unique<SampleSales>(c.read(apiClientProvider));
     });
     container.overrideWith(purchasesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<PurchasesRepository> {
         return std::make_unique<SamplePurchases>(c.read(apiClientProvider));

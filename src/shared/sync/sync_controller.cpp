@@ -134,12 +134,10 @@ QCoro::Task<void> SyncController::cacheReferenceData()
     // Started together; each fetch saves what it received into the offline cache itself.
     auto clients = ignoringFailure(m_container.read(clientsRepositoryProvider).fetchClients());
     auto products = ignoringFailure(m_container.read(productsRepositoryProvider).fetchProducts());
-    auto saleAccounts = ignoringFailure(m_container.read(salesRepositoryProvider).fetchCashAccounts());
     auto cashAccounts = ignoringFailure(m_container.read(cashRepositoryProvider).fetchAccounts());
     auto dashboard = ignoringFailure(m_container.read(dashboardRepositoryProvider).fetchDashboard());
     co_await std::move(clients);
     co_await std::move(products);
-    co_await std::move(saleAccounts);
     co_await std::move(cashAccounts);
     co_await std::move(dashboard);
 }

@@ -1,9 +1,9 @@
 #include "features/employees/presentation/employee_payment_page.h"
 
+#include "features/cash/cash_repository.h"
 #include "features/employees/employees_repository.h"
 #include "features/employees/presentation/payroll_form_parts.h"
 #include "shared/widgets/formatters.h"
-#include "features/sales/sales_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/theme/app_theme.h"
@@ -94,7 +94,7 @@ QCoro::Task<void> EmployeePaymentPage::loadMeta()
     QPointer<EmployeePaymentPage> self(this);
     // Both requests run side by side; the load waits for both and fails if either fails.
     auto employeeTask = container().read(employeesRepositoryProvider).fetchEmployee(m_id);
-    auto accountsTask = container().read(salesRepositoryProvider).fetchCashAccounts();
+    auto accountsTask = container().read(cashRepositoryProvider).fetchAccounts();
     std::optional<EmployeeEntity> employee;
     std::optional<QList<CashAccountEntity>> accounts;
     QString error;

@@ -1,9 +1,9 @@
 #include "features/expenses/presentation/expense_form_page.h"
 
 #include "features/auth/auth_controller.h"
+#include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_dialogs.h"
 #include "features/expenses/expenses_repository.h"
-#include "features/sales/sales_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
@@ -135,7 +135,7 @@ QCoro::Task<void> ExpenseFormPage::loadMeta()
     std::optional<ExpenseEntity> expense;
     QString failure;
     try {
-        accounts = co_await container().read(salesRepositoryProvider).fetchCashAccounts();
+        accounts = co_await container().read(cashRepositoryProvider).fetchAccounts();
         if (self && editing())
             expense.emplace(co_await container().read(expensesRepositoryProvider).fetchExpense(*m_id));
     } catch (...) {

@@ -2,13 +2,13 @@
 #include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
+#include "features/cash/cash_repository.h"
 #include "features/products/products_repository.h"
 #include "features/purchases/purchases_repository.h"
 #include "features/invoices/presentation/invoice_form_parts.h"
 #include "features/invoices/presentation/invoice_lines_panel.h"
 #include "features/invoices/presentation/invoice_load.h"
 #include "features/invoices/presentation/invoice_save.h"
-#include "features/sales/sales_repository.h"
 #include "features/suppliers/suppliers_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
@@ -89,7 +89,7 @@ QCoro::Task<void> PurchaseFormPage::loadInitialData()
     auto first = invoice::makeFirstFailure();
     auto products = invoice::settle(c.read(productsRepositoryProvider).fetchProducts(), first);
     auto suppliers = invoice::settle(loadSuppliersSafely(), first);
-    auto accounts = invoice::settle(c.read(salesRepositoryProvider).fetchCashAccounts(), first);
+    auto accounts = invoice::settle(c.read(cashRepositoryProvider).fetchAccounts(), first);
     std::optional<QCoro::Task<std::optional<PurchaseEntity>>> purchase;
     if (id)
         purchase.emplace(invoice::settle(c.read(purchasesRepositoryProvider).fetchPurchase(*id), first));

@@ -2,6 +2,7 @@
 #include "shared/theme/accent_colors.h"
 
 #include "features/auth/auth_controller.h"
+#include "features/cash/cash_repository.h"
 #include "features/clients/clients_repository.h"
 #include "features/products/products_repository.h"
 #include "features/invoices/presentation/invoice_form_parts.h"
@@ -69,7 +70,7 @@ QCoro::Task<void> SaleFormPage::loadInitialData()
     // Started together; each records its failure if it is the first one.
     auto products = invoice::settle(c.read(productsRepositoryProvider).fetchProducts(), first);
     auto clients = invoice::settle(c.read(clientsRepositoryProvider).fetchClients(), first);
-    auto accounts = invoice::settle(c.read(salesRepositoryProvider).fetchCashAccounts(), first);
+    auto accounts = invoice::settle(c.read(cashRepositoryProvider).fetchAccounts(), first);
     std::optional<QCoro::Task<std::optional<SaleEntity>>> sale;
     if (id)
         sale.emplace(invoice::settle(c.read(salesRepositoryProvider).fetchSale(*id), first));
