@@ -1,32 +1,18 @@
 #include "features/invoices/presentation/invoice_save.h"
 
-#include "features/purchases/purchases_repository.h"
-#include "features/sales/sales_repository.h"
 #include "shared/errors/error_text.h"
 #include "shared/network/api_exception.h"
 #include "shared/sync/save_or_queue.h"
 
 namespace kavo::invoice {
 
-namespace {
-
-QCoro::Task<void> update(ProviderContainer& c, InvoiceKind kind, std::int64_t id, Json payload)
-{
-    if (kind == InvoiceKind::sale)
-        co_await c.read(salesRepositoryProvider).updateSale(id, std::move(payload));
-    else
-        co_await c.read(purchasesRepositoryProvider).updatePurchase(id, std::move(payload));
-}
-
-} // namespace
-
-QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind kind, std::optional<std::int64_t> id,
-                                    Json payload)
+QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind kind, InvoiceUpdate update,
+                                    std::optional<std::int64_t> id, Json payload)
 {
     SaveResult result;
     try {
         if (id) {
-            co_await update(container, kind, *id, std::move(payload));
+            co_await update(container, *id, std::move(payload));
             result.outcome = SaveResult::Outcome::saved;
         } else {
             const SaveOutcome outcome = co_await saveOrQueue(
