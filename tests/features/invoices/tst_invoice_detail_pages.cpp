@@ -218,7 +218,7 @@ private Q_SLOTS:
         // With the right, the purchase view asks for the purchase's print data, not the sale's.
         rig.server.on("GET", "/purchases/5/print",
                       FakeResponse::envelope(Json{{"title", "فاتورة شراء"}, {"items", Json::array()}}));
-        rig.signIn(ScreenRig::user("user", {u"purchases.view"_s}));
+        rig.session().signIn({u"purchases.view"_s});
         auto allowed = show(new PurchasePrintPage(rig.context, 5));
         QVERIFY(loaded(allowed.get()));
         QVERIFY(labelTexts(allowed.get()).contains(u"فاتورة شراء"_s));
