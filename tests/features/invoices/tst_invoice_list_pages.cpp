@@ -277,6 +277,10 @@ private Q_SLOTS:
         // Chosen through its action as through a click: the filter follows and the mark moves.
         paid->actionInterface()->doAction(paid->actionInterface()->actionNames().first());
         QTest::qWait(1);
+        // The new filter draws the head again: its chips are new ones.
+        all = QAccessible::queryAccessibleInterface(chip(p.get(), u"الكل"_s));
+        paid = QAccessible::queryAccessibleInterface(chip(p.get(), u"مدفوعة"_s));
+        QVERIFY(all && paid);
         QVERIFY(paid->state().checked);
         QVERIFY(!all->state().checked);
         QCOMPARE(p->filter(), kavo::invoices::SalesFilter::paid);
@@ -288,7 +292,8 @@ private Q_SLOTS:
         QTest::keyClick(chip(p.get(), u"مدفوعة"_s), Qt::Key_Left);
         QTest::qWait(1);
         QVERIFY(p->filter() != kavo::invoices::SalesFilter::paid);
-        QVERIFY(!paid->state().checked);
+        paid = QAccessible::queryAccessibleInterface(chip(p.get(), u"مدفوعة"_s));
+        QVERIFY(paid && !paid->state().checked);
         click(chip(p.get(), u"الكل"_s));
 
         for (InvoiceSummaryCard* card : visible<InvoiceSummaryCard>(p.get())) {
