@@ -17,7 +17,6 @@
 // data (override the repository in `client.container`), the texts of its floor, and add a line to
 // `cases()`.
 #include "app/sync_features.h"
-#include "shared/session/auth_controller.h"
 #include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_accounts_page.h"
 #include "features/clients/clients_repository.h"
@@ -41,8 +40,8 @@
 #include "features/purchases/purchases_repository.h"
 #include "features/reports/presentation/report_details_page.h"
 #include "features/reports/reports_repository.h"
-#include "features/sales/presentation/invoice_line_editor.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "features/sales/presentation/sale_form_page.h"
 #include "features/sales/presentation/sales_page.h"
 #include "features/sales/sales_repository.h"
@@ -374,7 +373,7 @@ private:
 
 class BenchSales : public SalesRepository {
 public:
-    BenchSales(ApiClient& api, OfflineStore& store, int items) : SalesRepository(api, store), m_items(items) {}
+    BenchSales(ApiClient& api, int items) : SalesRepository(api), m_items(items) {}
     QCoro::Task<kavo::PaginatedList<SaleEntity>> fetchSales(QString) override
     {
         co_await later();
@@ -384,14 +383,6 @@ public:
     {
         co_await later();
         co_return saleWithLines(m_items);
-    }
-    QCoro::Task<QList<CashAccountEntity>> fetchCashAccounts() override
-    {
-        co_await later();
-        CashAccountEntity a;
-        a.id = 1;
-        a.name = QStringLiteral("الخزنة");
-        co_return QList<CashAccountEntity>{a};
     }
 
 private:
@@ -526,7 +517,7 @@ struct BenchClient {
             return std::make_unique<BenchSuppliers>(c.read(apiClientProvider), items);
         });
         container.overrideWith(salesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
-            return std::make_unique<BenchSales>(c.read(apiClientProvider), c.read(offlineStoreProvider), items);
+            return std::make_unique<BenchSales>(c.read(apiClientProvider), items);
         });
         container.overrideWith(purchasesRepositoryProvider, [items](ProviderContainer& c) -> std::unique_ptr<PurchasesRepository> {
             return std::make_unique<BenchPurchases>(c.read(apiClientProvider), items);

@@ -19,18 +19,19 @@
 #include "features/expenses/presentation/expense_details_page.h"
 #include "features/expenses/presentation/expense_form_page.h"
 #include "features/expenses/presentation/expenses_page.h"
-#include "features/invoices/presentation/invoice_print_page.h"
 #include "features/logs/presentation/logs_page.h"
 #include "features/products/presentation/product_details_page.h"
 #include "features/products/presentation/product_serials_page.h"
 #include "features/products/presentation/products_page.h"
 #include "features/purchases/presentation/purchase_details_page.h"
 #include "features/purchases/presentation/purchase_form_page.h"
+#include "features/purchases/presentation/purchase_print_page.h"
 #include "features/purchases/presentation/purchases_page.h"
 #include "features/reports/presentation/report_details_page.h"
 #include "features/reports/presentation/reports_page.h"
 #include "features/sales/presentation/sale_details_page.h"
 #include "features/sales/presentation/sale_form_page.h"
+#include "features/sales/presentation/sale_print_page.h"
 #include "features/sales/presentation/sales_page.h"
 #include "features/settings/presentation/managed_user_form_page.h"
 #include "features/settings/presentation/settings_page.h"
@@ -68,12 +69,12 @@ std::vector<RouteDef> makeTable()
         r(u"/sales/new", u"/sales", shell, [](const RouteArgs& a) -> QWidget* { return new SaleFormPage(a.page, std::nullopt); }),
         r(u"/sales/:id", u"/sales", shell, [](const RouteArgs& a) -> QWidget* { return new SaleDetailsPage(a.page, a.id()); }),
         r(u"/sales/:id/edit", u"/sales/:id", shell, [](const RouteArgs& a) -> QWidget* { return new SaleFormPage(a.page, a.id()); }),
-        r(u"/sales/:id/print", u"/sales/:id", shell, [](const RouteArgs& a) -> QWidget* { return new InvoicePrintPage(a.page, QStringLiteral("sale"), a.id()); }),
+        r(u"/sales/:id/print", u"/sales/:id", shell, [](const RouteArgs& a) -> QWidget* { return new SalePrintPage(a.page, a.id()); }),
         r(u"/purchases", u"", shell, [](const RouteArgs& a) -> QWidget* { return new PurchasesPage(a.page); }),
         r(u"/purchases/new", u"/purchases", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseFormPage(a.page, std::nullopt); }),
         r(u"/purchases/:id", u"/purchases", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseDetailsPage(a.page, a.id()); }),
         r(u"/purchases/:id/edit", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new PurchaseFormPage(a.page, a.id()); }),
-        r(u"/purchases/:id/print", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new InvoicePrintPage(a.page, QStringLiteral("purchase"), a.id()); }),
+        r(u"/purchases/:id/print", u"/purchases/:id", shell, [](const RouteArgs& a) -> QWidget* { return new PurchasePrintPage(a.page, a.id()); }),
         r(u"/cash", u"", shell, [](const RouteArgs& a) -> QWidget* { return new CashAccountsPage(a.page); }),
         r(u"/cash/:id", u"/cash", shell, [](const RouteArgs& a) -> QWidget* { return new CashAccountDetailsPage(a.page, a.id(), a.extraAs<CashAccountEntity>()); }),
         r(u"/suppliers", u"", shell, [](const RouteArgs& a) -> QWidget* { return new SuppliersPage(a.page); }),

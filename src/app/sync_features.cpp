@@ -85,9 +85,6 @@ void registerReferenceFetches(ReferenceFetches& fetches)
     fetches.add(u"products"_s, [](ProviderContainer& c) -> QCoro::Task<void> {
         co_await c.read(productsRepositoryProvider).fetchProducts();
     });
-    fetches.add(u"sale_cash_accounts"_s, [](ProviderContainer& c) -> QCoro::Task<void> {
-        co_await c.read(salesRepositoryProvider).fetchCashAccounts();
-    });
     fetches.add(u"cash_accounts"_s, [](ProviderContainer& c) -> QCoro::Task<void> {
         co_await c.read(cashRepositoryProvider).fetchAccounts();
     });

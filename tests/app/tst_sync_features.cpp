@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(kinds, (QList<QueueKind>{QueueKind::sale, QueueKind::purchase, QueueKind::expense,
                                           QueueKind::cashTransaction, QueueKind::cashTransfer}));
         QCOMPARE(container.read(queueKindTableProvider).find(QueueKind::unknown), nullptr);
-        QCOMPARE(container.read(referenceFetchesProvider).fetches().size(), 5);
+        QCOMPARE(container.read(referenceFetchesProvider).fetches().size(), 4);
     }
 
     void descriptor_data()

@@ -8,6 +8,7 @@
 #include "features/auth/presentation/login_page.h"
 #include "features/invoices/presentation/invoice_details_page.h"
 #include "features/invoices/presentation/invoice_list_cards.h"
+#include "shared/widgets/queued_cards.h"
 #include "features/invoices/presentation/invoice_print_page.h"
 #include "features/sales/presentation/sale_details_page.h"
 #include "features/sales/presentation/sales_page.h"
@@ -153,15 +154,15 @@ private Q_SLOTS:
         auto queued = runTask(client.sync().queue(QueueKind::sale, payload));
         QVERIFY(queued.succeeded());
         auto* list = client.page<SalesPage>();
-        QTRY_COMPARE_WITH_TIMEOUT(visible<QueuedInvoiceCard>(list).size(), 1, kWaitMs);
-        QCOMPARE(visible<QueuedInvoiceCard>(list).first()->model().title, u"عميل نقدي"_s);
-        QCOMPARE(visible<InvoiceSyncPanel>(list).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(visible<QueuedCard>(list).size(), 1, kWaitMs);
+        QCOMPARE(visible<QueuedCard>(list).first()->model().title, u"عميل نقدي"_s);
+        QCOMPARE(visible<SyncPanel>(list).size(), 1);
 
         QVERIFY2(server.listen(port), qPrintable(server.errorString()));
         QTest::mouseClick(visible<QToolButton>(list, u"refreshButton"_s).first(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(server.data().sales.size(), salesBefore + 1, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(listShown(client) && visible<QueuedInvoiceCard>(list).isEmpty(), kWaitMs);
-        QVERIFY(visible<InvoiceSyncPanel>(list).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(listShown(client) && visible<QueuedCard>(list).isEmpty(), kWaitMs);
+        QVERIFY(visible<SyncPanel>(list).isEmpty());
         // The reload after the run lists the sale it sent first.
         const std::int64_t newest = server.data().sales.rbegin()->first;
         QTRY_VERIFY_WITH_TIMEOUT(listShown(client) && !visible<InvoiceSummaryCard>(list).isEmpty()

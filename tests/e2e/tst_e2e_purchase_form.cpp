@@ -7,8 +7,8 @@
 
 #include "features/auth/presentation/login_page.h"
 #include "features/purchases/presentation/purchase_form_page.h"
-#include "features/sales/presentation/invoice_line_editor.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/suggesting_text_field.h"
 #include "standin_server.h"

@@ -5,8 +5,8 @@
 #include "e2e/e2e_helpers.h"
 
 #include "features/auth/presentation/login_page.h"
-#include "features/sales/presentation/invoice_line_editor.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "features/sales/presentation/sale_form_page.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/suggesting_text_field.h"

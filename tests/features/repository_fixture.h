@@ -51,7 +51,7 @@ struct RepositoryFixture {
     ProductsRepository products{api, store};
     ClientsRepository clients{api, store};
     SuppliersRepository suppliers{api};
-    SalesRepository sales{api, store};
+    SalesRepository sales{api};
     PurchasesRepository purchases{api};
     CashRepository cash{api, store};
     ExpensesRepository expenses{api};

@@ -87,9 +87,6 @@ QList<NamedCall> fallbackCalls()
         {"client", [](RepositoryFixture& f) -> QCoro::Task<QString> {
              co_return QString::number((co_await f.clients.fetchClient(3)).id);
          }},
-        {"sales cash accounts", [](RepositoryFixture& f) -> QCoro::Task<QString> {
-             co_return accountsText(co_await f.sales.fetchCashAccounts());
-         }},
         {"cash accounts", [](RepositoryFixture& f) -> QCoro::Task<QString> {
              co_return accountsText(co_await f.cash.fetchAccounts());
          }},
@@ -184,8 +181,8 @@ void TestRepositoryOffline::offlineAnswers_data()
     row("client: not cached", true, [](RepositoryFixture& f) -> QCoro::Task<QString> {
         co_return QString::number((co_await f.clients.fetchClient(5)).id);
     }, u"error:network"_s);
-    row("sales cash accounts: cached", true, [](RepositoryFixture& f) -> QCoro::Task<QString> {
-        co_return accountsText(co_await f.sales.fetchCashAccounts());
+    row("cash accounts: cached", true, [](RepositoryFixture& f) -> QCoro::Task<QString> {
+        co_return accountsText(co_await f.cash.fetchAccounts());
     }, u"[1,2,3]"_s);
     row("cash accounts: nothing cached", false, [](RepositoryFixture& f) -> QCoro::Task<QString> {
         co_return accountsText(co_await f.cash.fetchAccounts());
@@ -321,9 +318,6 @@ void TestRepositoryOffline::cacheSaves_data()
     const RepositoryCall accounts = [](RepositoryFixture& f) -> QCoro::Task<QString> {
         co_return accountsText(co_await f.cash.fetchAccounts());
     };
-    const RepositoryCall salesAccounts = [](RepositoryFixture& f) -> QCoro::Task<QString> {
-        co_return accountsText(co_await f.sales.fetchCashAccounts());
-    };
     const RepositoryCall dashboard = [](RepositoryFixture& f) -> QCoro::Task<QString> {
         auto d = co_await f.dashboard.fetchDashboard();
         co_return u"%1 %2"_s.arg(d.companyName, QString::fromStdString(d.cards.dump()));
@@ -340,9 +334,9 @@ void TestRepositoryOffline::cacheSaves_data()
                                                     << clients << u"1/1/1 [60]"_s;
     QTest::newRow("clients: a search leaves the cache") << searchClients(u"a"_s) << QByteArray(R"({"items":[{"id":60}]})")
                                                         << clients << u"1/1/2 [3,4]"_s;
-    QTest::newRow("cash accounts: no accounts empties it") << accounts << QByteArray("[]") << salesAccounts << u"[]"_s;
-    QTest::newRow("sales cash accounts: shared cache") << salesAccounts << QByteArray(R"([{"id":8}])") << accounts
-                                                       << u"[8]"_s;
+    QTest::newRow("cash accounts: no accounts empties it") << accounts << QByteArray("[]") << accounts << u"[]"_s;
+    QTest::newRow("cash accounts: a new list replaces") << accounts << QByteArray(R"([{"id":8}])") << accounts
+                                                        << u"[8]"_s;
     QTest::newRow("dashboard: empty cards replace") << dashboard << QByteArray(R"({"company_name":"New"})") << dashboard
                                                     << u"New {}"_s;
 }
@@ -375,9 +369,6 @@ void TestRepositoryOffline::failingSaveFailsTheFetch_data()
     }) << QByteArray(kClients);
     QTest::newRow("cash accounts") << RepositoryCall([](RepositoryFixture& f) -> QCoro::Task<QString> {
         co_return accountsText(co_await f.cash.fetchAccounts());
-    }) << QByteArray(kAccounts);
-    QTest::newRow("sales cash accounts") << RepositoryCall([](RepositoryFixture& f) -> QCoro::Task<QString> {
-        co_return accountsText(co_await f.sales.fetchCashAccounts());
     }) << QByteArray(kAccounts);
     QTest::newRow("dashboard") << RepositoryCall([](RepositoryFixture& f) -> QCoro::Task<QString> {
         co_return (co_await f.dashboard.fetchDashboard()).companyName;

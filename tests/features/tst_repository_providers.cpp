@@ -50,10 +50,14 @@ void TestRepositoryProviders::sharedServices()
     container.read(logsRepositoryProvider);
     container.read(chatRepositoryProvider);
 
-    // What the sales repository caches, the cash repository answers offline: one store for both.
+    // What the cash repository caches goes into the container's one store, and comes back from it
+    // offline.
     server.enqueue(FakeResponse::envelope(Json::parse(R"([{"id":4,"name":"Main"}])")));
-    const auto online = runTask(container.read(salesRepositoryProvider).fetchCashAccounts());
+    const auto online = runTask(container.read(cashRepositoryProvider).fetchAccounts());
     QVERIFY(online.succeeded());
+    const auto stored = runTask(container.read(offlineStoreProvider).readCashAccounts());
+    QVERIFY(stored.succeeded());
+    QCOMPARE(stored.value->size(), 1);
     server.close();
     const auto offline = runTask(container.read(cashRepositoryProvider).fetchAccounts());
     QVERIFY(offline.succeeded());

@@ -171,12 +171,12 @@ void TestRepositoryRequests::sendsAndReads_data()
             auto s = co_await f.sales.updateSale(30, parseJson(R"({"client_id":3,"items":[]})"));
             co_return QString::number(s.id);
         }, "PUT", "/sales/30", R"({"client_id":3,"items":[]})", R"({"id":30})", u"30"_s);
-    row("sales: cash accounts", [](RepositoryFixture& f) -> QCoro::Task<QString> {
-            auto list = co_await f.sales.fetchCashAccounts();
+    row("cash: accounts by name", [](RepositoryFixture& f) -> QCoro::Task<QString> {
+            auto list = co_await f.cash.fetchAccounts();
             co_return u"%1 %2:%3"_s.arg(list.size()).arg(list.at(1).id).arg(list.at(1).name);
         }, "GET", "/cash-accounts", "", R"([{"id":1,"name":"الرئيسي"},{"id":2,"name":"فرع"}])", u"2 2:فرع"_s);
-    row("sales: cash accounts, null data", [](RepositoryFixture& f) -> QCoro::Task<QString> {
-            auto list = co_await f.sales.fetchCashAccounts();
+    row("cash: accounts, null data", [](RepositoryFixture& f) -> QCoro::Task<QString> {
+            auto list = co_await f.cash.fetchAccounts();
             co_return QString::number(list.size());
         }, "GET", "/cash-accounts", "", "null", u"0"_s);
     row("purchases: list", [](RepositoryFixture& f) -> QCoro::Task<QString> {

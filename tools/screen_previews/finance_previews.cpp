@@ -9,7 +9,6 @@
 #include "features/expenses/presentation/expense_details_page.h"
 #include "features/expenses/presentation/expense_form_page.h"
 #include "features/expenses/presentation/expenses_page.h"
-#include "features/sales/sales_repository.h"
 #include "shared/network/api_exception.h"
 
 using namespace Qt::StringLiterals;
@@ -114,12 +113,6 @@ public:
     }
 };
 
-class SampleSales : public SalesRepository {
-public:
-    using SalesRepository::SalesRepository;
-    QCoro::Task<QList<CashAccountEntity>> fetchCashAccounts() override { co_return sampleAccounts(); }
-};
-
 } // namespace
 
 QStringList financePreviewNames()
@@ -136,9 +129,6 @@ QWidget* financePreview(const QString& name, ProviderContainer& container, const
     });
     container.overrideWith(expensesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<ExpensesRepository> {
         return std::make_unique<SampleExpenses>(c.read(apiClientProvider));
-    });
-    container.overrideWith(salesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
-        return std::make_unique<SampleSales>(c.read(apiClientProvider), c.read(offlineStoreProvider));
     });
     if (name == u"cash-accounts"_s)
         return new CashAccountsPage(context);

@@ -1,5 +1,6 @@
 #include "invoice_form_previews.h"
 
+#include "features/cash/cash_repository.h"
 #include "features/clients/clients_repository.h"
 #include "features/products/products_repository.h"
 #include "features/purchases/presentation/purchase_form_page.h"
@@ -90,7 +91,12 @@ public:
         s.items = {item(1, 1, 2450), item(2, 12, 40), item(3, 1, 890)};
         co_return s;
     }
-    QCoro::Task<QList<CashAccountEntity>> fetchCashAccounts() override
+};
+
+class SampleCash : public CashRepository {
+public:
+    using CashRepository::CashRepository;
+    QCoro::Task<QList<CashAccountEntity>> fetchAccounts() override
     {
         CashAccountEntity a;
         a.id = 1;
@@ -135,7 +141,10 @@ QWidget* invoiceFormPreview(const QString& name, ProviderContainer& container, c
         return std::make_unique<SampleSuppliers>(c.read(apiClientProvider));
     });
     container.overrideWith(salesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
-        return std::make_unique<SampleSales>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        return std::make_unique<SampleSales>(c.read(apiClientProvider));
+    });
+    container.overrideWith(cashRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<CashRepository> {
+        return std::make_unique<SampleCash>(c.read(apiClientProvider), c.read(offlineStoreProvider));
     });
     container.overrideWith(purchasesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<PurchasesRepository> {
         return std::make_unique<SamplePurchases>(c.read(apiClientProvider));

@@ -1,10 +1,10 @@
 #include "invoice_previews.h"
 
-#include "features/invoices/presentation/invoice_print_page.h"
 #include "features/purchases/presentation/purchase_details_page.h"
 #include "features/purchases/presentation/purchases_page.h"
 #include "features/purchases/purchases_repository.h"
 #include "features/sales/presentation/sale_details_page.h"
+#include "features/sales/presentation/sale_print_page.h"
 #include "features/sales/presentation/sales_page.h"
 #include "features/sales/sales_repository.h"
 
@@ -117,7 +117,7 @@ QStringList invoicePreviewNames()
 QWidget* invoicePreview(const QString& name, ProviderContainer& container, const PageContext& context)
 {
     container.overrideWith(salesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<SalesRepository> {
-        return std::make_unique<SampleSales>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        return std::make_unique<SampleSales>(c.read(apiClientProvider));
     });
     container.overrideWith(purchasesRepositoryProvider, [](ProviderContainer& c) -> std::unique_ptr<PurchasesRepository> {
         return std::make_unique<SamplePurchases>(c.read(apiClientProvider));
@@ -130,5 +130,5 @@ QWidget* invoicePreview(const QString& name, ProviderContainer& container, const
         return new SaleDetailsPage(context, 120);
     if (name == u"purchase-details"_s)
         return new PurchaseDetailsPage(context, 117);
-    return new InvoicePrintPage(context, u"sale"_s, 120);
+    return new SalePrintPage(context, 120);
 }

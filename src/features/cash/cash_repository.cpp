@@ -1,6 +1,5 @@
 #include "features/cash/cash_repository.h"
 
-#include "shared/repositories/cash_account_list.h"
 #include "shared/repositories/repository_support.h"
 
 #include <exception>
@@ -9,7 +8,16 @@ using namespace kavo;
 
 QCoro::Task<QList<CashAccountEntity>> CashRepository::fetchAccounts()
 {
-    co_return co_await repo::fetchCashAccountList(m_api, m_store);
+    try {
+        const Json data = co_await m_api.getData(QStringLiteral("/cash-accounts"));
+        QList<CashAccountEntity> accounts = CashAccountEntity::listFromJson(data);
+        co_await m_store.saveCashAccounts(accounts);
+        co_return accounts;
+    } catch (const ApiException& e) {
+        if (!e.isNetworkError())
+            throw;
+    }
+    co_return co_await m_store.readCashAccounts();
 }
 
 QCoro::Task<CashAccountDetailsEntity> CashRepository::fetchAccountDetails(std::int64_t id, QString category,

@@ -20,7 +20,8 @@ public:
     CashRepository(ApiClient& api, OfflineStore& store) : m_api(api), m_store(store) {}
     virtual ~CashRepository() = default;
 
-    // The same list and cache as SalesRepository::fetchCashAccounts.
+    // GET "/cash-accounts": every read replaces the cached accounts before it answers; a network
+    // failure answers the cached accounts (possibly none).
     virtual QCoro::Task<QList<CashAccountEntity>> fetchAccounts();
     // The texts are sent unchanged (an empty category means every category). Offline: the cached
     // account with a summary built from its movements total and no movements.

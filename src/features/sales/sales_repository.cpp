@@ -1,6 +1,5 @@
 #include "features/sales/sales_repository.h"
 
-#include "shared/repositories/cash_account_list.h"
 #include "shared/repositories/repository_support.h"
 
 using namespace kavo;
@@ -42,9 +41,4 @@ QCoro::Task<SaleEntity> SalesRepository::updateSale(std::int64_t id, Json payloa
 {
     const Json data = co_await m_api.putData(repo::route(QStringLiteral("/sales"), id), std::move(payload));
     co_return repo::readRecord<SaleEntity>(data, "sale");
-}
-
-QCoro::Task<QList<CashAccountEntity>> SalesRepository::fetchCashAccounts()
-{
-    co_return co_await repo::fetchCashAccountList(m_api, m_store);
 }

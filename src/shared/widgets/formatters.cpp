@@ -123,4 +123,6 @@ QString formatCompactNumber(std::int64_t value)
     return compactText(value < 0, grouped(magnitudeDigits(value)));
 }
 
+QString todayText(const QDate& today) { return today.toString(Qt::ISODate); }
+
 } // namespace kavo

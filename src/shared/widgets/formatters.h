@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <concepts>
@@ -29,5 +30,9 @@ template <NarrowInteger I>
 QString formatCurrency(I value) { return formatCurrency(static_cast<std::int64_t>(value)); }
 template <NarrowInteger I>
 QString formatCompactNumber(I value) { return formatCompactNumber(static_cast<std::int64_t>(value)); }
+
+// A date as the date fields show it and the server reads it, in Latin digits: 2026-03-05. By
+// default today's local date.
+QString todayText(const QDate& today = QDate::currentDate());
 
 } // namespace kavo

@@ -171,7 +171,6 @@ private Q_SLOTS:
         QCOMPARE(f.amount, u"12.00"_s);
         QCOMPARE(f.priority, QString());
         QCOMPARE(f.cashAccountId, std::nullopt);
-        QCOMPARE(todayText(QDate(2024, 3, 9)), u"2024-03-09"_s);
     }
 
     void cards()

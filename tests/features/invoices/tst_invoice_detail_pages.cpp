@@ -1,7 +1,8 @@
 #include "features/invoices/presentation/invoice_details_page.h"
-#include "features/invoices/presentation/invoice_print_page.h"
 #include "features/purchases/presentation/purchase_details_page.h"
+#include "features/purchases/presentation/purchase_print_page.h"
 #include "features/sales/presentation/sale_details_page.h"
+#include "features/sales/presentation/sale_print_page.h"
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/state_views.h"
 #include "support/icon_queries.h"
@@ -202,20 +203,27 @@ private Q_SLOTS:
                       FakeResponse::envelope(Json{{"title", "فاتورة بيع"}, {"print_settings", {{"default_mode", "thermal"}, {"copies", 2}}},
                                                   {"company", {{"show_thanks", true}}}, {"items", Json::array()}}));
         rig.signIn(ScreenRig::user("user", {u"sales.view"_s}));
-        auto sale = show(new InvoicePrintPage(rig.context, u"sale"_s, 5));
+        auto sale = show(new SalePrintPage(rig.context, 5));
         QVERIFY(loaded(sale.get()));
         const QStringList labels = labelTexts(sale.get());
         QVERIFY(labels.contains(u"فاتورة بيع"_s));
         QVERIFY(labels.contains(u"شكرًا لتعاملكم معنا."_s));
         QCOMPARE(requestsTo(rig.server, "/sales/5/print"), 1);
 
-        auto purchase = show(new InvoicePrintPage(rig.context, u"purchase"_s, 5));
+        auto purchase = show(new PurchasePrintPage(rig.context, 5));
         QTest::qWait(100);
         QVERIFY(labelTexts(purchase.get()).contains(u"صلاحياتك لا تسمح بعرض نسخة الطباعة."_s));
         QCOMPARE(requestsTo(rig.server, "/purchases/5/print"), 0);
-        // Any other kind is a sale.
-        auto other = show(new InvoicePrintPage(rig.context, u"refund"_s, 5));
-        QVERIFY(QTest::qWaitFor([&] { return requestsTo(rig.server, "/sales/5/print") == 2; }, 3000));
+
+        // With the right, the purchase view asks for the purchase's print data, not the sale's.
+        rig.server.on("GET", "/purchases/5/print",
+                      FakeResponse::envelope(Json{{"title", "فاتورة شراء"}, {"items", Json::array()}}));
+        rig.session().signIn({u"purchases.view"_s});
+        auto allowed = show(new PurchasePrintPage(rig.context, 5));
+        QVERIFY(loaded(allowed.get()));
+        QVERIFY(labelTexts(allowed.get()).contains(u"فاتورة شراء"_s));
+        QCOMPARE(requestsTo(rig.server, "/purchases/5/print"), 1);
+        QCOMPARE(requestsTo(rig.server, "/sales/5/print"), 1);
     }
 };
 

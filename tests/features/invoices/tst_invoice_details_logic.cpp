@@ -223,14 +223,6 @@ private Q_SLOTS:
         QCOMPARE(printPreview(p).totalRows.size(), 3);
         QVERIFY(printPreview(InvoicePrintEntity{}).items.isEmpty());
     }
-
-    void kinds()
-    {
-        QVERIFY(isPurchaseKind(u"purchase"_s));
-        QVERIFY(!isPurchaseKind(u"sale"_s));
-        QVERIFY(!isPurchaseKind(u"Purchase"_s));
-        QVERIFY(!isPurchaseKind(QString()));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestInvoiceDetailsLogic)

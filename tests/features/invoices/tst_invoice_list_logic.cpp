@@ -201,7 +201,7 @@ private Q_SLOTS:
         QFETCH(QRgb, background);
         QFETCH(QString, subtitle);
         const QueuedSyncOperation op = queued(kind, status, title);
-        const QueuedCardModel m = kind == u"sale" ? queuedSaleCard(op) : queuedPurchaseCard(op);
+        const kavo::QueuedCardModel m = kind == u"sale" ? queuedSaleCard(op) : queuedPurchaseCard(op);
         QCOMPARE(m.title, shownTitle);
         QCOMPARE(m.statusBadge, badge);
         QCOMPARE(m.statusColor.rgba(), status == u"conflict" ? QRgb(0xFFB55D4C) : QRgb(0xFF5A6F8C));
@@ -216,7 +216,7 @@ private Q_SLOTS:
     {
         // Being sent draws the same card: a run that marks each operation redraws no card for it.
         QCOMPARE(queuedSaleCard(queued(u"sale"_s, u"queued"_s, u"أ"_s)), queuedSaleCard(queued(u"sale"_s, u"syncing"_s, u"أ"_s)));
-        const QueuedCardModel failed = queuedSaleCard(queued(u"sale"_s, u"conflict"_s, u"أ"_s, u"الكمية غير متوفرة"_s));
+        const kavo::QueuedCardModel failed = queuedSaleCard(queued(u"sale"_s, u"conflict"_s, u"أ"_s, u"الكمية غير متوفرة"_s));
         QCOMPARE(failed.error, u"الكمية غير متوفرة"_s);
         QVERIFY(failed != queuedSaleCard(queued(u"sale"_s, u"conflict"_s, u"أ"_s)));
     }

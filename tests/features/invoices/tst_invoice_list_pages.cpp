@@ -1,4 +1,5 @@
 #include "features/invoices/presentation/invoice_list_cards.h"
+#include "shared/widgets/queued_cards.h"
 #include "features/purchases/presentation/purchases_page.h"
 #include "features/sales/presentation/sales_page.h"
 #include "shared/sync/sync_controller.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
         auto p = open<SalesPage>(rig);
         QVERIFY(settled(p.get()));
 
-        QVERIFY(QTest::qWaitFor([&] { return visible<QueuedInvoiceCard>(p.get()).size() == 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return visible<QueuedCard>(p.get()).size() == 2; }, 3000));
         const QStringList labels = labelTexts(p.get());
         QCOMPARE(labels.count(u"\u200F0.00\u00A0ج.م"_s), 2); // both money totals
         QVERIFY(labels.contains(u"0"_s));                     // the invoice count
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(labels.contains(u"الكمية غير متوفرة"_s));
         QVERIFY(visible<QWidget>(p.get(), u"emptyCard"_s).isEmpty());
         QVERIFY(visible<QWidget>(p.get(), u"metricRow"_s).isEmpty());
-        auto panels = visible<InvoiceSyncPanel>(p.get());
+        auto panels = visible<SyncPanel>(p.get());
         QCOMPARE(panels.size(), 1);
         QCOMPARE(panels.first()->model().conflictBadge, u"تعارضات 1"_s);
         QCOMPARE(p->filter(), kavo::invoices::SalesFilter::all);
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(after.at(0), u"POST /sales"_s);
         QCOMPARE(after.at(1), u"GET /sales?search=%D9%86%D9%88%D8%B1"_s); // the trimmed text
         QVERIFY(settled(p.get()));
-        QVERIFY(QTest::qWaitFor([&] { return visible<QueuedInvoiceCard>(p.get()).isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return visible<QueuedCard>(p.get()).isEmpty(); }, 3000));
     }
 
     void filtersSearchEditAndRetry()
@@ -237,12 +238,12 @@ private Q_SLOTS:
         p->searchField()->setText(u" PO "_s);
         *purchases = FakeResponse::envelope(page(Json::array(), 0));
         QTest::mouseClick(visible<ErrorView>(p.get()).first()->retryButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !visible<QueuedInvoiceCard>(p.get()).isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !visible<QueuedCard>(p.get()).isEmpty(); }, 3000));
         QCOMPARE(requests(rig.server, "/purchases").last(), u"GET /purchases?search=PO"_s);
         // Only an operation being sent: its card, no panel, no empty card.
-        QVERIFY(visible<InvoiceSyncPanel>(p.get()).isEmpty());
+        QVERIFY(visible<SyncPanel>(p.get()).isEmpty());
         QVERIFY(visible<QWidget>(p.get(), u"emptyCard"_s).isEmpty());
-        QCOMPARE(visible<QueuedInvoiceCard>(p.get()).first()->model().background.rgba(), QRgb(0xFFF6F2FB));
+        QCOMPARE(visible<QueuedCard>(p.get()).first()->model().background.rgba(), QRgb(0xFFF6F2FB));
         QCOMPARE(visible<QPushButton>(p.get(), u"addButton"_s).first()->text(), u"إضافة فاتورة شراء"_s);
         QVERIFY(visible<InvoiceSummaryCard>(p.get()).isEmpty());
     }
@@ -340,7 +341,7 @@ private Q_SLOTS:
         rig.server.close();
         auto p = open<SalesPage>(rig);
         QVERIFY(settled(p.get()));
-        QVERIFY(QTest::qWaitFor([&] { return visible<QueuedInvoiceCard>(p.get()).size() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return visible<QueuedCard>(p.get()).size() == 1; }, 3000));
         const int before = p->queueRedraws();
         for (int i = 0; i < 50; ++i)
             Q_EMIT rig.sync().changed();

@@ -1,6 +1,6 @@
 #include "features/purchases/presentation/purchase_form_page.h"
-#include "features/sales/presentation/invoice_line_editor.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/suggesting_text_field.h"

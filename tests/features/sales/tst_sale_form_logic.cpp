@@ -1,4 +1,4 @@
-#include "features/sales/presentation/invoice_lines.h"
+#include "features/invoices/presentation/invoice_lines.h"
 #include "features/sales/presentation/sale_form_logic.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "features/sales/presentation/invoice_line_editor.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "features/sales/presentation/sale_form_page.h"
 #include "shared/offline/offline_store.h"
 #include "shared/sync/sync_controller.h"

@@ -4,7 +4,7 @@
 #include "features/clients/presentation/clients_logic.h"
 #include "features/invoices/presentation/invoice_details_logic.h"
 #include "features/invoices/presentation/invoice_list_logic.h"
-#include "features/sales/presentation/invoice_lines.h"
+#include "features/invoices/presentation/invoice_lines.h"
 #include "shared/money/balance.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/number_text.h"

@@ -593,7 +593,7 @@ void TestSyncController::failuresOutsideTheServersAnswers()
     Rig rig;
     FailingSales* sales = nullptr;
     rig.container.overrideWith<SalesRepository>(salesRepositoryProvider, [&sales](ProviderContainer& c) {
-        auto repo = std::make_unique<FailingSales>(c.read(apiClientProvider), c.read(offlineStoreProvider));
+        auto repo = std::make_unique<FailingSales>(c.read(apiClientProvider));
         sales = repo.get();
         return repo;
     });
@@ -781,7 +781,7 @@ void TestSyncController::referenceRefreshFetchesAndIgnoresFailures()
     must(rig.sync().cacheReferenceData());
     QCOMPARE(rig.requestsTo("/clients"), 1);
     QCOMPARE(rig.requestsTo("/products"), 1);
-    QCOMPARE(rig.requestsTo("/cash-accounts"), 2);
+    QCOMPARE(rig.requestsTo("/cash-accounts"), 1);
     QCOMPARE(rig.requestsTo("/dashboard"), 1);
     // The fetches run side by side, so the clients request is looked up rather than taken first.
     const auto requests = rig.server.requests();
@@ -804,7 +804,7 @@ void TestSyncController::referenceRefreshFetchesAndIgnoresFailures()
     QVERIFY(replacedRan);
     QCOMPARE(rig.requestsTo("/dashboard"), 0);
     QCOMPARE(rig.requestsTo("/clients"), 1);
-    QCOMPARE(rig.requestsTo("/cash-accounts"), 2);
+    QCOMPARE(rig.requestsTo("/cash-accounts"), 1);
 
     // Every failure is swallowed, without a message.
     for (const char* route : {"/clients", "/products", "/cash-accounts", "/dashboard"})

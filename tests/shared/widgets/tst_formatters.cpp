@@ -1,6 +1,8 @@
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/number_text.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QTest>
 
 #include <cmath>
@@ -177,6 +179,25 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(kavo::writeDecimal(value), expected);
         QCOMPARE(*kavo::readDecimal(kavo::writeDecimal(value)), value);
+    }
+
+    // The date fields' text: padded, Latin digits even where the default locale is Arabic.
+    void dateText_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("single-digit month and day") << QDate(2024, 3, 9) << QStringLiteral("2024-03-09");
+        QTest::newRow("year end") << QDate(2026, 12, 31) << QStringLiteral("2026-12-31");
+    }
+    void dateText()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        const QString text = kavo::todayText(date);
+        QLocale::setDefault(before);
+        QCOMPARE(text, expected);
     }
 };
 

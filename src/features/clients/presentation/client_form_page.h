@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/party_form_page.h"
+#include "features/parties/presentation/party_form_page.h"
 
 // Creates a client, or edits one: name, phone, e-mail, address and notes. Online only.
 class ClientFormPage : public PartyFormPage {

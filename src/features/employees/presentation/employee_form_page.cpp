@@ -2,7 +2,7 @@
 
 #include "features/employees/employees_repository.h"
 #include "features/employees/presentation/payroll_form_parts.h"
-#include "features/sales/presentation/sale_form_logic.h"
+#include "shared/widgets/formatters.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/theme/app_theme.h"
@@ -32,7 +32,7 @@ EmployeeFormPage::EmployeeFormPage(const PageContext& context, std::optional<std
 {
     setObjectName(u"employeeFormPage"_s);
     buildForm();
-    fill(newEmployeeValues(saleform::todayText()));
+    fill(newEmployeeValues(todayText()));
     if (m_id) {
         // Nothing can be saved before the employee is in the fields.
         m_record = RecordLoad::pending;
@@ -154,7 +154,7 @@ QCoro::Task<void> EmployeeFormPage::load()
     if (!self)
         co_return;
     if (employee) {
-        fill(valuesFromEmployee(*employee, saleform::todayText()));
+        fill(valuesFromEmployee(*employee, todayText()));
         m_record = RecordLoad::done;
     } else {
         m_record = RecordLoad::failed;

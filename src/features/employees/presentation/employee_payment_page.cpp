@@ -1,9 +1,9 @@
 #include "features/employees/presentation/employee_payment_page.h"
 
+#include "features/cash/cash_repository.h"
 #include "features/employees/employees_repository.h"
 #include "features/employees/presentation/payroll_form_parts.h"
-#include "features/sales/presentation/sale_form_logic.h"
-#include "features/sales/sales_repository.h"
+#include "shared/widgets/formatters.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/theme/app_theme.h"
@@ -55,7 +55,7 @@ void EmployeePaymentPage::buildForm()
 
     m_amount = lineField(u"المبلغ"_s, u"amountField"_s);
     m_date = lineField(u"تاريخ الحركة"_s, u"payment_dateField"_s);
-    m_date->lineEdit()->setText(saleform::todayText());
+    m_date->lineEdit()->setText(todayText());
     form->addWidget(m_amount);
     form->addWidget(m_date);
 
@@ -94,7 +94,7 @@ QCoro::Task<void> EmployeePaymentPage::loadMeta()
     QPointer<EmployeePaymentPage> self(this);
     // Both requests run side by side; the load waits for both and fails if either fails.
     auto employeeTask = container().read(employeesRepositoryProvider).fetchEmployee(m_id);
-    auto accountsTask = container().read(salesRepositoryProvider).fetchCashAccounts();
+    auto accountsTask = container().read(cashRepositoryProvider).fetchAccounts();
     std::optional<EmployeeEntity> employee;
     std::optional<QList<CashAccountEntity>> accounts;
     QString error;

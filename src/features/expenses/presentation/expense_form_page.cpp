@@ -1,8 +1,8 @@
 #include "features/expenses/presentation/expense_form_page.h"
 
+#include "features/cash/cash_repository.h"
 #include "features/cash/presentation/cash_dialogs.h"
 #include "features/expenses/expenses_repository.h"
-#include "features/sales/sales_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
@@ -15,12 +15,12 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/formatters.h"
 #include "shared/widgets/labelled_field.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/section_card.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,7 +78,7 @@ void ExpenseFormPage::buildForm()
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_date = LabelledField::lineEdit(u"تاريخ الصرف"_s, IconKind::history);
     m_date->lineEdit()->setObjectName(u"dateField"_s);
-    m_date->lineEdit()->setText(todayText(QDate::currentDate()));
+    m_date->lineEdit()->setText(todayText());
 
     auto* priority = new QComboBox;
     priority->setObjectName(u"prioritySelector"_s);
@@ -135,7 +135,7 @@ QCoro::Task<void> ExpenseFormPage::loadMeta()
     std::optional<ExpenseEntity> expense;
     QString failure;
     try {
-        accounts = co_await container().read(salesRepositoryProvider).fetchCashAccounts();
+        accounts = co_await container().read(cashRepositoryProvider).fetchAccounts();
         if (self && editing())
             expense.emplace(co_await container().read(expensesRepositoryProvider).fetchExpense(*m_id));
     } catch (...) {

@@ -72,8 +72,6 @@ ExpenseFields fieldsOf(const ExpenseEntity& expense)
     return f;
 }
 
-QString todayText(const QDate& today) { return today.toString(Qt::ISODate); }
-
 FieldErrors validate(const ExpenseFields& fields)
 {
     FieldErrors e;
@@ -112,11 +110,11 @@ ExpenseCardModel expenseCard(const ExpenseEntity& expense)
     return m;
 }
 
-QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state)
+QList<QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state)
 {
-    QList<invoices::QueuedCardModel> out;
+    QList<QueuedCardModel> out;
     for (const QueuedSyncOperation& op : state.ofKind(QueueKind::expense)) {
-        invoices::QueuedCardModel m;
+        QueuedCardModel m;
         m.localId = op.localId;
         m.title = op.title;
         const bool conflict = op.isConflict();
@@ -131,13 +129,13 @@ QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& stat
     return out;
 }
 
-std::optional<invoices::SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state)
+std::optional<SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state)
 {
     const int pending = state.count(QueueKind::expense, QueueStatus::queued);
     const int conflicts = state.count(QueueKind::expense, QueueStatus::conflict);
     if (pending + conflicts == 0)
         return std::nullopt;
-    invoices::SyncPanelModel m;
+    SyncPanelModel m;
     m.title = state.syncing ? u"جاري المزامنة..."_s : u"حالة مزامنة المصروفات"_s;
     m.syncEnabled = !state.syncing;
     m.pendingBadge = u"بانتظار الرفع "_s + formatCompactNumber(pending);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "features/invoices/presentation/invoice_list_logic.h"
+#include "shared/widgets/queued_card_models.h"
 #include "shared/models/app_user.h"
 #include "shared/models/finance_records.h"
 #include "shared/models/json_read.h"
 #include "shared/offline/offline_models.h"
 
-#include <QDate>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -52,7 +51,6 @@ struct ExpenseFields {
 };
 // What the fields show for a loaded record.
 ExpenseFields fieldsOf(const ExpenseEntity& expense);
-QString todayText(const QDate& today);
 
 // The field messages of a save; none where the field passes.
 struct FieldErrors {
@@ -80,8 +78,8 @@ struct ExpenseCardModel {
 };
 ExpenseCardModel expenseCard(const ExpenseEntity& expense);
 
-QList<invoices::QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state);
+QList<QueuedCardModel> queuedExpenseCards(const OfflineSyncState& state);
 // Shown while an expense waits or is in conflict.
-std::optional<invoices::SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state);
+std::optional<SyncPanelModel> expensesSyncPanel(const OfflineSyncState& state);
 
 } // namespace kavo::expenses

@@ -1,8 +1,8 @@
 #include "features/expenses/presentation/expenses_page.h"
 
 #include "features/expenses/expenses_repository.h"
-#include "features/invoices/presentation/invoice_list_cards.h"
 #include "features/sync/presentation/sync_then_reload.h"
+#include "shared/widgets/queued_cards.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
 #include "shared/errors/error_text.h"
@@ -253,7 +253,7 @@ void ExpensesPage::updateQueue()
     if (!m_panelSlot || !m_queuedList || !m_load.value())
         return;
     const OfflineSyncState& state = m_sync.state();
-    const std::optional<invoices::SyncPanelModel> panel = expensesSyncPanel(state);
+    const std::optional<SyncPanelModel> panel = expensesSyncPanel(state);
     if (!m_panelDrawn || panel != m_shownPanel) {
         QLayout* layout = m_panelSlot->layout();
         while (QLayoutItem* item = layout->takeAt(0)) {
@@ -265,16 +265,16 @@ void ExpensesPage::updateQueue()
             delete item;
         }
         if (panel) {
-            auto* box = new InvoiceSyncPanel(*panel);
-            connect(box, &InvoiceSyncPanel::syncRequested, this, [this] { fireAndForget(m_sync.syncNow()); });
-            connect(box, &InvoiceSyncPanel::manageRequested, this, [this] { (void)navigator().push(u"/sync"_s); });
+            auto* box = new SyncPanel(*panel);
+            connect(box, &SyncPanel::syncRequested, this, [this] { fireAndForget(m_sync.syncNow()); });
+            connect(box, &SyncPanel::manageRequested, this, [this] { (void)navigator().push(u"/sync"_s); });
             layout->addWidget(box);
         }
         m_panelSlot->setVisible(panel.has_value());
         m_shownPanel = panel;
         m_panelDrawn = true;
     }
-    const QList<invoices::QueuedCardModel> queued = queuedExpenseCards(state);
+    const QList<QueuedCardModel> queued = queuedExpenseCards(state);
     m_queuedList->setCards(queued);
     m_queuedHeading->setVisible(!queued.isEmpty());
     m_queuedList->setVisible(!queued.isEmpty());

@@ -54,6 +54,6 @@ private:
     QPointer<QWidget> m_emptyCard;
     QPointer<QToolButton> m_refreshButton;
     bool m_syncing = false; // a refresh's synchronisation run is under way
-    std::optional<kavo::invoices::SyncPanelModel> m_shownPanel;
+    std::optional<kavo::SyncPanelModel> m_shownPanel;
     bool m_panelDrawn = false;
 };

@@ -2,6 +2,7 @@
 
 #include "shared/models/invoice_records.h"
 #include "shared/offline/offline_models.h"
+#include "shared/widgets/queued_card_models.h"
 
 #include <QColor>
 #include <QList>
@@ -69,37 +70,13 @@ struct InvoiceCardModel {
 InvoiceCardModel saleCard(const SaleEntity& sale);
 InvoiceCardModel purchaseCard(const PurchaseEntity& purchase);
 
-// One queued invoice's card; cards are equal when they draw the same (a status change from
-// "queued" to "syncing" draws nothing new).
-struct QueuedCardModel {
-    QString localId;
-    QString title;
-    QString statusBadge;
-    QColor statusColor;
-    QColor background;
-    QString subtitle;
-    QString totalBadge;
-    QString countBadge; // empty: no count badge
-    QString error; // empty: no error line
-
-    friend bool operator==(const QueuedCardModel&, const QueuedCardModel&) = default;
-};
+// One queued invoice's card.
 QueuedCardModel queuedSaleCard(const QueuedSyncOperation& operation);
 QueuedCardModel queuedPurchaseCard(const QueuedSyncOperation& operation);
 QList<QueuedCardModel> queuedSaleCards(const OfflineSyncState& state);
 QList<QueuedCardModel> queuedPurchaseCards(const OfflineSyncState& state);
 
 // The synchronisation panel; absent while no operation of the kind waits or conflicts.
-struct SyncPanelModel {
-    QString title;
-    bool syncEnabled = true;
-    QString pendingBadge;
-    QString conflictBadge; // empty: no conflict badge
-    QColor pendingColor;
-    QString message;       // empty: no message line
-
-    friend bool operator==(const SyncPanelModel&, const SyncPanelModel&) = default;
-};
 std::optional<SyncPanelModel> salesSyncPanel(const OfflineSyncState& state);
 std::optional<SyncPanelModel> purchasesSyncPanel(const OfflineSyncState& state);
 

@@ -2,6 +2,7 @@
 
 #include "features/invoices/presentation/invoice_list_cards.h"
 #include "features/sync/presentation/sync_then_reload.h"
+#include "shared/widgets/queued_cards.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/session/auth_controller.h"
@@ -299,9 +300,9 @@ void InvoiceListPage::updateQueue()
     if (!m_panelShown || panel != m_shownPanel) {
         clearSlot(m_panelSlot);
         if (panel) {
-            auto* box = new InvoiceSyncPanel(*panel);
-            connect(box, &InvoiceSyncPanel::syncRequested, this, [this] { fireAndForget(m_sync.syncNow()); });
-            connect(box, &InvoiceSyncPanel::manageRequested, this,
+            auto* box = new SyncPanel(*panel);
+            connect(box, &SyncPanel::syncRequested, this, [this] { fireAndForget(m_sync.syncNow()); });
+            connect(box, &SyncPanel::manageRequested, this,
                     [this] { (void)navigator().push(QStringLiteral("/sync")); });
             m_panelSlot->layout()->addWidget(box);
         }

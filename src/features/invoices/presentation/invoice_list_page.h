@@ -64,8 +64,8 @@ public:
         // The error view's retry: with the trimmed search text, or with none.
         bool retryWithSearch;
         std::function<QCoro::Task<Content>(ProviderContainer&, QString)> fetch;
-        std::function<std::optional<kavo::invoices::SyncPanelModel>(const OfflineSyncState&)> panel;
-        std::function<QList<kavo::invoices::QueuedCardModel>(const OfflineSyncState&)> queued;
+        std::function<std::optional<kavo::SyncPanelModel>(const OfflineSyncState&)> panel;
+        std::function<QList<kavo::QueuedCardModel>(const OfflineSyncState&)> queued;
     };
 
     int filterIndex() const { return m_filter; }
@@ -106,6 +106,6 @@ private:
     QPointer<QWidget> m_emptyCard;
     QPointer<QToolButton> m_refreshButton;
     bool m_syncing = false; // a refresh's synchronisation run is under way
-    std::optional<kavo::invoices::SyncPanelModel> m_shownPanel;
+    std::optional<kavo::SyncPanelModel> m_shownPanel;
     bool m_panelShown = false;
 };

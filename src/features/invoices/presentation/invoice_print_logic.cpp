@@ -6,8 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace kavo::invoices {
 
-bool isPurchaseKind(const QString& kind) { return kind == u"purchase"; }
-
 QString printModeBadge(const QString& defaultMode)
 {
     return defaultMode == u"thermal" ? u"الوضع الافتراضي: حراري"_s : u"الوضع الافتراضي: A4"_s;

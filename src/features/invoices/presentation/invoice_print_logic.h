@@ -11,9 +11,6 @@
 // server's own: nothing is recomputed here.
 namespace kavo::invoices {
 
-// "purchase" is a purchase invoice; every other kind is a sale.
-bool isPurchaseKind(const QString& kind);
-
 // "الوضع الافتراضي: حراري" for exactly "thermal", else the A4 text.
 QString printModeBadge(const QString& defaultMode);
 

@@ -3,8 +3,6 @@
 
 #include "features/invoices/presentation/invoice_list_cards.h"
 #include "features/invoices/presentation/invoice_print_logic.h"
-#include "features/purchases/purchases_repository.h"
-#include "features/sales/sales_repository.h"
 #include "shared/auth/permissions.h"
 #include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
@@ -69,8 +67,8 @@ QWidget* itemCard(const PrintItemModel& item)
 
 } // namespace
 
-InvoicePrintPage::InvoicePrintPage(const PageContext& context, const QString& kind, std::int64_t id, QWidget* parent)
-    : Page(context, parent), m_kind(kind), m_id(id)
+InvoicePrintPage::InvoicePrintPage(const PageContext& context, std::int64_t id, Setup setup, QWidget* parent)
+    : Page(context, parent), m_id(id), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("invoicePrintPage"));
     watch(container().read(authControllerProvider));
@@ -83,19 +81,12 @@ InvoicePrintPage::InvoicePrintPage(const PageContext& context, const QString& ki
 
 bool InvoicePrintPage::canOpenPrint() const
 {
-    return isPurchaseKind(m_kind) ? canViewPurchases(currentUser()) : canViewSales(currentUser());
-}
-
-QCoro::Task<InvoicePrintEntity> InvoicePrintPage::loadInvoice()
-{
-    if (isPurchaseKind(m_kind))
-        return container().read(purchasesRepositoryProvider).fetchPurchasePrint(m_id);
-    return container().read(salesRepositoryProvider).fetchSalePrint(m_id);
+    return m_setup.canView(currentUser());
 }
 
 void InvoicePrintPage::reload()
 {
-    m_load.start(this, loadInvoice(), [this] { render(); });
+    m_load.start(this, m_setup.fetch(container(), m_id), [this] { render(); });
     render();
 }
 

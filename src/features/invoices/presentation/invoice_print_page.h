@@ -5,23 +5,29 @@
 #include "shared/widgets/pending_load.h"
 
 #include <cstdint>
+#include <functional>
 
 // The server's print data of one sale or purchase invoice, shown for review; it prints nothing.
 class InvoicePrintPage : public Page {
     Q_OBJECT
 public:
-    // `kind` "purchase" is a purchase invoice; any other kind is a sale.
-    InvoicePrintPage(const PageContext& context, const QString& kind, std::int64_t id, QWidget* parent = nullptr);
+    using Right = bool (*)(const AppUser*);
+
+    // What tells the sale and purchase print views apart.
+    struct Setup {
+        Right canView;
+        std::function<QCoro::Task<InvoicePrintEntity>(ProviderContainer&, std::int64_t)> fetch;
+    };
 
 protected:
+    InvoicePrintPage(const PageContext& context, std::int64_t id, Setup setup, QWidget* parent = nullptr);
     void render() override;
 
 private:
     bool canOpenPrint() const;
-    QCoro::Task<InvoicePrintEntity> loadInvoice();
     void reload();
 
-    QString m_kind;
     std::int64_t m_id;
+    Setup m_setup;
     PendingLoad<InvoicePrintEntity> m_load;
 };

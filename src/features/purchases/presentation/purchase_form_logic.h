@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales/presentation/invoice_lines.h"
+#include "features/invoices/presentation/invoice_lines.h"
 #include "shared/models/catalogue_records.h"
 #include "shared/models/invoice_records.h"
 #include "shared/models/json_read.h"

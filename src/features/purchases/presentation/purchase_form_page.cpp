@@ -1,14 +1,14 @@
 #include "features/purchases/presentation/purchase_form_page.h"
 #include "shared/theme/accent_colors.h"
 
+#include "features/cash/cash_repository.h"
 #include "features/products/products_repository.h"
+#include "features/purchases/presentation/purchase_form_logic.h"
 #include "features/purchases/purchases_repository.h"
-#include "features/sales/presentation/invoice_form_parts.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
-#include "features/sales/presentation/invoice_load.h"
-#include "features/sales/presentation/invoice_save.h"
-#include "features/sales/presentation/sale_form_logic.h"
-#include "features/sales/sales_repository.h"
+#include "features/invoices/presentation/invoice_form_parts.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_load.h"
+#include "features/invoices/presentation/invoice_save.h"
 #include "features/suppliers/suppliers_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
@@ -52,45 +52,78 @@ QCoro::Task<QList<SupplierEntity>> suppliersOrNone(SuppliersRepository& supplier
     co_return items;
 }
 
+InvoiceFormPage::Setup purchaseSetup()
+{
+    return {
+        .kind = invoice::InvoiceKind::purchase,
+        .update = [](ProviderContainer& c, std::int64_t id, Json payload) -> QCoro::Task<void> {
+            co_await c.read(purchasesRepositoryProvider).updatePurchase(id, std::move(payload));
+        },
+        .canCreate = [](const AppUser* u) { return canCreatePurchases(u); },
+        .canEdit = [](const AppUser* u) { return canEditPurchases(u); },
+        .forbiddenCreate = QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير الشراء."),
+        .forbiddenEdit = QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير الشراء."),
+        .createTitle = QStringLiteral("إنشاء فاتورة شراء"),
+        .editTitle = QStringLiteral("تعديل فاتورة شراء"),
+        .createSubtitle = QStringLiteral("سجل بيانات المورد والبنود الداخلة وحدد المدفوع قبل الحفظ."),
+        .editSubtitle = QStringLiteral("حدّث المورد والبنود والمدفوع ثم احفظ التعديلات."),
+        .icon = IconKind::cart,
+        .gradientStart = kavo::theme::colors::plum,
+        .gradientEnd = kavo::theme::colors::violet,
+        .linesHint = QStringLiteral("أضف الأصناف الواردة أو استخدم الباركود وسيتم احتساب التكلفة تلقائيًا."),
+        .lineNamePrefix = QStringLiteral("purchase_item_"),
+        .createReadiness = QStringLiteral("راجع المورد والمخزن والبنود قبل حفظ الفاتورة."),
+        .editReadiness = QStringLiteral("سيتم تعديل فاتورة الشراء مباشرة على الخادم."),
+        .readinessWords = {.party = {QStringLiteral("مورد محدد"), kavo::theme::colors::settled},
+                           .partyMissing = {QStringLiteral("مورد غير محدد"), kavo::theme::colors::amber},
+                           .place = QStringLiteral("مخزن محدد"),
+                           .placeMissing = QStringLiteral("بدون مخزن")},
+        .queued = QStringLiteral("تم حفظ فاتورة الشراء محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال."),
+    };
+}
+
 } // namespace
 
-PurchaseFormPage::PurchaseFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent)
-    : InvoiceFormPage(context, id, invoice::InvoiceKind::purchase,
-                      {QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير الشراء."),
-                       QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير الشراء."),
-                       QStringLiteral("أضف الأصناف الواردة أو استخدم الباركود وسيتم احتساب التكلفة تلقائيًا."),
-                       QStringLiteral("purchase_item_"),
-                       QStringLiteral("تم حفظ فاتورة الشراء محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال.")},
-                      parent)
-{
-    setObjectName(QStringLiteral("purchaseFormPage"));
-    m_fill.values.orderDate = saleform::todayText();
-    m_fill.lines.emplace_back();
-    start();
-}
+// The supplier, the warehouse, the dates and what the form keeps of them.
+class PurchaseFormPage::Fields final : public InvoiceFormPage::Parts {
+public:
+    Fields()
+    {
+        m_fill.values.orderDate = todayText();
+        m_fill.lines.emplace_back();
+    }
 
-PurchaseFormPage::~PurchaseFormPage() = default;
+    QCoro::Task<Loaded> load(ProviderContainer& c, std::optional<std::int64_t> id) override;
+    QWidget* buildDataCard(InvoiceFormPage& form) override;
+    void fillLines(InvoiceFormPage& form) override;
+    bool validate() override { return m_supplierField->validate(); }
+    Json payload(const InvoiceFormPage& form) const override;
+    bool partyGiven() const override { return !m_supplierField->lineEdit()->text().trimmed().isEmpty(); }
+    bool placeChosen(const InvoiceFormPage&) const override { return m_warehouseId.has_value(); }
+    void takeScannedProduct(InvoiceFormPage& form, const ProductEntity& product) override;
 
-bool PurchaseFormPage::canAccessForm() const
-{
-    const AppUser* user = currentUser();
-    return isEditing() ? canEditPurchases(user) : canCreatePurchases(user);
-}
+    SuggestingTextField* m_supplierField = nullptr;
+    std::optional<std::int64_t> m_warehouseId;
 
-QCoro::Task<QList<SupplierEntity>> PurchaseFormPage::loadSuppliersSafely()
-{
-    return suppliersOrNone(container().read(suppliersRepositoryProvider));
-}
+private:
+    void syncSelectedSupplierFromText(InvoiceFormPage& form, const QString& text);
+    // The warehouse entries and the products each line offers, after a change of either.
+    void showWarehouses(InvoiceFormPage& form);
 
-QCoro::Task<void> PurchaseFormPage::loadInitialData()
+    QList<SupplierEntity> m_suppliers;
+    PurchaseFormFill m_fill;
+    QComboBox* m_warehouse = nullptr;
+    QLineEdit* m_orderDate = nullptr;
+    QLineEdit* m_dueDate = nullptr;
+};
+
+QCoro::Task<InvoiceFormPage::Loaded> PurchaseFormPage::Fields::load(ProviderContainer& c,
+                                                                    std::optional<std::int64_t> id)
 {
-    QPointer<PurchaseFormPage> self(this);
-    ProviderContainer& c = container();
-    const std::optional<std::int64_t> id = m_id;
     auto first = invoice::makeFirstFailure();
     auto products = invoice::settle(c.read(productsRepositoryProvider).fetchProducts(), first);
-    auto suppliers = invoice::settle(loadSuppliersSafely(), first);
-    auto accounts = invoice::settle(c.read(salesRepositoryProvider).fetchCashAccounts(), first);
+    auto suppliers = invoice::settle(suppliersOrNone(c.read(suppliersRepositoryProvider)), first);
+    auto accounts = invoice::settle(c.read(cashRepositoryProvider).fetchAccounts(), first);
     std::optional<QCoro::Task<std::optional<PurchaseEntity>>> purchase;
     if (id)
         purchase.emplace(invoice::settle(c.read(purchasesRepositoryProvider).fetchPurchase(*id), first));
@@ -100,26 +133,23 @@ QCoro::Task<void> PurchaseFormPage::loadInitialData()
     std::optional<PurchaseEntity> edited;
     if (purchase)
         edited = co_await std::move(*purchase);
-    if (!self)
-        co_return;
     if (*first)
-        co_return finishLoad(errorText(*first));
-    m_products = productPage->items;
-    m_fill = fillFromPurchase(edited ? &*edited : nullptr, m_products, m_fill.values);
+        co_return Loaded{.error = errorText(*first)};
+    m_fill = fillFromPurchase(edited ? &*edited : nullptr, productPage->items, m_fill.values);
     m_suppliers = *supplierList;
-    m_cashAccounts = *accountList;
-    m_cashAccountId = m_fill.values.cashAccountId;
     m_warehouseId = m_fill.values.warehouseId;
-    finishLoad(std::nullopt);
+    co_return Loaded{.products = productPage->items,
+                     .cashAccounts = *accountList,
+                     .cashAccountId = m_fill.values.cashAccountId};
 }
 
-void PurchaseFormPage::fillLines()
+void PurchaseFormPage::Fields::fillLines(InvoiceFormPage& form)
 {
-    m_lines->setLines(m_fill.lines);
-    showWarehouses();
+    form.linesPanel()->setLines(m_fill.lines);
+    showWarehouses(form);
 }
 
-QWidget* PurchaseFormPage::buildDataCard()
+QWidget* PurchaseFormPage::Fields::buildDataCard(InvoiceFormPage& form)
 {
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
@@ -131,8 +161,8 @@ QWidget* PurchaseFormPage::buildDataCard()
     m_supplierField = makeSuggestingTextField<SupplierEntity>(
         QStringLiteral("اسم المورد"), QStringLiteral("ابدأ كتابة الاسم وسيظهر اقتراح الموردين"),
         std::vector<SupplierEntity>(m_suppliers.begin(), m_suppliers.end()),
-        [](const SupplierEntity& s) { return s.name; }, [this](const SupplierEntity&) { refreshSummary(); },
-        [this](const QString& text) { syncSelectedSupplierFromText(text); },
+        [](const SupplierEntity& s) { return s.name; }, [page = &form](const SupplierEntity&) { page->refreshSummary(); },
+        [this, page = &form](const QString& text) { syncSelectedSupplierFromText(*page, text); },
         [](const QString& text) -> std::optional<QString> {
             if (text.trimmed().isEmpty())
                 return QStringLiteral("اسم المورد مطلوب");
@@ -144,11 +174,11 @@ QWidget* PurchaseFormPage::buildDataCard()
 
     m_warehouse = makeRecordSelector(QStringLiteral("المخزن"));
     m_warehouse->setObjectName(QStringLiteral("warehouseSelector"));
-    connect(m_warehouse, &QComboBox::activated, this, [this](int index) {
+    QObject::connect(m_warehouse, &QComboBox::activated, &form, [this, page = &form](int index) {
         // The lines stay as they are; only what each line offers changes.
         m_warehouseId = recordChoiceAt(m_warehouse, index);
-        showWarehouses();
-        refreshSummary();
+        showWarehouses(*page);
+        page->refreshSummary();
     });
     invoice::addLabelledField(column, QStringLiteral("المخزن"), m_warehouse);
 
@@ -162,84 +192,69 @@ QWidget* PurchaseFormPage::buildDataCard()
     m_dueDate->setText(m_fill.values.dueDate);
     invoice::addLabelledField(column, QStringLiteral("تاريخ الاستحقاق"), m_dueDate);
 
-    addAmountPaidField(column, m_fill.values.amountPaid);
-    addCashAccountSelector(column, QStringLiteral("الصندوق"));
-    addNotesField(column, m_fill.values.notes);
+    form.addAmountPaidField(column, m_fill.values.amountPaid);
+    form.addCashAccountSelector(column, QStringLiteral("الصندوق"));
+    form.addNotesField(column, m_fill.values.notes);
     return new SectionCard(inner);
 }
 
-void PurchaseFormPage::showWarehouses()
+void PurchaseFormPage::Fields::showWarehouses(InvoiceFormPage& form)
 {
     QList<RecordChoice> choices;
-    for (const WarehouseOption& w : warehouseOptions(m_products))
+    for (const WarehouseOption& w : warehouseOptions(form.products()))
         choices.append({w.id, w.name});
     fillRecordChoices(m_warehouse, choices);
     showRecordChoice(m_warehouse, m_warehouseId);
-    m_lines->setProducts(productsForWarehouse(m_products, m_warehouseId));
+    form.linesPanel()->setProducts(productsForWarehouse(form.products(), m_warehouseId));
 }
 
-void PurchaseFormPage::syncSelectedSupplierFromText(const QString& text)
+void PurchaseFormPage::Fields::syncSelectedSupplierFromText(InvoiceFormPage& form, const QString& text)
 {
     // A known supplier's name typed in another letter case (or with blanks) becomes the stored one.
     if (const std::optional<QString> stored = storedSupplierName(m_suppliers, text))
         m_supplierField->lineEdit()->setText(*stored);
-    refreshSummary();
+    form.refreshSummary();
 }
 
-PurchaseFormValues PurchaseFormPage::values() const
+Json PurchaseFormPage::Fields::payload(const InvoiceFormPage& form) const
 {
     PurchaseFormValues v;
     v.supplierName = m_supplierField->lineEdit()->text();
     v.warehouseId = m_warehouseId;
     v.orderDate = m_orderDate->text();
     v.dueDate = m_dueDate->text();
-    v.amountPaid = m_amountPaid->text();
-    v.cashAccountId = m_cashAccountId;
-    v.notes = m_notes->toPlainText();
-    return v;
+    v.amountPaid = form.amountPaidText();
+    v.cashAccountId = form.cashAccountId();
+    v.notes = form.notesText();
+    return buildPurchasePayload(v, form.linesPanel()->lines());
 }
 
-PurchaseFormPage::IntroLook PurchaseFormPage::introLook() const
+void PurchaseFormPage::Fields::takeScannedProduct(InvoiceFormPage& form, const ProductEntity& product)
 {
-    const bool editing = isEditing();
-    return {editing ? QStringLiteral("تعديل فاتورة شراء") : QStringLiteral("إنشاء فاتورة شراء"),
-            editing ? QStringLiteral("حدّث المورد والبنود والمدفوع ثم احفظ التعديلات.")
-                    : QStringLiteral("سجل بيانات المورد والبنود الداخلة وحدد المدفوع قبل الحفظ."),
-            IconKind::cart, kavo::theme::colors::plum, kavo::theme::colors::violet};
-}
-
-QString PurchaseFormPage::readinessSubtitle() const
-{
-    return isEditing() ? QStringLiteral("سيتم تعديل فاتورة الشراء مباشرة على الخادم.")
-                       : QStringLiteral("راجع المورد والمخزن والبنود قبل حفظ الفاتورة.");
-}
-
-invoice::Readiness PurchaseFormPage::readiness(const std::vector<InvoiceLine>& lines) const
-{
-    invoice::Readiness r;
-    r.partyGiven = !m_supplierField->lineEdit()->text().trimmed().isEmpty();
-    r.placeChosen = m_warehouseId.has_value();
-    r.editing = isEditing();
-    r.validLines = invoice::activeItemsCount(lines);
-    r.party = {QStringLiteral("مورد محدد"), kavo::theme::colors::settled};
-    r.partyMissing = {QStringLiteral("مورد غير محدد"), kavo::theme::colors::amber};
-    r.place = QStringLiteral("مخزن محدد");
-    r.placeMissing = QStringLiteral("بدون مخزن");
-    return r;
-}
-
-bool PurchaseFormPage::validateBeforeSave() { return m_supplierField->validate(); }
-
-Json PurchaseFormPage::buildPayload() const { return buildPurchasePayload(values(), m_lines->lines()); }
-
-void PurchaseFormPage::takeScannedProduct(const ProductEntity& product)
-{
-    QList<ProductEntity> products = m_products;
-    std::vector<InvoiceLine> lines = m_lines->lines();
+    QList<ProductEntity> products = form.products();
+    std::vector<InvoiceLine> lines = form.linesPanel()->lines();
     std::optional<std::int64_t> warehouse = m_warehouseId;
     mergeScannedProduct(products, lines, warehouse, product);
-    m_products = products;
+    form.setProducts(products);
     m_warehouseId = warehouse;
-    m_lines->setLines(std::move(lines));
-    showWarehouses();
+    form.linesPanel()->setLines(std::move(lines));
+    showWarehouses(form);
 }
+
+PurchaseFormPage::PurchaseFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent)
+    : PurchaseFormPage(context, id, std::make_shared<Fields>(), parent)
+{
+}
+
+PurchaseFormPage::PurchaseFormPage(const PageContext& context, std::optional<std::int64_t> id,
+                                   std::shared_ptr<Fields> fields, QWidget* parent)
+    : InvoiceFormPage(context, id, purchaseSetup(), fields, parent), m_fields(fields.get())
+{
+    setObjectName(QStringLiteral("purchaseFormPage"));
+}
+
+PurchaseFormPage::~PurchaseFormPage() = default;
+
+SuggestingTextField* PurchaseFormPage::supplierField() const { return m_fields->m_supplierField; }
+
+std::optional<std::int64_t> PurchaseFormPage::warehouseId() const { return m_fields->m_warehouseId; }

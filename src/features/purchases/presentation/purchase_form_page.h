@@ -1,18 +1,11 @@
 #pragma once
 
-#include "features/purchases/presentation/purchase_form_logic.h"
-#include "features/sales/presentation/invoice_form_page.h"
-#include "shared/models/catalogue_records.h"
-#include "shared/models/finance_records.h"
-#include "shared/models/party_records.h"
-
-#include <QCoro/QCoroTask>
+#include "features/invoices/presentation/invoice_form_page.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
-class QComboBox;
-class QLineEdit;
 class SuggestingTextField;
 
 // Entry of a new purchase ("/purchases/new") or change of an existing one ("/purchases/:id/edit"):
@@ -25,32 +18,13 @@ public:
     PurchaseFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent = nullptr);
     ~PurchaseFormPage() override;
 
-    SuggestingTextField* supplierField() const { return m_supplierField; }
-    std::optional<std::int64_t> warehouseId() const { return m_warehouseId; }
+    SuggestingTextField* supplierField() const;
+    std::optional<std::int64_t> warehouseId() const;
 
 private:
-    bool canAccessForm() const override;
-    QCoro::Task<void> loadInitialData() override;
-    QCoro::Task<QList<SupplierEntity>> loadSuppliersSafely();
-    QWidget* buildDataCard() override;
-    void fillLines() override;
-    bool validateBeforeSave() override;
-    Json buildPayload() const override;
-    IntroLook introLook() const override;
-    QString readinessSubtitle() const override;
-    kavo::invoice::Readiness readiness(const std::vector<kavo::invoice::InvoiceLine>& lines) const override;
-    void takeScannedProduct(const ProductEntity& product) override;
-    void syncSelectedSupplierFromText(const QString& text);
-    kavo::purchaseform::PurchaseFormValues values() const;
-    // The warehouse entries and the products each line offers, after a change of either.
-    void showWarehouses();
+    class Fields;
+    PurchaseFormPage(const PageContext& context, std::optional<std::int64_t> id, std::shared_ptr<Fields> fields,
+                     QWidget* parent);
 
-    std::optional<std::int64_t> m_warehouseId;
-    QList<SupplierEntity> m_suppliers;
-    kavo::purchaseform::PurchaseFormFill m_fill;
-
-    SuggestingTextField* m_supplierField = nullptr;
-    QComboBox* m_warehouse = nullptr;
-    QLineEdit* m_orderDate = nullptr;
-    QLineEdit* m_dueDate = nullptr;
+    Fields* m_fields;
 };

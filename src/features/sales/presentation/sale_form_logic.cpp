@@ -2,11 +2,7 @@
 
 #include "shared/widgets/number_text.h"
 
-#include <QDate>
-
 namespace kavo::saleform {
-
-QString todayText() { return QDate::currentDate().toString(Qt::ISODate); }
 
 SaleFormFill fillFromSale(const SaleEntity* sale, const SaleFormValues& current)
 {

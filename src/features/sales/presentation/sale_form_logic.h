@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales/presentation/invoice_lines.h"
+#include "features/invoices/presentation/invoice_lines.h"
 #include "shared/models/invoice_records.h"
 #include "shared/models/json_read.h"
 #include "shared/models/party_records.h"
@@ -24,9 +24,6 @@ struct SaleFormValues {
     std::optional<std::int64_t> cashAccountId;
     QString notes;
 };
-
-// Today's local date as the date fields show it: 2026-03-05.
-QString todayText();
 
 // What a finished load puts in the form: the edited sale's values and one line per item (one blank
 // line when there is no sale or it has no items). A new sale keeps `values`' date, gets an empty

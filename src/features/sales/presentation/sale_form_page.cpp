@@ -1,13 +1,15 @@
 #include "features/sales/presentation/sale_form_page.h"
 #include "shared/theme/accent_colors.h"
 
+#include "features/cash/cash_repository.h"
 #include "features/clients/clients_repository.h"
 #include "features/products/products_repository.h"
-#include "features/sales/presentation/invoice_form_parts.h"
-#include "features/sales/presentation/invoice_line_editor.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
-#include "features/sales/presentation/invoice_load.h"
-#include "features/sales/presentation/invoice_save.h"
+#include "features/invoices/presentation/invoice_form_parts.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_load.h"
+#include "features/invoices/presentation/invoice_save.h"
+#include "features/sales/presentation/sale_form_logic.h"
 #include "features/sales/sales_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/auth/permissions.h"
@@ -38,38 +40,78 @@ using namespace kavo;
 using namespace kavo::saleform;
 using kavo::invoice::InvoiceLine;
 
-SaleFormPage::SaleFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent)
-    : InvoiceFormPage(context, id, invoice::InvoiceKind::sale,
-                      {QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير البيع."),
-                       QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير البيع."),
-                       QStringLiteral("أضف المنتجات يدويًا أو بالباركود وسيُحسب الإجمالي تلقائيًا."), QStringLiteral("sale_item_"),
-                       QStringLiteral("تم حفظ الفاتورة محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال.")},
-                      parent)
+namespace {
+
+InvoiceFormPage::Setup saleSetup()
 {
-    setObjectName(QStringLiteral("saleFormPage"));
-    m_fill.values.saleDate = todayText();
-    m_fill.lines.emplace_back();
-    start();
+    return {
+        .kind = invoice::InvoiceKind::sale,
+        .update = [](ProviderContainer& c, std::int64_t id, Json payload) -> QCoro::Task<void> {
+            co_await c.read(salesRepositoryProvider).updateSale(id, std::move(payload));
+        },
+        .canCreate = [](const AppUser* u) { return canCreateSales(u); },
+        .canEdit = [](const AppUser* u) { return canEditSales(u); },
+        .forbiddenCreate = QStringLiteral("صلاحياتك لا تسمح بإنشاء فواتير البيع."),
+        .forbiddenEdit = QStringLiteral("صلاحياتك لا تسمح بتعديل فواتير البيع."),
+        .createTitle = QStringLiteral("إنشاء فاتورة بيع"),
+        .editTitle = QStringLiteral("تعديل فاتورة بيع"),
+        .createSubtitle = QStringLiteral("اختر العميل والبنود وحدد المبلغ المدفوع قبل حفظ الفاتورة."),
+        .editSubtitle = QStringLiteral("حدّث العميل والبنود والمبلغ المدفوع ثم احفظ التعديلات."),
+        .icon = IconKind::receipt,
+        .gradientStart = kavo::theme::colors::umber,
+        .gradientEnd = kavo::theme::colors::orange,
+        .linesHint = QStringLiteral("أضف المنتجات يدويًا أو بالباركود وسيُحسب الإجمالي تلقائيًا."),
+        .lineNamePrefix = QStringLiteral("sale_item_"),
+        .createReadiness = QStringLiteral("تأكد من اكتمال البيانات الأساسية قبل حفظ الفاتورة."),
+        .editReadiness = QStringLiteral("الفاتورة ستُحدث مباشرة على الخادم عند الحفظ."),
+        .readinessWords = {.party = {QStringLiteral("عميل مرتبط"), kavo::theme::colors::settled},
+                           .partyMissing = {QStringLiteral("اسم يدوي"), kavo::theme::colors::gold},
+                           .place = QStringLiteral("صندوق محدد"),
+                           .placeMissing = QStringLiteral("بدون صندوق")},
+        .queued = QStringLiteral("تم حفظ الفاتورة محليًا وسيتم رفعها تلقائيًا عند عودة الاتصال."),
+    };
 }
 
-SaleFormPage::~SaleFormPage() = default;
+} // namespace
 
-bool SaleFormPage::canAccessForm() const
-{
-    const AppUser* user = currentUser();
-    return isEditing() ? canEditSales(user) : canCreateSales(user);
-}
+// The client, the sale's date and what the form keeps of them.
+class SaleFormPage::Fields final : public InvoiceFormPage::Parts {
+public:
+    Fields()
+    {
+        m_fill.values.saleDate = todayText();
+        m_fill.lines.emplace_back();
+    }
 
-QCoro::Task<void> SaleFormPage::loadInitialData()
+    QCoro::Task<Loaded> load(ProviderContainer& c, std::optional<std::int64_t> id) override;
+    QWidget* buildDataCard(InvoiceFormPage& form) override;
+    void fillLines(InvoiceFormPage& form) override;
+    bool validate() override { return m_clientField->validate(); }
+    Json payload(const InvoiceFormPage& form) const override;
+    bool partyGiven() const override { return m_selectedClientId.has_value(); }
+    bool placeChosen(const InvoiceFormPage& form) const override { return form.cashAccountId().has_value(); }
+    void summaryShown() override;
+    void takeScannedProduct(InvoiceFormPage& form, const ProductEntity& product) override;
+
+    SuggestingTextField* m_clientField = nullptr;
+    std::optional<std::int64_t> m_selectedClientId;
+
+private:
+    void syncSelectedClientFromText(InvoiceFormPage& form, const QString& text);
+
+    QList<ClientEntity> m_clients;
+    SaleFormFill m_fill;
+    SoftBadge* m_linkBadge = nullptr;
+    QLineEdit* m_date = nullptr;
+};
+
+QCoro::Task<InvoiceFormPage::Loaded> SaleFormPage::Fields::load(ProviderContainer& c, std::optional<std::int64_t> id)
 {
-    QPointer<SaleFormPage> self(this);
-    ProviderContainer& c = container();
-    const std::optional<std::int64_t> id = m_id;
     auto first = invoice::makeFirstFailure();
     // Started together; each records its failure if it is the first one.
     auto products = invoice::settle(c.read(productsRepositoryProvider).fetchProducts(), first);
     auto clients = invoice::settle(c.read(clientsRepositoryProvider).fetchClients(), first);
-    auto accounts = invoice::settle(c.read(salesRepositoryProvider).fetchCashAccounts(), first);
+    auto accounts = invoice::settle(c.read(cashRepositoryProvider).fetchAccounts(), first);
     std::optional<QCoro::Task<std::optional<SaleEntity>>> sale;
     if (id)
         sale.emplace(invoice::settle(c.read(salesRepositoryProvider).fetchSale(*id), first));
@@ -79,26 +121,23 @@ QCoro::Task<void> SaleFormPage::loadInitialData()
     std::optional<SaleEntity> edited;
     if (sale)
         edited = co_await std::move(*sale);
-    if (!self)
-        co_return;
     if (*first)
-        co_return finishLoad(errorText(*first));
+        co_return Loaded{.error = errorText(*first)};
     m_fill = fillFromSale(edited ? &*edited : nullptr, m_fill.values);
-    m_products = productPage->items;
     m_clients = clientPage->items;
-    m_cashAccounts = *accountList;
     m_selectedClientId = m_fill.values.clientId;
-    m_cashAccountId = m_fill.values.cashAccountId;
-    finishLoad(std::nullopt);
+    co_return Loaded{.products = productPage->items,
+                     .cashAccounts = *accountList,
+                     .cashAccountId = m_fill.values.cashAccountId};
 }
 
-void SaleFormPage::fillLines()
+void SaleFormPage::Fields::fillLines(InvoiceFormPage& form)
 {
-    m_lines->setProducts(m_products);
-    m_lines->setLines(m_fill.lines);
+    form.linesPanel()->setProducts(form.products());
+    form.linesPanel()->setLines(m_fill.lines);
 }
 
-QWidget* SaleFormPage::buildDataCard()
+QWidget* SaleFormPage::Fields::buildDataCard(InvoiceFormPage& form)
 {
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
@@ -110,11 +149,11 @@ QWidget* SaleFormPage::buildDataCard()
     m_clientField = makeSuggestingTextField<ClientEntity>(
         QStringLiteral("اسم العميل"), QStringLiteral("ابدأ كتابة الاسم وسيظهر اقتراح العملاء"),
         std::vector<ClientEntity>(m_clients.begin(), m_clients.end()), [](const ClientEntity& c) { return c.name; },
-        [this](const ClientEntity& c) {
+        [this, page = &form](const ClientEntity& c) {
             m_selectedClientId = c.id;
-            refreshSummary();
+            page->refreshSummary();
         },
-        [this](const QString& text) { syncSelectedClientFromText(text); },
+        [this, page = &form](const QString& text) { syncSelectedClientFromText(*page, text); },
         [](const QString& text) -> std::optional<QString> {
             if (text.trimmed().isEmpty())
                 return QStringLiteral("اسم العميل مطلوب");
@@ -134,13 +173,13 @@ QWidget* SaleFormPage::buildDataCard()
     m_date->setText(m_fill.values.saleDate);
     invoice::addLabelledField(column, QStringLiteral("تاريخ الفاتورة"), m_date);
 
-    addAmountPaidField(column, m_fill.values.amountPaid);
-    addCashAccountSelector(column, QStringLiteral("الصندوق المستلم"));
-    addNotesField(column, m_fill.values.notes);
+    form.addAmountPaidField(column, m_fill.values.amountPaid);
+    form.addCashAccountSelector(column, QStringLiteral("الصندوق المستلم"));
+    form.addNotesField(column, m_fill.values.notes);
     return new SectionCard(inner);
 }
 
-void SaleFormPage::syncSelectedClientFromText(const QString& text)
+void SaleFormPage::Fields::syncSelectedClientFromText(InvoiceFormPage& form, const QString& text)
 {
     // Typing links the first client of that name (any letter case, blanks around) and unlinks
     // otherwise; the typed text itself stays.
@@ -148,51 +187,22 @@ void SaleFormPage::syncSelectedClientFromText(const QString& text)
     if (candidate == m_selectedClientId)
         return;
     m_selectedClientId = candidate;
-    refreshSummary();
+    form.refreshSummary();
 }
 
-SaleFormValues SaleFormPage::values() const
+Json SaleFormPage::Fields::payload(const InvoiceFormPage& form) const
 {
     SaleFormValues v;
     v.clientId = m_selectedClientId;
     v.clientName = m_clientField->lineEdit()->text();
-    v.amountPaid = m_amountPaid->text();
+    v.amountPaid = form.amountPaidText();
     v.saleDate = m_date->text();
-    v.cashAccountId = m_cashAccountId;
-    v.notes = m_notes->toPlainText();
-    return v;
+    v.cashAccountId = form.cashAccountId();
+    v.notes = form.notesText();
+    return buildSalePayload(v, form.linesPanel()->lines());
 }
 
-SaleFormPage::IntroLook SaleFormPage::introLook() const
-{
-    const bool editing = isEditing();
-    return {editing ? QStringLiteral("تعديل فاتورة بيع") : QStringLiteral("إنشاء فاتورة بيع"),
-            editing ? QStringLiteral("حدّث العميل والبنود والمبلغ المدفوع ثم احفظ التعديلات.")
-                    : QStringLiteral("اختر العميل والبنود وحدد المبلغ المدفوع قبل حفظ الفاتورة."),
-            IconKind::receipt, kavo::theme::colors::umber, kavo::theme::colors::orange};
-}
-
-QString SaleFormPage::readinessSubtitle() const
-{
-    return isEditing() ? QStringLiteral("الفاتورة ستُحدث مباشرة على الخادم عند الحفظ.")
-                       : QStringLiteral("تأكد من اكتمال البيانات الأساسية قبل حفظ الفاتورة.");
-}
-
-invoice::Readiness SaleFormPage::readiness(const std::vector<InvoiceLine>& lines) const
-{
-    invoice::Readiness r;
-    r.partyGiven = m_selectedClientId.has_value();
-    r.placeChosen = m_cashAccountId.has_value();
-    r.editing = isEditing();
-    r.validLines = invoice::activeItemsCount(lines);
-    r.party = {QStringLiteral("عميل مرتبط"), kavo::theme::colors::settled};
-    r.partyMissing = {QStringLiteral("اسم يدوي"), kavo::theme::colors::gold};
-    r.place = QStringLiteral("صندوق محدد");
-    r.placeMissing = QStringLiteral("بدون صندوق");
-    return r;
-}
-
-void SaleFormPage::summaryShown()
+void SaleFormPage::Fields::summaryShown()
 {
     const bool linked = m_selectedClientId.has_value();
     m_linkBadge->setVisible(linked);
@@ -200,18 +210,32 @@ void SaleFormPage::summaryShown()
         m_linkBadge->setText(QStringLiteral("سيتم الربط مع عميل موجود #") + QString::number(*m_selectedClientId));
 }
 
-bool SaleFormPage::validateBeforeSave() { return m_clientField->validate(); }
-
-Json SaleFormPage::buildPayload() const { return buildSalePayload(values(), m_lines->lines()); }
-
-void SaleFormPage::takeScannedProduct(const ProductEntity& product)
+void SaleFormPage::Fields::takeScannedProduct(InvoiceFormPage& form, const ProductEntity& product)
 {
-    QList<ProductEntity> products = m_products;
-    std::vector<InvoiceLine> lines = m_lines->lines();
+    QList<ProductEntity> products = form.products();
+    std::vector<InvoiceLine> lines = form.linesPanel()->lines();
     invoice::mergeScannedProduct(products, lines, product);
-    if (products.size() != m_products.size()) {
-        m_products = products;
-        m_lines->setProducts(m_products);
+    if (products.size() != form.products().size()) {
+        form.setProducts(products);
+        form.linesPanel()->setProducts(form.products());
     }
-    m_lines->setLines(std::move(lines));
+    form.linesPanel()->setLines(std::move(lines));
 }
+
+SaleFormPage::SaleFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent)
+    : SaleFormPage(context, id, std::make_shared<Fields>(), parent)
+{
+}
+
+SaleFormPage::SaleFormPage(const PageContext& context, std::optional<std::int64_t> id, std::shared_ptr<Fields> fields,
+                           QWidget* parent)
+    : InvoiceFormPage(context, id, saleSetup(), fields, parent), m_fields(fields.get())
+{
+    setObjectName(QStringLiteral("saleFormPage"));
+}
+
+SaleFormPage::~SaleFormPage() = default;
+
+SuggestingTextField* SaleFormPage::clientField() const { return m_fields->m_clientField; }
+
+std::optional<std::int64_t> SaleFormPage::selectedClientId() const { return m_fields->m_selectedClientId; }

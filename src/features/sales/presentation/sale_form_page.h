@@ -1,16 +1,11 @@
 #pragma once
 
-#include "features/sales/presentation/invoice_form_page.h"
-#include "features/sales/presentation/sale_form_logic.h"
-#include "shared/models/catalogue_records.h"
-#include "shared/models/finance_records.h"
-#include "shared/models/party_records.h"
+#include "features/invoices/presentation/invoice_form_page.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
-class QLineEdit;
-class SoftBadge;
 class SuggestingTextField;
 
 // Entry of a new sale ("/sales/new") or change of an existing one ("/sales/:id/edit"). Loads the
@@ -22,29 +17,13 @@ public:
     SaleFormPage(const PageContext& context, std::optional<std::int64_t> id, QWidget* parent = nullptr);
     ~SaleFormPage() override;
 
-    SuggestingTextField* clientField() const { return m_clientField; }
-    std::optional<std::int64_t> selectedClientId() const { return m_selectedClientId; }
+    SuggestingTextField* clientField() const;
+    std::optional<std::int64_t> selectedClientId() const;
 
 private:
-    bool canAccessForm() const override;
-    QCoro::Task<void> loadInitialData() override;
-    QWidget* buildDataCard() override;
-    void fillLines() override;
-    bool validateBeforeSave() override;
-    Json buildPayload() const override;
-    IntroLook introLook() const override;
-    QString readinessSubtitle() const override;
-    kavo::invoice::Readiness readiness(const std::vector<kavo::invoice::InvoiceLine>& lines) const override;
-    void summaryShown() override;
-    void takeScannedProduct(const ProductEntity& product) override;
-    void syncSelectedClientFromText(const QString& text);
-    kavo::saleform::SaleFormValues values() const;
+    class Fields;
+    SaleFormPage(const PageContext& context, std::optional<std::int64_t> id, std::shared_ptr<Fields> fields,
+                 QWidget* parent);
 
-    std::optional<std::int64_t> m_selectedClientId;
-    QList<ClientEntity> m_clients;
-    kavo::saleform::SaleFormFill m_fill;
-
-    SuggestingTextField* m_clientField = nullptr;
-    SoftBadge* m_linkBadge = nullptr;
-    QLineEdit* m_date = nullptr;
+    Fields* m_fields;
 };

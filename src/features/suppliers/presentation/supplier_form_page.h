@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/party_form_page.h"
+#include "features/parties/presentation/party_form_page.h"
 
 // Creates a supplier, or edits one: name, contact, phone, e-mail, address and notes. Online only.
 // It checks no right itself: only links shown to users who manage suppliers lead here.

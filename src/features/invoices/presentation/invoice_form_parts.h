@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales/presentation/invoice_lines.h"
+#include "features/invoices/presentation/invoice_lines.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shared/widgets/party_form_page.h"
+#include "features/parties/presentation/party_form_page.h"
 
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"

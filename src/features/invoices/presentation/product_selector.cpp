@@ -1,4 +1,4 @@
-#include "features/sales/presentation/product_selector.h"
+#include "features/invoices/presentation/product_selector.h"
 
 #include <QEvent>
 #include <QListView>

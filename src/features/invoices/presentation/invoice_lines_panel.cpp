@@ -1,7 +1,7 @@
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "shared/theme/accent_colors.h"
 
-#include "features/sales/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/formatters.h"

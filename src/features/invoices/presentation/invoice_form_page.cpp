@@ -1,8 +1,8 @@
-#include "features/sales/presentation/invoice_form_page.h"
+#include "features/invoices/presentation/invoice_form_page.h"
 
 #include "features/products/products_repository.h"
-#include "features/sales/presentation/invoice_form_parts.h"
-#include "features/sales/presentation/invoice_lines_panel.h"
+#include "features/invoices/presentation/invoice_form_parts.h"
+#include "features/invoices/presentation/invoice_lines_panel.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/errors/error_text.h"
 #include "shared/offline/offline_store.h"
@@ -28,13 +28,9 @@
 using namespace kavo;
 using kavo::invoice::InvoiceLine;
 
-InvoiceFormPage::InvoiceFormPage(const PageContext& context, std::optional<std::int64_t> id,
-                                 invoice::InvoiceKind kind, Texts texts, QWidget* parent)
-    : Page(context, parent), m_id(id), m_kind(kind), m_texts(std::move(texts))
-{
-}
-
-void InvoiceFormPage::start()
+InvoiceFormPage::InvoiceFormPage(const PageContext& context, std::optional<std::int64_t> id, Setup setup,
+                                 std::shared_ptr<Parts> parts, QWidget* parent)
+    : Page(context, parent), m_id(id), m_setup(std::move(setup)), m_parts(std::move(parts))
 {
     watch(container().read(authControllerProvider));
     if (canAccessForm()) {
@@ -49,26 +45,42 @@ void InvoiceFormPage::start()
     render();
 }
 
+bool InvoiceFormPage::canAccessForm() const
+{
+    const AppUser* user = currentUser();
+    return isEditing() ? m_setup.canEdit(user) : m_setup.canCreate(user);
+}
+
+QCoro::Task<void> InvoiceFormPage::loadInitialData()
+{
+    QPointer<InvoiceFormPage> self(this);
+    // The parts live on while their requests run, even when the page closes meanwhile.
+    const std::shared_ptr<Parts> parts = m_parts;
+    Loaded loaded = co_await parts->load(container(), m_id);
+    if (!self)
+        co_return;
+    if (loaded.error) {
+        m_error = *loaded.error;
+        m_loadFailed = true;
+    } else {
+        m_products = std::move(loaded.products);
+        m_cashAccounts = std::move(loaded.cashAccounts);
+        m_cashAccountId = loaded.cashAccountId;
+    }
+    m_loading = false;
+    render();
+}
+
 void InvoiceFormPage::render()
 {
     if (!canAccessForm())
-        return showForbidden(isEditing() ? m_texts.forbiddenEdit : m_texts.forbiddenCreate);
+        return showForbidden(isEditing() ? m_setup.forbiddenEdit : m_setup.forbiddenCreate);
     if (m_loading)
         return showLoading(isEditing() ? QStringLiteral("جاري تحميل بيانات الفاتورة...")
                                        : QStringLiteral("جاري تجهيز الفاتورة..."));
     if (!m_form)
         buildForm();
     setBody(m_form);
-}
-
-void InvoiceFormPage::finishLoad(std::optional<QString> error)
-{
-    if (error) {
-        m_error = *error;
-        m_loadFailed = true;
-    }
-    m_loading = false;
-    render();
 }
 
 void InvoiceFormPage::buildForm()
@@ -86,12 +98,12 @@ void InvoiceFormPage::buildForm()
     m_summary->setContentsMargins(0, 0, 0, 0);
     m_summary->setSpacing(16);
     column->addLayout(m_summary);
-    column->addWidget(buildDataCard());
+    column->addWidget(m_parts->buildDataCard(*this));
 
-    m_lines = new InvoiceLinesPanel(m_texts.linesHint, m_texts.lineNamePrefix,
+    m_lines = new InvoiceLinesPanel(m_setup.linesHint, m_setup.lineNamePrefix,
                                     [this] { fireAndForget(scanBarcodeAndAddProduct()); }, [this] { refreshSummary(); });
     column->addWidget(m_lines);
-    fillLines();
+    m_parts->fillLines(*this);
 
     m_errorBox = invoice::makeErrorBox();
     invoice::showError(m_errorBox, m_error);
@@ -108,18 +120,34 @@ void InvoiceFormPage::buildSummary()
 {
     const auto& lines = m_lines->lines();
     const double total = invoice::invoiceTotal(lines);
-    const IntroLook look = introLook();
-    m_intro = new PageIntroCard(look.title, look.subtitle, look.icon,
+    const bool editing = isEditing();
+    m_intro = new PageIntroCard(editing ? m_setup.editTitle : m_setup.createTitle,
+                                editing ? m_setup.editSubtitle : m_setup.createSubtitle, m_setup.icon,
                                 {{QStringLiteral("عدد البنود"), formatCompactNumber(static_cast<std::int64_t>(lines.size()))},
                                  {QStringLiteral("إجمالي الفاتورة"), formatCurrency(total)}},
-                                nullptr, QColor::fromRgba(look.start), QColor::fromRgba(look.end));
+                                nullptr, QColor::fromRgba(m_setup.gradientStart), QColor::fromRgba(m_setup.gradientEnd));
     m_intro->setObjectName(QStringLiteral("introCard"));
     m_summary->addWidget(m_intro);
     m_payment = invoice::makePaymentCard(total, invoice::paymentSummary(total, m_amountPaid->text()));
-    m_readiness = invoice::makeReadinessCard(readinessSubtitle(), invoice::readinessBadges(readiness(lines)));
+    m_readiness = invoice::makeReadinessCard(editing ? m_setup.editReadiness : m_setup.createReadiness,
+                                             invoice::readinessBadges(readiness(lines)));
     m_summary->addWidget(new TwoCardRow(m_payment, m_readiness));
-    summaryShown();
+    m_parts->summaryShown();
 }
+
+invoice::Readiness InvoiceFormPage::readiness(const std::vector<InvoiceLine>& lines) const
+{
+    invoice::Readiness r = m_setup.readinessWords;
+    r.partyGiven = m_parts->partyGiven();
+    r.placeChosen = m_parts->placeChosen(*this);
+    r.editing = isEditing();
+    r.validLines = invoice::activeItemsCount(lines);
+    return r;
+}
+
+QString InvoiceFormPage::amountPaidText() const { return m_amountPaid->text(); }
+
+QString InvoiceFormPage::notesText() const { return m_notes->toPlainText(); }
 
 QComboBox* InvoiceFormPage::addCashAccountSelector(QVBoxLayout* column, const QString& label)
 {
@@ -166,7 +194,7 @@ void InvoiceFormPage::refreshSummary()
     m_intro->setStatValue(1, formatCurrency(total));
     invoice::showPayment(m_payment, total, invoice::paymentSummary(total, m_amountPaid->text()));
     invoice::showReadiness(m_readiness, invoice::readinessBadges(readiness(lines)));
-    summaryShown();
+    m_parts->summaryShown();
 }
 
 void InvoiceFormPage::showSaving(bool saving)
@@ -179,25 +207,25 @@ void InvoiceFormPage::showSaving(bool saving)
 
 QCoro::Task<void> InvoiceFormPage::save()
 {
-    if (m_saving || (isEditing() && m_loadFailed) || !validateBeforeSave())
+    if (m_saving || (isEditing() && m_loadFailed) || !m_parts->validate())
         co_return;
     m_saving = true;
     m_error.clear();
     invoice::showError(m_errorBox, m_error);
     showSaving(true);
     // Built before the wait: edits made meanwhile do not change what is sent.
-    Json payload = buildPayload();
+    Json payload = m_parts->payload(*this);
     if (!isEditing())
         payload = m_clientGeneratedId.stamp(std::move(payload), container().read(offlineStoreProvider));
     QPointer<InvoiceFormPage> self(this);
-    const SaveResult result = co_await invoice::saveInvoice(container(), m_kind, m_id, std::move(payload));
+    const SaveResult result = co_await invoice::saveInvoice(container(), m_setup.kind, m_setup.update, m_id, std::move(payload));
     if (!self)
         co_return;
     m_saving = false;
     showSaving(false);
     switch (result.outcome) {
     case SaveResult::Outcome::queued:
-        showSnackBar(m_texts.queued, 4000);
+        showSnackBar(m_setup.queued, 4000);
         closePage(true);
         break;
     case SaveResult::Outcome::saved:
@@ -231,7 +259,7 @@ QCoro::Task<void> InvoiceFormPage::scanBarcodeAndAddProduct()
         showSnackBar(error, 4000);
         co_return;
     }
-    takeScannedProduct(*found);
+    m_parts->takeScannedProduct(*this, *found);
     refreshSummary();
     showSnackBar(QStringLiteral("تمت إضافة ") + found->name + QStringLiteral(" من خلال الباركود."), 4000);
 }

@@ -1,7 +1,7 @@
-#include "features/sales/presentation/invoice_line_editor.h"
+#include "features/invoices/presentation/invoice_line_editor.h"
 #include "shared/theme/accent_colors.h"
 
-#include "features/sales/presentation/product_selector.h"
+#include "features/invoices/presentation/product_selector.h"
 
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"

@@ -1,4 +1,4 @@
-#include "features/sales/presentation/invoice_form_parts.h"
+#include "features/invoices/presentation/invoice_form_parts.h"
 #include "shared/theme/accent_colors.h"
 
 #include "shared/theme/app_theme.h"

@@ -1,4 +1,4 @@
-#include "features/sales/presentation/invoice_lines.h"
+#include "features/invoices/presentation/invoice_lines.h"
 
 #include "shared/money/balance.h"
 #include "shared/theme/accent_colors.h"

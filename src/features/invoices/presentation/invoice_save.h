@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The save of the sale and purchase entry forms, without widgets. A new invoice goes through the
@@ -17,9 +18,12 @@ namespace kavo::invoice {
 
 enum class InvoiceKind { sale, purchase };
 
+// The server update of an edited invoice: its id and the new payload.
+using InvoiceUpdate = std::function<QCoro::Task<void>(ProviderContainer&, std::int64_t, Json)>;
+
 // Never throws: every failure, a failed queueing included, comes back as `failed` with the text
 // the form's error box shows.
-QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind kind, std::optional<std::int64_t> id,
-                                    Json payload);
+QCoro::Task<SaveResult> saveInvoice(ProviderContainer& container, InvoiceKind kind, InvoiceUpdate update,
+                                    std::optional<std::int64_t> id, Json payload);
 
 } // namespace kavo::invoice
