@@ -5,7 +5,7 @@
 #include "shared/theme/icons.h"
 #include "shared/widgets/accessible_text.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/section_card.h"
 
@@ -29,11 +29,11 @@ constexpr QRgb kNeutral = kavo::theme::colors::slate;
 constexpr QRgb kConflict = kavo::theme::colors::danger;
 constexpr QRgb kErrorBrown = kavo::theme::colors::errorBrown;
 
-QVBoxLayout* column(QWidget* owner, int margin, int spacing)
+// A card's own column: the card's padding of 18 on every side.
+QVBoxLayout* paddedColumn(QWidget* card, int spacing)
 {
-    auto* c = new QVBoxLayout(owner);
-    c->setContentsMargins(margin, margin, margin, margin);
-    c->setSpacing(spacing);
+    QVBoxLayout* c = makeCardColumn(card, spacing);
+    c->setContentsMargins(18, 18, 18, 18);
     return c;
 }
 
@@ -64,48 +64,18 @@ QLabel* smallGrey(const QString& text)
 
 } // namespace
 
-QWidget* kavo::makeBadgeFlow(const QList<SoftBadge*>& badges, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* flow = new FlowLayout(holder, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (SoftBadge* b : badges)
-        flow->addWidget(b);
-    return holder;
-}
-
-TappableCard::TappableCard(QWidget* parent) : QAbstractButton(parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-}
-
-QSize TappableCard::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(200, 100); }
-QSize TappableCard::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
-
-void TappableCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(hasFocus() ? QColor::fromRgba(theme::colors::brand) : QColor::fromRgba(theme::colors::hairline),
-                  hasFocus() ? 2.0 : 1.0));
-    p.setBrush(isDown() ? QColor::fromRgba(kavo::theme::colors::pressedRow) : QColor(Qt::white));
-    p.drawRoundedRect(r, 24, 24);
-}
-
 InvoiceSummaryCard::InvoiceSummaryCard(const InvoiceCardModel& model, bool editable, QWidget* parent)
-    : TappableCard(parent), m_model(model)
+    : TapCard(model.title + QLatin1Char(' ') + model.subtitle, parent), m_model(model)
 {
     setObjectName(QStringLiteral("invoiceCard"));
-    setAccessibleName(model.title + QLatin1Char(' ') + model.subtitle);
-    auto* c = column(this, 18, 10);
+    setLook(outlinedLook(theme::colors::pressedRow));
+    QVBoxLayout* c = column();
+    c->setContentsMargins(18, 18, 18, 18);
     c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.barColor)));
     c->addWidget(smallGrey(isolatedDate(model.subtitle)));
-    c->addWidget(makeBadgeFlow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
-                                new SoftBadge(model.paidBadge, QColor::fromRgba(kavo::theme::colors::settled)),
-                                new SoftBadge(model.remainingBadge, QColor::fromRgba(kConflict))}));
+    c->addWidget(makeBadgeRow({new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral)),
+                               new SoftBadge(model.paidBadge, QColor::fromRgba(kavo::theme::colors::settled)),
+                               new SoftBadge(model.remainingBadge, QColor::fromRgba(kConflict))}));
     auto* ratio = new QHBoxLayout;
     ratio->addWidget(makeLabel(model.ratioLabel, TextRole::bodyMedium, 600), 1);
     auto* percent = makeLabel(model.ratioText, TextRole::bodyMedium, 800, model.barColor);
@@ -126,7 +96,10 @@ InvoiceSummaryCard::InvoiceSummaryCard(const InvoiceCardModel& model, bool edita
         connect(m_edit, &QPushButton::clicked, this, &InvoiceSummaryCard::editRequested);
         c->addWidget(m_edit, 0, Qt::AlignLeading);
     }
-    describeByContent(this);
+    finish();
+    // The edit button inside stays a button of its own.
+    if (m_edit)
+        m_edit->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 QueuedInvoiceCard::QueuedInvoiceCard(const QueuedCardModel& model, QWidget* parent) : QFrame(parent), m_model(model)
@@ -134,13 +107,13 @@ QueuedInvoiceCard::QueuedInvoiceCard(const QueuedCardModel& model, QWidget* pare
     setObjectName(QStringLiteral("queuedInvoiceCard"));
     setProperty("localId", model.localId);
     setAccessibleName(model.title + QLatin1Char(' ') + model.subtitle);
-    auto* c = column(this, 18, 10);
+    auto* c = paddedColumn(this, 10);
     c->addLayout(headingRow(model.title, new SoftBadge(model.statusBadge, model.statusColor)));
     c->addWidget(smallGrey(isolatedDate(model.subtitle)));
-    QList<SoftBadge*> badges{new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral))};
+    std::vector<SoftBadge*> badges{new SoftBadge(model.totalBadge, QColor::fromRgba(kNeutral))};
     if (!model.countBadge.isEmpty()) // a queued expense has no lines to count
-        badges << new SoftBadge(model.countBadge, QColor::fromRgba(kNeutral));
-    c->addWidget(makeBadgeFlow(badges));
+        badges.push_back(new SoftBadge(model.countBadge, QColor::fromRgba(kNeutral)));
+    c->addWidget(makeBadgeRow(badges));
     if (!model.error.isEmpty()) {
         auto* error = makeLabel(model.error, TextRole::bodySmall, 500, QColor::fromRgba(kErrorBrown));
         error->setObjectName(QStringLiteral("queuedError"));
@@ -155,21 +128,21 @@ void QueuedInvoiceCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor::fromRgba(theme::colors::hairline), 1.0));
     p.setBrush(m_model.background);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::card, theme::radius::card);
 }
 
 InvoiceSyncPanel::InvoiceSyncPanel(const SyncPanelModel& model, QWidget* parent) : QFrame(parent), m_model(model)
 {
     setObjectName(QStringLiteral("syncPanel"));
     setProperty("kavoRole", QStringLiteral("card"));
-    auto* c = column(this, 18, 12);
+    auto* c = paddedColumn(this, 12);
     c->addWidget(makeLabel(model.title, TextRole::titleMedium, 700));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     auto* sync = makeFilledButton(QStringLiteral("مزامنة الآن"));
     sync->setObjectName(QStringLiteral("syncNowButton"));
     sync->setProperty("kavoTonal", true);
-    sync->setIcon(makeIcon(IconKind::refresh, Qt::white));
+    sync->setIcon(makeIcon(IconKind::refresh, theme::color(theme::colors::onBrand)));
     sync->setEnabled(model.syncEnabled);
     connect(sync, &QPushButton::clicked, this, &InvoiceSyncPanel::syncRequested);
     auto* manage = makeOutlinedButton(QStringLiteral("إدارة المزامنة"));
@@ -179,10 +152,10 @@ InvoiceSyncPanel::InvoiceSyncPanel(const SyncPanelModel& model, QWidget* parent)
     buttons->addWidget(manage);
     buttons->addStretch(1);
     c->addLayout(buttons);
-    QList<SoftBadge*> badges{new SoftBadge(model.pendingBadge, model.pendingColor)};
+    std::vector<SoftBadge*> badges{new SoftBadge(model.pendingBadge, model.pendingColor)};
     if (!model.conflictBadge.isEmpty())
-        badges << new SoftBadge(model.conflictBadge, QColor::fromRgba(kConflict));
-    c->addWidget(makeBadgeFlow(badges));
+        badges.push_back(new SoftBadge(model.conflictBadge, QColor::fromRgba(kConflict)));
+    c->addWidget(makeBadgeRow(badges));
     if (!model.message.isEmpty()) {
         auto* message = smallGrey(model.message);
         message->setObjectName(QStringLiteral("syncMessage"));
