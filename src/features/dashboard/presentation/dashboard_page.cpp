@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -73,22 +71,15 @@ void DashboardPage::resizeEvent(QResizeEvent* event)
 
 void DashboardPage::render()
 {
-    if (m_load.isRunning() || m_load.status() == PendingLoad<DashboardData>::Status::none) {
-        m_scroll = nullptr;
+    if (m_load.isRunning() || m_load.status() == PendingLoad<DashboardData>::Status::none)
         return showLoading(QStringLiteral("جاري تحميل لوحة التحكم..."));
-    }
-    if (m_load.hasFailed()) {
-        m_scroll = nullptr;
+    if (m_load.hasFailed())
         return showError(m_load.error(), [this] { reload(); });
-    }
     if (!m_shownSince.isValid()) {
         m_shownSince.start();
         m_analytics.clear(); // a new answer draws its charts afresh (the bars grow again)
     }
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    m_scroll = makeScrollPage(buildContent(*m_load.value()));
-    setBody(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    setScrollingBody(buildContent(*m_load.value()));
 }
 
 QWidget* DashboardPage::buildContent(const DashboardData& data)

@@ -11,7 +11,6 @@
 #include <functional>
 
 class DashboardHero;
-class QScrollArea;
 class VisualAnalyticsSection;
 
 // The home screen of every signed-in user: greeting and highlights, the two charts, the
@@ -37,7 +36,6 @@ private:
     QWidget* metricGrid(const DashboardData& data, bool compact);
 
     PendingLoad<DashboardData> m_load;
-    QScrollArea* m_scroll = nullptr;
     QElapsedTimer m_shownSince; // when the current answer was first drawn (the bars grow from then)
     QPointer<VisualAnalyticsSection> m_analytics; // the charts of that answer, moved into each redraw
     bool m_compact = false;
