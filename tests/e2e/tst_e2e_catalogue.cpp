@@ -38,14 +38,6 @@ QList<W*> visible(const QWidget* root, const QString& name = QString())
     return out;
 }
 
-QStringList badgeTexts(const QWidget* root)
-{
-    QStringList out;
-    for (const SoftBadge* b : visible<SoftBadge>(root))
-        out << b->text();
-    return out;
-}
-
 QImage picture(QWidget* view)
 {
     QImage image(view->size(), QImage::Format_RGB32);
@@ -145,3 +137,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(E2eCatalogueTest)
 #include "tst_e2e_catalogue.moc"
+#include "support/widget_queries.h"
