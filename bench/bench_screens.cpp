@@ -666,7 +666,7 @@ Cards dashboardTexts(int)
     out << charts;
     AppUser admin;
     admin.role = QStringLiteral("admin");
-    for (const QuickLink& link : quickLinks(&admin, ServerCapabilities::full(), 0, 0))
+    for (const kavo::QuickLink& link : quickLinks(&admin, ServerCapabilities::full(), 0, 0))
         out << QStringList{link.title, link.subtitle};
     for (const DashboardMetric& m : buildMetrics(data.cards))
         out << QStringList{m.title, m.description, m.hint, m.value};
@@ -691,7 +691,7 @@ Cards employeeTexts(int items)
     Cards out;
     for (const EmployeeEntity& e : sampleEmployees(items)) {
         QStringList texts{e.name, kavo::employees::statusLabel(e.status), kavo::employees::contactLine(e)};
-        for (const kavo::employees::Badge& b : kavo::employees::cardBadges(e))
+        for (const kavo::Badge& b : kavo::employees::cardBadges(e))
             texts << b.text;
         out << texts;
     }

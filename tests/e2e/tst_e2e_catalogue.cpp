@@ -14,6 +14,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/states/section_card.h"
 #include "standin_server.h"
+#include "support/widget_queries.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,14 +36,6 @@ QList<W*> visible(const QWidget* root, const QString& name = QString())
     for (W* w : root->findChildren<W*>(name))
         if (w->isVisibleTo(root->window()))
             out << w;
-    return out;
-}
-
-QStringList badgeTexts(const QWidget* root)
-{
-    QStringList out;
-    for (const SoftBadge* b : visible<SoftBadge>(root))
-        out << b->text();
     return out;
 }
 

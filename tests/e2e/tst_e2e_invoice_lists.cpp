@@ -15,6 +15,7 @@
 #include "shared/widgets/states/state_views.h"
 #include "standin_server.h"
 #include "support/task_runner.h"
+#include "support/widget_queries.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,14 +39,6 @@ QList<W*> visible(const QWidget* root, const QString& name = QString())
     for (W* w : root->findChildren<W*>(name))
         if (w->isVisibleTo(root->window()))
             out << w;
-    return out;
-}
-
-QStringList labelTexts(const QWidget* w)
-{
-    QStringList out;
-    for (const QLabel* l : visible<QLabel>(w))
-        out << l->text();
     return out;
 }
 

@@ -26,6 +26,7 @@
 #include "shared/offline/offline_store.h"
 #include "shared/storage/auth_storage.h"
 #include "support/fake_http_server.h"
+#include "support/task_runner.h"
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
@@ -78,41 +79,11 @@ struct RepositoryFixture {
 using RepositoryCall = std::function<QCoro::Task<QString>(RepositoryFixture&)>;
 Q_DECLARE_METATYPE(RepositoryCall)
 
-// Runs a task to its end on a nested event loop; its error is rethrown. A task that never ends
-// fails the test run by the time-out instead of hanging it.
-template <class T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<T> value;
-    auto body = [&]() -> QCoro::Task<void> {
-        try {
-            value.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<void> running = body();
-    if (!done) {
-        QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.quit(); });
-        loop.exec();
-    }
-    if (!done)
-        throw std::runtime_error("task did not finish");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
-}
-
 // The outcome of a call as text: its result, or the kind of its failure.
 inline QString outcome(RepositoryFixture& f, const RepositoryCall& call)
 {
     try {
-        return runTask(call(f));
+        return must(call(f));
     } catch (const ApiException& e) {
         if (e.isNetworkError())
             return QStringLiteral("error:network");

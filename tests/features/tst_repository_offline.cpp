@@ -56,10 +56,10 @@ void primeCache(RepositoryFixture& f)
     f.server.enqueue(FakeResponse::envelope(Json::parse(kClients)));
     f.server.enqueue(FakeResponse::envelope(Json::parse(kAccounts)));
     f.server.enqueue(FakeResponse::envelope(Json::parse(kDashboard)));
-    runTask(f.products.fetchProducts());
-    runTask(f.clients.fetchClients());
-    runTask(f.cash.fetchAccounts());
-    runTask(f.dashboard.fetchDashboard());
+    must(f.products.fetchProducts());
+    must(f.clients.fetchClients());
+    must(f.cash.fetchAccounts());
+    must(f.dashboard.fetchDashboard());
     f.server.clearRequests();
 }
 
@@ -428,7 +428,7 @@ void TestRepositoryOffline::blankCodeMatchesNothing()
     RepositoryFixture f;
     // A cached product without a code comes first, where a blank code would find it.
     f.server.enqueue(FakeResponse::envelope(Json::parse(R"({"items":[{"id":5,"sku":""},{"id":7,"sku":"P-7"}]})")));
-    runTask(f.products.fetchProducts());
+    must(f.products.fetchProducts());
     f.server.clearRequests();
     f.server.setFallback(FakeResponse::envelope(Json::parse(R"({"product":{"id":5}})")));
     if (!online)

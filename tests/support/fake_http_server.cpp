@@ -180,6 +180,23 @@ void FakeHttpServer::useTls(const QSslCertificate& certificate, const QSslKey& k
     m_tls = true;
 }
 
+QList<RecordedRequest> FakeHttpServer::requestsTo(const QByteArray& method, const QByteArray& pathEnd) const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& r : m_requests)
+        if ((method.isEmpty() || r.method == method) && r.path().endsWith(pathEnd))
+            out << r;
+    return out;
+}
+
+std::optional<Json> FakeHttpServer::lastBody(const QByteArray& method, const QByteArray& pathEnd) const
+{
+    const QList<RecordedRequest> matching = requestsTo(method, pathEnd);
+    if (matching.isEmpty())
+        return std::nullopt;
+    return matching.last().json();
+}
+
 bool FakeHttpServer::waitForRequests(int count, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);

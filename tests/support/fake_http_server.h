@@ -108,6 +108,11 @@ public:
     void setSilent(bool silent) { m_silent = silent; }
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
+    // The requests of `method` whose path (without the query) ends with `pathEnd`, oldest first;
+    // an empty method takes every method.
+    QList<RecordedRequest> requestsTo(const QByteArray& method, const QByteArray& pathEnd) const;
+    // The JSON body of the newest such request; none when there is no such request or no JSON body.
+    std::optional<Json> lastBody(const QByteArray& method, const QByteArray& pathEnd) const;
     void clearRequests() { m_requests.clear(); }
     // Spins the event loop until `count` requests arrived or the time ran out.
     bool waitForRequests(int count, int timeoutMs = 5000);

@@ -12,20 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-template <class T>
-T must(QCoro::Task<T> task)
-{
-    auto out = runTask(std::move(task));
-    if (!out.finished)
-        throw std::runtime_error("task did not finish");
-    if (out.error)
-        std::rethrow_exception(out.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*out.value);
-}
-} // namespace
-
 QCoro::Task<std::any> RecordingNavigator::pushPage(QWidget* page)
 {
     delete page;

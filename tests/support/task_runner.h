@@ -6,6 +6,7 @@
 //   auto out = runTask(api.getData(u"/auth/me"_s));
 //   QVERIFY(out.finished);
 //   const ApiException* e = out.errorAs<ApiException>();
+//   const AppUser user = must(api.me());   // the value, or the task's own error rethrown
 
 #include <QCoro/QCoroTask>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 template <class T>
@@ -70,4 +72,18 @@ TaskOutcome<T> runTask(QCoro::Task<T> task, int timeoutMs = 15000)
     auto out = startTask(std::move(task));
     waitForTask(out, timeoutMs);
     return *out;
+}
+
+// Runs a task to its end and hands back its value; its error is rethrown, and a task that does not
+// end within the time limit throws instead of hanging the test.
+template <class T>
+T must(QCoro::Task<T> task, int timeoutMs = 15000)
+{
+    auto out = runTask(std::move(task), timeoutMs);
+    if (!out.finished)
+        throw std::runtime_error("task did not finish");
+    if (out.error)
+        std::rethrow_exception(out.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*out.value);
 }

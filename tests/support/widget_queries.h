@@ -6,6 +6,8 @@
 //   QPushButton* b = visibleButton(c, u"sendButton"_s);
 //   QVERIFY(visibleTexts(c).contains(u"الإجمالي 10.00 ج.م"_s));
 
+#include "shared/widgets/states/section_card.h"
+
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
@@ -68,3 +70,9 @@ QStringList visibleTextsOf(const QWidget* root)
             out << w->text();
     return out;
 }
+
+// The texts of the visible labels under `root`, in creation order.
+inline QStringList labelTexts(const QWidget* root) { return visibleTexts(root); }
+
+// The texts of the visible badges under `root`, in creation order.
+inline QStringList badgeTexts(const QWidget* root) { return visibleTextsOf<SoftBadge>(root); }

@@ -40,7 +40,24 @@ inline constexpr QRgb splashGold = 0xFFDAA24A;
 inline constexpr QRgb formError = 0xFF8B1E1E;   // a dialog's error line
 inline constexpr QRgb fieldError = 0xFFC62828;  // a field's inline message, the error box text
 inline constexpr QRgb errorFill = 0xFFFFEBEE;   // behind the error box
+// White over the brand gradients, at the strengths the hero cards use.
+inline constexpr QRgb onBrandBody = 0xE6FFFFFF;  // body text
+inline constexpr QRgb onBrandLabel = 0xD7FFFFFF; // a figure's label
+inline constexpr QRgb onBrandMuted = 0xC8FFFFFF; // secondary lines, a message's time
+inline constexpr QRgb onBrandTint = 0x26FFFFFF;  // behind an icon
 } // namespace colors
+
+// Corner radii in pixels, from the largest surface to the smallest.
+namespace radius {
+inline constexpr int hero = 28;   // the dashboard's gradient hero
+inline constexpr int card = 24;   // cards and list cards
+inline constexpr int tile = 22;   // quick-link, metric and line tiles
+inline constexpr int bubble = 20; // chat messages
+inline constexpr int box = 18;    // tinted link rows, outlined cards, boxes inside cards
+inline constexpr int field = 16;  // value and notes boxes
+inline constexpr int note = 14;   // notes, error boxes, icon squares of cards, gauge tracks
+inline constexpr int icon = 12;   // small icon squares, detail boxes
+} // namespace radius
 
 // A colour of the palette above, as a QColor.
 inline QColor color(QRgb rgb) { return QColor::fromRgba(rgb); }

@@ -1,7 +1,5 @@
 #include "shared/theme/icons.h"
 
-#include "shared/theme/icon_glyphs.h"
-
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -15,10 +13,11 @@ namespace {
 
 using GlyphPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
 
-// The glyphs added with the account, sync and update screens, in the same style.
-void drawMoreGlyph(QPainter& p, IconKind kind, const QColor& color)
+// Glyphs are drawn on a 24 x 24 grid with a 2-unit round pen, like outlined icon sets.
+void drawGlyph(QPainter& p, IconKind kind, const QColor& color)
 {
-    p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     auto dot = [&](QPointF c, qreal r) {
         p.save();
@@ -27,7 +26,186 @@ void drawMoreGlyph(QPainter& p, IconKind kind, const QColor& color)
         p.drawEllipse(c, r, r);
         p.restore();
     };
+    auto finder = [&](qreal x, qreal y) {
+        p.drawRect(QRectF(x, y, 6, 6));
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRect(QRectF(x + 2, y + 2, 2, 2));
+        p.restore();
+    };
     switch (kind) {
+    case IconKind::dashboard:
+        p.drawRoundedRect(QRectF(3.5, 3.5, 7, 9), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(13.5, 3.5, 7, 5), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(13.5, 11.5, 7, 9), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(3.5, 15.5, 7, 5), 1.5, 1.5);
+        break;
+    case IconKind::people: {
+        p.drawEllipse(QPointF(9, 8), 3.2, 3.2);
+        QPainterPath body;
+        body.moveTo(2.5, 20);
+        body.cubicTo(2.5, 15.5, 5.5, 14, 9, 14);
+        body.cubicTo(12.5, 14, 15.5, 15.5, 15.5, 20);
+        p.drawPath(body);
+        p.drawArc(QRectF(13.2, 4.8, 6.4, 6.4), -90 * 16, 200 * 16);
+        QPainterPath second;
+        second.moveTo(17.5, 14.2);
+        second.cubicTo(20, 14.8, 21.5, 16.5, 21.5, 20);
+        p.drawPath(second);
+        break;
+    }
+    case IconKind::inventory:
+        p.drawRoundedRect(QRectF(3, 3.5, 18, 5), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(4.5, 8.5, 15, 12), 1.5, 1.5);
+        p.drawLine(QPointF(10, 12.5), QPointF(14, 12.5));
+        break;
+    case IconKind::receipt: {
+        QPainterPath path;
+        path.moveTo(5, 2.5);
+        path.lineTo(19, 2.5);
+        path.lineTo(19, 21.5);
+        for (int i = 0; i < 4; ++i) {
+            path.lineTo(19 - 1.75 - i * 3.5, 20);
+            path.lineTo(19 - 3.5 - i * 3.5, 21.5);
+        }
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(8.5, 8), QPointF(15.5, 8));
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        p.drawLine(QPointF(8.5, 16), QPointF(12.5, 16));
+        break;
+    }
+    case IconKind::cart: {
+        QPainterPath path;
+        path.moveTo(2.5, 3.5);
+        path.lineTo(5, 3.5);
+        path.lineTo(7.5, 15.5);
+        path.lineTo(18.5, 15.5);
+        path.lineTo(20.5, 7);
+        path.lineTo(6, 7);
+        p.drawPath(path);
+        p.drawEllipse(QPointF(9, 19.5), 1.4, 1.4);
+        p.drawEllipse(QPointF(17, 19.5), 1.4, 1.4);
+        p.drawLine(QPointF(10.5, 11), QPointF(15.5, 11));
+        p.drawLine(QPointF(13.5, 9), QPointF(15.5, 11));
+        p.drawLine(QPointF(13.5, 13), QPointF(15.5, 11));
+        break;
+    }
+    case IconKind::account: {
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.drawEllipse(QPointF(12, 9.5), 3.2, 3.2);
+        QPainterPath body;
+        body.moveTo(6.2, 18.6);
+        body.cubicTo(7.5, 15.8, 9.5, 14.8, 12, 14.8);
+        body.cubicTo(14.5, 14.8, 16.5, 15.8, 17.8, 18.6);
+        p.drawPath(body);
+        break;
+    }
+    case IconKind::errorOutline:
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.drawLine(QPointF(12, 7), QPointF(12, 13));
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 16.8), 1.3, 1.3);
+        break;
+    case IconKind::lockOutline:
+        p.drawRoundedRect(QRectF(4.5, 10, 15, 11), 2.5, 2.5);
+        p.drawArc(QRectF(7.5, 3, 9, 10), 0, 180 * 16);
+        p.drawLine(QPointF(7.5, 8), QPointF(7.5, 10));
+        p.drawLine(QPointF(16.5, 8), QPointF(16.5, 10));
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 15.5), 1.6, 1.6);
+        break;
+    case IconKind::search:
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+        break;
+    case IconKind::close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case IconKind::edit: {
+        QPainterPath path;
+        path.moveTo(4, 20);
+        path.lineTo(4.8, 16);
+        path.lineTo(15.5, 5.3);
+        path.lineTo(18.7, 8.5);
+        path.lineTo(8, 19.2);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(13.5, 7.3), QPointF(16.7, 10.5));
+        break;
+    }
+    case IconKind::dropDown: {
+        QPainterPath path;
+        path.moveTo(7, 10);
+        path.lineTo(17, 10);
+        path.lineTo(12, 15);
+        path.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(path);
+        break;
+    }
+    case IconKind::back:
+        // Points toward the reading start: to the right on a right-to-left screen.
+        if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
+        p.drawLine(QPointF(20, 12), QPointF(4.5, 12));
+        p.drawLine(QPointF(11, 5.5), QPointF(4.5, 12));
+        p.drawLine(QPointF(11, 18.5), QPointF(4.5, 12));
+        break;
+    case IconKind::add:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case IconKind::inbox: {
+        p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2.5, 2.5);
+        QPainterPath tray;
+        tray.moveTo(3.5, 14);
+        tray.lineTo(8.5, 14);
+        tray.cubicTo(8.5, 16.5, 10, 17.5, 12, 17.5);
+        tray.cubicTo(14, 17.5, 15.5, 16.5, 15.5, 14);
+        tray.lineTo(20.5, 14);
+        p.drawPath(tray);
+        break;
+    }
+    case IconKind::barcode:
+        for (double x : {3.0, 21.0}) {
+            p.drawLine(QPointF(x, 4), QPointF(x, 8));
+            p.drawLine(QPointF(x, 16), QPointF(x, 20));
+        }
+        p.drawLine(QPointF(3, 4), QPointF(6, 4));
+        p.drawLine(QPointF(21, 4), QPointF(18, 4));
+        p.drawLine(QPointF(3, 20), QPointF(6, 20));
+        p.drawLine(QPointF(21, 20), QPointF(18, 20));
+        for (double x : {7.5, 10.0, 13.0, 16.5})
+            p.drawLine(QPointF(x, 8), QPointF(x, 16));
+        break;
+    case IconKind::sync: {
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 30 * 16, 150 * 16);
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 210 * 16, 150 * 16);
+        p.drawLine(QPointF(18.5, 4), QPointF(18.5, 8.3));
+        p.drawLine(QPointF(18.5, 8.3), QPointF(14.3, 8.3));
+        p.drawLine(QPointF(5.5, 20), QPointF(5.5, 15.7));
+        p.drawLine(QPointF(5.5, 15.7), QPointF(9.7, 15.7));
+        break;
+    }
+    case IconKind::check:
+        p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
+        p.drawLine(QPointF(10, 17.5), QPointF(19.5, 7));
+        break;
+    case IconKind::info:
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.drawLine(QPointF(12, 11), QPointF(12, 17));
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 7.5), 1.3, 1.3);
+        break;
     case IconKind::wallet:
         p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
         p.drawLine(QPointF(5, 6), QPointF(16, 3));
@@ -208,193 +386,133 @@ void drawMoreGlyph(QPainter& p, IconKind kind, const QColor& color)
         p.drawLine(QPointF(15, 5.5), QPointF(8.5, 12));
         p.drawLine(QPointF(8.5, 12), QPointF(15, 18.5));
         break;
-    default:
-        drawScreenGlyph(p, kind, color);
+    case IconKind::trendingUp:
+        p.drawPolyline(QPolygonF{QPointF(3, 17), QPointF(9, 11), QPointF(13, 15), QPointF(21, 7)});
+        p.drawPolyline(QPolygonF{QPointF(15, 7), QPointF(21, 7), QPointF(21, 13)});
+        break;
+    case IconKind::cartCheckout:
+        p.drawPolyline(QPolygonF{QPointF(2.5, 4), QPointF(5, 4), QPointF(7.5, 15), QPointF(18, 15), QPointF(20.5, 8),
+                                 QPointF(12, 8)});
+        p.drawPolyline(QPolygonF{QPointF(9, 8), QPointF(12, 8)});
+        p.drawPolyline(QPolygonF{QPointF(14.5, 5.5), QPointF(12, 8), QPointF(14.5, 10.5)});
+        dot(QPointF(9, 19.5), 1.6);
+        dot(QPointF(17, 19.5), 1.6);
+        break;
+    case IconKind::longReceipt: {
+        QPainterPath paper;
+        paper.moveTo(6, 2.5);
+        paper.lineTo(18, 2.5);
+        paper.lineTo(18, 21.5);
+        paper.lineTo(16, 20);
+        paper.lineTo(14, 21.5);
+        paper.lineTo(12, 20);
+        paper.lineTo(10, 21.5);
+        paper.lineTo(8, 20);
+        paper.lineTo(6, 21.5);
+        paper.closeSubpath();
+        p.drawPath(paper);
+        for (qreal y : {7.0, 10.5, 14.0})
+            p.drawLine(QPointF(9, y), QPointF(15, y));
         break;
     }
-}
-
-// Glyphs are drawn on a 24 x 24 grid with a 2-unit round pen, like outlined icon sets.
-void drawGlyph(QPainter& p, IconKind kind, const QColor& color)
-{
-    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (kind) {
-    case IconKind::dashboard:
-        p.drawRoundedRect(QRectF(3.5, 3.5, 7, 9), 1.5, 1.5);
-        p.drawRoundedRect(QRectF(13.5, 3.5, 7, 5), 1.5, 1.5);
-        p.drawRoundedRect(QRectF(13.5, 11.5, 7, 9), 1.5, 1.5);
-        p.drawRoundedRect(QRectF(3.5, 15.5, 7, 5), 1.5, 1.5);
+    case IconKind::payments:
+        p.drawRoundedRect(QRectF(5.5, 5, 16, 10.5), 1.8, 1.8);
+        p.drawEllipse(QPointF(13.5, 10.25), 2.3, 2.3);
+        p.drawPolyline(QPolygonF{QPointF(2.5, 8.5), QPointF(2.5, 19), QPointF(18, 19)});
         break;
-    case IconKind::people: {
-        p.drawEllipse(QPointF(9, 8), 3.2, 3.2);
-        QPainterPath body;
-        body.moveTo(2.5, 20);
-        body.cubicTo(2.5, 15.5, 5.5, 14, 9, 14);
-        body.cubicTo(12.5, 14, 15.5, 15.5, 15.5, 20);
-        p.drawPath(body);
-        p.drawArc(QRectF(13.2, 4.8, 6.4, 6.4), -90 * 16, 200 * 16);
-        QPainterPath second;
-        second.moveTo(17.5, 14.2);
-        second.cubicTo(20, 14.8, 21.5, 16.5, 21.5, 20);
-        p.drawPath(second);
-        break;
-    }
-    case IconKind::inventory:
-        p.drawRoundedRect(QRectF(3, 3.5, 18, 5), 1.5, 1.5);
-        p.drawRoundedRect(QRectF(4.5, 8.5, 15, 12), 1.5, 1.5);
-        p.drawLine(QPointF(10, 12.5), QPointF(14, 12.5));
-        break;
-    case IconKind::receipt: {
-        QPainterPath path;
-        path.moveTo(5, 2.5);
-        path.lineTo(19, 2.5);
-        path.lineTo(19, 21.5);
-        for (int i = 0; i < 4; ++i) {
-            path.lineTo(19 - 1.75 - i * 3.5, 20);
-            path.lineTo(19 - 3.5 - i * 3.5, 21.5);
-        }
-        path.closeSubpath();
-        p.drawPath(path);
-        p.drawLine(QPointF(8.5, 8), QPointF(15.5, 8));
-        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
-        p.drawLine(QPointF(8.5, 16), QPointF(12.5, 16));
-        break;
-    }
-    case IconKind::cart: {
-        QPainterPath path;
-        path.moveTo(2.5, 3.5);
-        path.lineTo(5, 3.5);
-        path.lineTo(7.5, 15.5);
-        path.lineTo(18.5, 15.5);
-        path.lineTo(20.5, 7);
-        path.lineTo(6, 7);
-        p.drawPath(path);
-        p.drawEllipse(QPointF(9, 19.5), 1.4, 1.4);
-        p.drawEllipse(QPointF(17, 19.5), 1.4, 1.4);
-        p.drawLine(QPointF(10.5, 11), QPointF(15.5, 11));
-        p.drawLine(QPointF(13.5, 9), QPointF(15.5, 11));
-        p.drawLine(QPointF(13.5, 13), QPointF(15.5, 11));
-        break;
-    }
-    case IconKind::account: {
-        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
-        p.drawEllipse(QPointF(12, 9.5), 3.2, 3.2);
-        QPainterPath body;
-        body.moveTo(6.2, 18.6);
-        body.cubicTo(7.5, 15.8, 9.5, 14.8, 12, 14.8);
-        body.cubicTo(14.5, 14.8, 16.5, 15.8, 17.8, 18.6);
-        p.drawPath(body);
-        break;
-    }
-    case IconKind::errorOutline:
-        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
-        p.drawLine(QPointF(12, 7), QPointF(12, 13));
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 16.8), 1.3, 1.3);
-        break;
-    case IconKind::lockOutline:
-        p.drawRoundedRect(QRectF(4.5, 10, 15, 11), 2.5, 2.5);
-        p.drawArc(QRectF(7.5, 3, 9, 10), 0, 180 * 16);
-        p.drawLine(QPointF(7.5, 8), QPointF(7.5, 10));
-        p.drawLine(QPointF(16.5, 8), QPointF(16.5, 10));
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 15.5), 1.6, 1.6);
-        break;
-    case IconKind::search:
-        p.drawEllipse(QPointF(10, 10), 6, 6);
-        p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
-        break;
-    case IconKind::close:
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        break;
-    case IconKind::edit: {
-        QPainterPath path;
-        path.moveTo(4, 20);
-        path.lineTo(4.8, 16);
-        path.lineTo(15.5, 5.3);
-        path.lineTo(18.7, 8.5);
-        path.lineTo(8, 19.2);
-        path.closeSubpath();
-        p.drawPath(path);
-        p.drawLine(QPointF(13.5, 7.3), QPointF(16.7, 10.5));
-        break;
-    }
-    case IconKind::dropDown: {
-        QPainterPath path;
-        path.moveTo(7, 10);
-        path.lineTo(17, 10);
-        path.lineTo(12, 15);
-        path.closeSubpath();
+    case IconKind::today:
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2.5, 2.5);
+        p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 6.5));
+        p.drawLine(QPointF(16, 3), QPointF(16, 6.5));
+        p.save();
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        p.drawPath(path);
+        p.drawRoundedRect(QRectF(13.5, 13, 4, 4), 0.8, 0.8);
+        p.restore();
+        break;
+    case IconKind::week:
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2.5, 2.5);
+        p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 6.5));
+        p.drawLine(QPointF(16, 3), QPointF(16, 6.5));
+        p.drawLine(QPointF(7, 15.5), QPointF(17, 15.5));
+        break;
+    case IconKind::pointOfSale:
+        p.drawRoundedRect(QRectF(5, 3, 14, 6), 1.5, 1.5);
+        p.drawLine(QPointF(12, 9), QPointF(12, 11.5));
+        p.drawRoundedRect(QRectF(3, 11.5, 18, 9), 2, 2);
+        dot(QPointF(8, 15), 1.1);
+        dot(QPointF(12, 15), 1.1);
+        dot(QPointF(16, 15), 1.1);
+        p.drawLine(QPointF(7, 18), QPointF(17, 18));
+        break;
+    case IconKind::insights:
+        p.drawPolyline(QPolygonF{QPointF(3, 19), QPointF(9, 12), QPointF(13, 15.5), QPointF(20, 8)});
+        dot(QPointF(9, 12), 1.7);
+        dot(QPointF(13, 15.5), 1.7);
+        dot(QPointF(20, 8), 1.7);
+        p.drawLine(QPointF(17, 2.5), QPointF(17, 5.5));
+        p.drawLine(QPointF(15.5, 4), QPointF(18.5, 4));
+        break;
+    case IconKind::copy:
+        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+        p.drawLine(QPointF(5, 16), QPointF(5, 5));
+        p.drawLine(QPointF(5, 5), QPointF(15, 5));
+        break;
+    case IconKind::print:
+        p.drawRect(QRectF(7, 3.5, 10, 5));
+        p.drawRoundedRect(QRectF(3.5, 8.5, 17, 8.5), 2, 2);
+        p.drawRect(QRectF(7, 14, 10, 6.5));
+        break;
+    case IconKind::qrCode:
+        finder(4, 4);
+        finder(14, 4);
+        finder(4, 14);
+        p.drawLine(QPointF(15, 15), QPointF(15, 15.01));
+        p.drawLine(QPointF(19, 15), QPointF(19, 19));
+        p.drawLine(QPointF(15, 19), QPointF(16.5, 19));
+        break;
+    case IconKind::qrScanner:
+        p.drawLine(QPointF(3, 8), QPointF(3, 3));
+        p.drawLine(QPointF(3, 3), QPointF(8, 3));
+        p.drawLine(QPointF(16, 3), QPointF(21, 3));
+        p.drawLine(QPointF(21, 3), QPointF(21, 8));
+        p.drawLine(QPointF(3, 16), QPointF(3, 21));
+        p.drawLine(QPointF(3, 21), QPointF(8, 21));
+        p.drawLine(QPointF(16, 21), QPointF(21, 21));
+        p.drawLine(QPointF(21, 21), QPointF(21, 16));
+        p.drawLine(QPointF(6, 12), QPointF(18, 12));
+        break;
+    case IconKind::heartMonitor: {
+        QPainterPath heart;
+        heart.moveTo(12, 20);
+        heart.cubicTo(4, 14.5, 2.5, 11, 2.5, 8);
+        heart.cubicTo(2.5, 5, 5, 3.5, 7.2, 3.5);
+        heart.cubicTo(9.3, 3.5, 11, 4.8, 12, 6.5);
+        heart.cubicTo(13, 4.8, 14.7, 3.5, 16.8, 3.5);
+        heart.cubicTo(19, 3.5, 21.5, 5, 21.5, 8);
+        heart.cubicTo(21.5, 11, 20, 14.5, 12, 20);
+        p.drawPath(heart);
+        p.drawPolyline(QPolygonF({QPointF(5, 11.5), QPointF(9, 11.5), QPointF(10.5, 8.5), QPointF(13, 14),
+                                  QPointF(14.5, 11.5), QPointF(19, 11.5)}));
         break;
     }
-    case IconKind::back:
-        // Points toward the reading start: to the right on a right-to-left screen.
-        if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+    case IconKind::send: {
+        if (QGuiApplication::isRightToLeft()) { // it points the way the text runs
             p.translate(24, 0);
             p.scale(-1, 1);
         }
-        p.drawLine(QPointF(20, 12), QPointF(4.5, 12));
-        p.drawLine(QPointF(11, 5.5), QPointF(4.5, 12));
-        p.drawLine(QPointF(11, 18.5), QPointF(4.5, 12));
-        break;
-    case IconKind::add:
-        p.drawLine(QPointF(12, 5), QPointF(12, 19));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-        break;
-    case IconKind::inbox: {
-        p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2.5, 2.5);
-        QPainterPath tray;
-        tray.moveTo(3.5, 14);
-        tray.lineTo(8.5, 14);
-        tray.cubicTo(8.5, 16.5, 10, 17.5, 12, 17.5);
-        tray.cubicTo(14, 17.5, 15.5, 16.5, 15.5, 14);
-        tray.lineTo(20.5, 14);
-        p.drawPath(tray);
+        QPainterPath plane;
+        plane.moveTo(3, 4);
+        plane.lineTo(21, 12);
+        plane.lineTo(3, 20);
+        plane.lineTo(6, 12);
+        plane.closeSubpath();
+        p.drawPath(plane);
+        p.drawLine(QPointF(6, 12), QPointF(13, 12));
         break;
     }
-    case IconKind::barcode:
-        for (double x : {3.0, 21.0}) {
-            p.drawLine(QPointF(x, 4), QPointF(x, 8));
-            p.drawLine(QPointF(x, 16), QPointF(x, 20));
-        }
-        p.drawLine(QPointF(3, 4), QPointF(6, 4));
-        p.drawLine(QPointF(21, 4), QPointF(18, 4));
-        p.drawLine(QPointF(3, 20), QPointF(6, 20));
-        p.drawLine(QPointF(21, 20), QPointF(18, 20));
-        for (double x : {7.5, 10.0, 13.0, 16.5})
-            p.drawLine(QPointF(x, 8), QPointF(x, 16));
-        break;
-    case IconKind::sync: {
-        p.drawArc(QRectF(4.5, 4.5, 15, 15), 30 * 16, 150 * 16);
-        p.drawArc(QRectF(4.5, 4.5, 15, 15), 210 * 16, 150 * 16);
-        p.drawLine(QPointF(18.5, 4), QPointF(18.5, 8.3));
-        p.drawLine(QPointF(18.5, 8.3), QPointF(14.3, 8.3));
-        p.drawLine(QPointF(5.5, 20), QPointF(5.5, 15.7));
-        p.drawLine(QPointF(5.5, 15.7), QPointF(9.7, 15.7));
-        break;
-    }
-    case IconKind::check:
-        p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
-        p.drawLine(QPointF(10, 17.5), QPointF(19.5, 7));
-        break;
-    case IconKind::info:
-        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
-        p.drawLine(QPointF(12, 11), QPointF(12, 17));
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 7.5), 1.3, 1.3);
-        break;
-    default:
-        drawMoreGlyph(p, kind, color);
-        break;
     }
 }
 

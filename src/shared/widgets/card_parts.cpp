@@ -8,14 +8,21 @@
 
 namespace kavo {
 
-QWidget* makeBadgeRow(const std::vector<SoftBadge*>& badges)
+QWidget* makeBadgeRow(const std::vector<SoftBadge*>& badges, int spacing, QWidget* parent)
 {
-    auto* holder = new QWidget;
-    auto* flow = new FlowLayout(holder, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new QWidget(parent);
+    auto* flow = new FlowLayout(holder, spacing);
     for (SoftBadge* b : badges)
         flow->addWidget(b);
     return holder;
+}
+
+QWidget* makeBadgeRow(const QList<Badge>& badges, int spacing, QWidget* parent)
+{
+    std::vector<SoftBadge*> shown;
+    for (const Badge& badge : badges)
+        shown.push_back(new SoftBadge(badge.text, QColor::fromRgba(badge.color)));
+    return makeBadgeRow(shown, spacing, parent);
 }
 
 QVBoxLayout* makeCardColumn(QWidget* holder, int spacing)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shared/widgets/card_models.h"
+
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -12,8 +15,10 @@ class SoftBadge;
 // The parts every card of a screen is made of.
 namespace kavo {
 
-// Badges side by side, 8 units apart, wrapping onto further lines when the card is narrow.
-QWidget* makeBadgeRow(const std::vector<SoftBadge*>& badges);
+// Badges side by side, `spacing` units apart, wrapping onto further lines when the card is narrow.
+QWidget* makeBadgeRow(const std::vector<SoftBadge*>& badges, int spacing = 8, QWidget* parent = nullptr);
+// The same from the badges a screen's logic decided.
+QWidget* makeBadgeRow(const QList<Badge>& badges, int spacing = 8, QWidget* parent = nullptr);
 
 // The column inside a card: no margins of its own, `spacing` units between its parts.
 QVBoxLayout* makeCardColumn(QWidget* holder, int spacing = 12);

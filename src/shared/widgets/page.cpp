@@ -40,6 +40,17 @@ void Page::scheduleRender()
     }, Qt::QueuedConnection);
 }
 
+void Page::scheduleOnce(const QString& part, std::function<void()> update)
+{
+    if (m_scheduledParts.contains(part))
+        return;
+    m_scheduledParts << part;
+    QMetaObject::invokeMethod(this, [this, part, update = std::move(update)] {
+        m_scheduledParts.removeOne(part);
+        update();
+    }, Qt::QueuedConnection);
+}
+
 void Page::setBody(QWidget* body)
 {
     if (body == m_body)

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <any>
@@ -45,6 +46,10 @@ protected:
     // Asks for one render() at the next turn of the event loop: any number of calls before that
     // turn give one drawing. Nothing runs once the page is gone.
     void scheduleRender();
+    // Runs `update` once at the next turn of the event loop, however many times `part` is asked
+    // for before that turn: a state that changes many times in a row redraws that part once.
+    // Nothing runs once the page is gone.
+    void scheduleOnce(const QString& part, std::function<void()> update);
 
     // Replaces what the page shows. The previous body is deleted after the current event (it may
     // be running the handler that led here) unless it was kept.
@@ -72,4 +77,5 @@ private:
     QPointer<QScrollArea> m_scroll;
     QList<QPointer<QWidget>> m_kept;
     bool m_renderScheduled = false;
+    QStringList m_scheduledParts;
 };

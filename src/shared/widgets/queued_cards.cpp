@@ -62,7 +62,7 @@ void QueuedCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor::fromRgba(theme::colors::hairline), 1.0));
     p.setBrush(m_model.background);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::card, theme::radius::card);
 }
 
 SyncPanel::SyncPanel(const SyncPanelModel& model, QWidget* parent) : QFrame(parent), m_model(model)
@@ -76,7 +76,7 @@ SyncPanel::SyncPanel(const SyncPanelModel& model, QWidget* parent) : QFrame(pare
     auto* sync = makeFilledButton(QStringLiteral("مزامنة الآن"));
     sync->setObjectName(QStringLiteral("syncNowButton"));
     sync->setProperty("kavoTonal", true);
-    sync->setIcon(makeIcon(IconKind::refresh, Qt::white));
+    sync->setIcon(makeIcon(IconKind::refresh, theme::color(theme::colors::onBrand)));
     sync->setEnabled(model.syncEnabled);
     connect(sync, &QPushButton::clicked, this, &SyncPanel::syncRequested);
     auto* manage = makeOutlinedButton(QStringLiteral("إدارة المزامنة"));

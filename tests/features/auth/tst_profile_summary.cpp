@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+using namespace kavo;
 using namespace kavo::profile;
 using namespace Qt::StringLiterals;
 

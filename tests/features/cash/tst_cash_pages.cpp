@@ -54,22 +54,6 @@ int layoutHeight(QWidget* row)
     return l->hasHeightForWidth() ? l->totalHeightForWidth(row->width()) : l->totalSizeHint().height();
 }
 
-int requestsTo(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
-{
-    int n = 0;
-    for (const auto& r : server.requests())
-        n += r.method == method && r.path().endsWith(pathEnd) ? 1 : 0;
-    return n;
-}
-
-std::optional<Json> lastBody(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
-{
-    for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
-        if (it->method == method && it->path().endsWith(pathEnd))
-            return it->json();
-    return std::nullopt;
-}
-
 QByteArray lastQuery(const FakeHttpServer& server, const QByteArray& pathEnd)
 {
     for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
@@ -140,7 +124,7 @@ private Q_SLOTS:
         s.open();
         QTRY_VERIFY(visibleTexts(s.page.get()).contains(u"صلاحياتك لا تسمح بعرض الصناديق النقدية."_s));
         QTest::qWait(50);
-        QCOMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), 0);
+        QCOMPARE(s.rig.server.requestsTo("GET", "/cash-accounts").size(), 0);
     }
 
     void actionsFollowRights_data()
@@ -261,7 +245,7 @@ private Q_SLOTS:
         s.open();
         QVERIFY(s.loaded());
         QVERIFY(visibleWidgets(s.page.get(), u"cashSyncCard"_s).isEmpty());
-        const int loads = requestsTo(s.rig.server, "GET", "/cash-accounts");
+        const int loads = s.rig.server.requestsTo("GET", "/cash-accounts").size();
         s.rig.seed(makeOperation(u"cash_transfer"_s, u"t1"_s, u"queued"_s, u"2024-05-01T10:00:00"_s));
         s.rig.seed(makeOperation(u"cash_transaction"_s, u"m1"_s, u"conflict"_s, u"2024-05-01T10:00:00"_s));
         s.rig.seed(makeOperation(u"cash_transfer"_s, u"t2"_s, u"conflict"_s, u"2024-05-01T10:00:00"_s));
@@ -272,7 +256,7 @@ private Q_SLOTS:
         QTRY_COMPARE(intro->height(), layoutHeight(intro));
         const QStringList badges = visibleTextsOf<SoftBadge>(visibleWidgets(s.page.get(), u"cashSyncCard"_s).first());
         QCOMPARE(badges, (QStringList{u"تحويلات بانتظار الرفع 1"_s, u"تعارضات 2"_s}));
-        QCOMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), loads);
+        QCOMPARE(s.rig.server.requestsTo("GET", "/cash-accounts").size(), loads);
     }
 
     // Offline, the transfer waits in the queue with the id its first post carried.
@@ -290,14 +274,14 @@ private Q_SLOTS:
         type(dialog->amountField(), u"0"_s);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(visibleTexts(dialog).contains(u"أدخل مبلغًا صحيحًا"_s));
-        QCOMPARE(requestsTo(s.rig.server, "POST", "/cash-transfers"), 0);
+        QCOMPARE(s.rig.server.requestsTo("POST", "/cash-transfers").size(), 0);
 
         type(dialog->amountField(), u" 75.5 "_s);
         type(dialog->descriptionField(), u"  "_s);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!s.page->findChild<TransferFundsDialog*>());
         QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم حفظ التحويل."_s);
-        const auto posted = lastBody(s.rig.server, "POST", "/cash-transfers");
+        const auto posted = s.rig.server.lastBody("POST", "/cash-transfers");
         QVERIFY(posted);
         QCOMPARE(QString::fromStdString((*posted)["description"].get<std::string>()), QString());
         const auto queue = s.rig.queue();
@@ -379,7 +363,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY(!dialog->isBusy() && requestsTo(s.rig.server, "POST", "/cash-transfers") > 0);
+        QTRY_VERIFY(!dialog->isBusy() && s.rig.server.requestsTo("POST", "/cash-transfers").size() > 0);
         QTest::qWait(50);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->saveButton()->isEnabled());
@@ -425,9 +409,9 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->cancelButton()->isEnabled());
         QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تحديث قائمة الصناديق."_s);
-        const auto posted = lastBody(s.rig.server, "POST", "/cash-accounts");
+        const auto posted = s.rig.server.lastBody("POST", "/cash-accounts");
         QCOMPARE(QString::fromStdString(posted->dump()), uR"({"name":"صندوق الفرع","opening_balance":-20.0})"_s);
-        QCOMPARE(requestsTo(s.rig.server, "POST", "/cash-accounts"), 1);
+        QCOMPARE(s.rig.server.requestsTo("POST", "/cash-accounts").size(), 1);
     }
 
     void deleteAsksThenDeletes_data()
@@ -457,8 +441,8 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(ask).contains(u"سيتم حذف الصندوق \"صندوق المبيعات\" مع جميع حركاته. هل تريد المتابعة؟"_s));
         QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(shownSnackBarText(s.page.get()), snack);
-        QCOMPARE(requestsTo(s.rig.server, "DELETE", "/cash-accounts/4"), 1);
-        QTRY_COMPARE(requestsTo(s.rig.server, "GET", "/cash-accounts"), listLoads);
+        QCOMPARE(s.rig.server.requestsTo("DELETE", "/cash-accounts/4").size(), 1);
+        QTRY_COMPARE(s.rig.server.requestsTo("GET", "/cash-accounts").size(), listLoads);
         QVERIFY(s.rig.navigator.pushed.isEmpty());
     }
 
@@ -481,11 +465,11 @@ private Q_SLOTS:
             return QTest::qWaitFor([&] { return !s.page->findChild<ConfirmDialog*>(); }, 2000);
         };
         QVERIFY(confirmDelete());
-        QTRY_COMPARE(requestsTo(s.rig.server, "DELETE", "/cash-accounts/4"), 1);
+        QTRY_COMPARE(s.rig.server.requestsTo("DELETE", "/cash-accounts/4").size(), 1);
         QVERIFY(confirmDelete());
         QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم حذف الصندوق صندوق المبيعات."_s);
         QTest::qWait(50);
-        QCOMPARE(requestsTo(s.rig.server, "DELETE", "/cash-accounts/4"), 1);
+        QCOMPARE(s.rig.server.requestsTo("DELETE", "/cash-accounts/4").size(), 1);
     }
 
     void cardOpensDetailsWithTheRecord()
@@ -554,14 +538,14 @@ private Q_SLOTS:
         category->setCurrentIndex(category->findText(u"مصروفات"_s));
         type(page.findChild<QLineEdit*>(u"dateFromField"_s), u"2024-05-01"_s);
         QTest::qWait(50);
-        QCOMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 1);
+        QCOMPARE(rig.server.requestsTo("GET", "/cash-accounts/3").size(), 1);
         QTest::mouseClick(visibleButton(&page, u"applyFiltersButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 2);
+        QTRY_COMPARE(rig.server.requestsTo("GET", "/cash-accounts/3").size(), 2);
         QCOMPARE(lastQuery(rig.server, "/cash-accounts/3"),
                  QByteArray("date_from=2024-05-01&date_to=&search=&category=expenses&limit=100"));
         QTRY_VERIFY(visibleButton(&page, u"clearFiltersButton"_s));
         QTest::mouseClick(visibleButton(&page, u"clearFiltersButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 3);
+        QTRY_COMPARE(rig.server.requestsTo("GET", "/cash-accounts/3").size(), 3);
         QCOMPARE(lastQuery(rig.server, "/cash-accounts/3"), QByteArray("date_from=&date_to=&search=&category=&limit=100"));
         QTRY_VERIFY(visibleButton(&page, u"applyFiltersButton"_s));
         QCOMPARE(page.findChild<QComboBox*>(u"categorySelector"_s)->currentIndex(), 0);
@@ -586,11 +570,11 @@ private Q_SLOTS:
         type(dialog->descriptionField(), u" نثريات "_s);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(shownSnackBarText(&page), u"تم حفظ عملية السحب."_s);
-        const auto posted = lastBody(rig.server, "POST", "/cash-transactions");
+        const auto posted = rig.server.lastBody("POST", "/cash-transactions");
         QVERIFY(posted);
         QCOMPARE(QString::fromStdString(posted->dump()).section(u",\"client_generated_id\""_s, 0, 0),
                  uR"({"account_id":3,"type":"withdraw","amount":1500.0,"description":"نثريات")"_s);
-        QTRY_COMPARE(requestsTo(rig.server, "GET", "/cash-accounts/3"), 1);
+        QTRY_COMPARE(rig.server.requestsTo("GET", "/cash-accounts/3").size(), 1);
         QVERIFY(rig.queue().isEmpty());
     }
 

@@ -61,22 +61,6 @@ Json listAnswer(const Json& items)
                 {"items", items}};
 }
 
-int requestsTo(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
-{
-    int n = 0;
-    for (const auto& r : server.requests())
-        n += r.method == method && r.path().endsWith(pathEnd) ? 1 : 0;
-    return n;
-}
-
-std::optional<Json> lastBody(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
-{
-    for (auto it = server.requests().rbegin(); it != server.requests().rend(); ++it)
-        if (it->method == method && it->path().endsWith(pathEnd))
-            return it->json();
-    return std::nullopt;
-}
-
 void type(QWidget* field, const QString& text)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field))
@@ -129,7 +113,7 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(visibleTexts(&page).contains(u"صلاحياتك لا تسمح بعرض المصروفات."_s));
         QTest::qWait(50);
-        QCOMPARE(requestsTo(rig.server, "GET", "/expenses"), 0);
+        QCOMPARE(rig.server.requestsTo("GET", "/expenses").size(), 0);
     }
 
     // Queued expenses come first; the panel shows only while one waits or conflicts; the empty view
@@ -144,7 +128,7 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(visibleTexts(&page).contains(u"لا توجد مصروفات لعرضها حاليًا."_s));
         QVERIFY(visibleButton(&page, u"addExpenseButton"_s));
-        const int loads = requestsTo(rig.server, "GET", "/expenses");
+        const int loads = rig.server.requestsTo("GET", "/expenses").size();
 
         rig.seed(makeOperation(u"expense"_s, u"e1"_s, u"syncing"_s, u"2024-05-01T10:00:00"_s));
         rig.refreshQueue();
@@ -158,7 +142,7 @@ private Q_SLOTS:
         const QStringList badges = visibleTextsOf<SoftBadge>(visibleWidgets(&page, u"syncPanel"_s).first());
         QCOMPARE(badges, (QStringList{u"بانتظار الرفع 0"_s, u"تعارضات 1"_s}));
         QTRY_COMPARE(visibleWidgets(&page, u"queuedInvoiceCard"_s).size(), 2);
-        QCOMPARE(requestsTo(rig.server, "GET", "/expenses"), loads);
+        QCOMPARE(rig.server.requestsTo("GET", "/expenses").size(), loads);
     }
 
     void searchAndPriorityTravelTogether()
@@ -222,7 +206,7 @@ private Q_SLOTS:
         rig.server.clearRequests();
         auto* priority = page.findChild<QComboBox*>(u"priorityFilter"_s);
         Q_EMIT priority->activated(2);
-        QTRY_VERIFY(requestsTo(rig.server, "GET", "/expenses") == 1);
+        QTRY_VERIFY(rig.server.requestsTo("GET", "/expenses").size() == 1);
         QVERIFY(rig.server.requests().back().query().startsWith("search=%D8%A5%D9%8A%D8%AC%D8%A7%D8%B1&priority=important"));
         QTRY_VERIFY(cardNamed(&page, expenseTitle(0)));
         QCOMPARE(page.searchField(), search.data());
@@ -264,11 +248,11 @@ private Q_SLOTS:
         f.save();
         QTRY_VERIFY(visibleTexts(f.page.get()).contains(u"العنوان مطلوب"_s));
         QVERIFY(visibleTexts(f.page.get()).contains(u"أدخل مبلغًا صحيحًا"_s));
-        QCOMPARE(requestsTo(f.rig.server, "POST", "/expenses"), 0);
+        QCOMPARE(f.rig.server.requestsTo("POST", "/expenses").size(), 0);
         f.fill(u" كهرباء "_s, u" 12.5 "_s);
         f.save();
         QTRY_COMPARE(f.navigator.closed, 1);
-        const auto posted = lastBody(f.rig.server, "POST", "/expenses");
+        const auto posted = f.rig.server.lastBody("POST", "/expenses");
         QVERIFY(posted);
         QCOMPARE(QString::fromStdString(posted->dump()).section(u",\"client_generated_id\""_s, 0, 0),
                  u"{\"title\":\"كهرباء\",\"description\":\"\",\"amount\":12.5,\"expense_date\":\""_s
@@ -290,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(queue.size(), 1);
         QCOMPARE(queue.first().kind, QueueKind::expense);
         QCOMPARE(QString::fromStdString(queue.first().payload.dump()),
-                 QString::fromStdString(lastBody(f.rig.server, "POST", "/expenses")->dump()));
+                 QString::fromStdString(f.rig.server.lastBody("POST", "/expenses")->dump()));
 
         f.rig.server.on("GET", "/expenses/5", FakeResponse::envelope(expense(5, 7)));
         f.rig.server.on("PUT", "/expenses/5", FakeResponse::closeConnection());
@@ -370,7 +354,7 @@ private Q_SLOTS:
         Form f(permissions);
         f.rig.server.on("GET", "/expenses/5", FakeResponse::envelope(expense(5, recordedBy)).withDelay(200));
         f.open(5);
-        QTRY_VERIFY(requestsTo(f.rig.server, "GET", "/expenses/5") == 1);
+        QTRY_VERIFY(f.rig.server.requestsTo("GET", "/expenses/5").size() == 1);
         // Before the record arrives only a manager may press save.
         QCOMPARE(f.page->saveButton()->isEnabled(), permissions.contains(u"expenses.manage"_s));
         if (allowed) {
@@ -402,7 +386,7 @@ private Q_SLOTS:
         f.fill(u"وقود"_s, u"40"_s);
         QMetaObject::invokeMethod(f.page->saveButton(), "click");
         QTest::qWait(100);
-        QCOMPARE(requestsTo(f.rig.server, "PUT", "/expenses/5"), 0);
+        QCOMPARE(f.rig.server.requestsTo("PUT", "/expenses/5").size(), 0);
     }
 
     void newFormRefusedWithManageOnly()
@@ -411,7 +395,7 @@ private Q_SLOTS:
         f.open();
         QTRY_VERIFY(visibleTexts(f.page.get()).contains(u"صلاحياتك لا تسمح بتسجيل مصروف جديد."_s));
         QTest::qWait(50);
-        QCOMPARE(requestsTo(f.rig.server, "GET", "/cash-accounts"), 0);
+        QCOMPARE(f.rig.server.requestsTo("GET", "/cash-accounts").size(), 0);
     }
 
     void detailsRowsAndEditIcon_data()

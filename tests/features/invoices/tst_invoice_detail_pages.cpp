@@ -7,6 +7,7 @@
 #include "shared/widgets/states/state_views.h"
 #include "support/icon_queries.h"
 #include "support/screen_rig.h"
+#include "support/widget_queries.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,22 +26,6 @@ QList<W*> visible(const QWidget* root, const QString& name = QString())
         if (w->isVisibleTo(root->window()))
             out << w;
     return out;
-}
-
-QStringList labelTexts(const QWidget* w)
-{
-    QStringList out;
-    for (const QLabel* l : visible<QLabel>(w))
-        out << l->text();
-    return out;
-}
-
-int requestsTo(const FakeHttpServer& server, const QByteArray& path)
-{
-    int n = 0;
-    for (const auto& r : server.requests())
-        n += r.path().endsWith(path) ? 1 : 0;
-    return n;
 }
 
 std::unique_ptr<QWidget> show(QWidget* page)
@@ -110,9 +95,9 @@ private Q_SLOTS:
             QCOMPARE(rig.navigator.pushed.last(), u"/sales/12/print"_s);
         }
         if (edit) {
-            const int before = requestsTo(rig.server, "/sales/12");
+            const int before = rig.server.requestsTo({}, "/sales/12").size();
             QTest::mouseClick(visible<QPushButton>(page.get(), u"editButton"_s).first(), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return requestsTo(rig.server, "/sales/12") == before + 1; }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return rig.server.requestsTo({}, "/sales/12").size() == before + 1; }, 3000));
             QCOMPARE(rig.navigator.pushed.last(), u"/sales/12/edit"_s);
         }
     }
@@ -193,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(labelTexts(page.get()).contains(u"فاتورة البيع غير موجودة."_s));
         *answer = FakeResponse::text(200, "<html>oops</html>");
         QTest::mouseClick(visible<ErrorView>(page.get()).first()->retryButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return requestsTo(rig.server, "/sales/5") == 2 && !visible<ErrorView>(page.get()).isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.server.requestsTo({}, "/sales/5").size() == 2 && !visible<ErrorView>(page.get()).isEmpty(); }, 3000));
     }
 
     void printNeedsTheViewRightOfItsKind()
@@ -208,12 +193,12 @@ private Q_SLOTS:
         const QStringList labels = labelTexts(sale.get());
         QVERIFY(labels.contains(u"فاتورة بيع"_s));
         QVERIFY(labels.contains(u"شكرًا لتعاملكم معنا."_s));
-        QCOMPARE(requestsTo(rig.server, "/sales/5/print"), 1);
+        QCOMPARE(rig.server.requestsTo({}, "/sales/5/print").size(), 1);
 
         auto purchase = show(new PurchasePrintPage(rig.context, 5));
         QTest::qWait(100);
         QVERIFY(labelTexts(purchase.get()).contains(u"صلاحياتك لا تسمح بعرض نسخة الطباعة."_s));
-        QCOMPARE(requestsTo(rig.server, "/purchases/5/print"), 0);
+        QCOMPARE(rig.server.requestsTo({}, "/purchases/5/print").size(), 0);
 
         // With the right, the purchase view asks for the purchase's print data, not the sale's.
         rig.server.on("GET", "/purchases/5/print",
@@ -222,8 +207,8 @@ private Q_SLOTS:
         auto allowed = show(new PurchasePrintPage(rig.context, 5));
         QVERIFY(loaded(allowed.get()));
         QVERIFY(labelTexts(allowed.get()).contains(u"فاتورة شراء"_s));
-        QCOMPARE(requestsTo(rig.server, "/purchases/5/print"), 1);
-        QCOMPARE(requestsTo(rig.server, "/sales/5/print"), 1);
+        QCOMPARE(rig.server.requestsTo({}, "/purchases/5/print").size(), 1);
+        QCOMPARE(rig.server.requestsTo({}, "/sales/5/print").size(), 1);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/states/state_views.h"
 #include "support/screen_rig.h"
+#include "support/widget_queries.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -43,14 +44,6 @@ QList<W*> visible(const QWidget* root, const QString& name = QString())
 bool settled(QWidget* page)
 {
     return QTest::qWaitFor([page] { return visible<LoadingView>(page).isEmpty(); }, 5000);
-}
-
-QStringList labelTexts(const QWidget* w)
-{
-    QStringList out;
-    for (const QLabel* l : visible<QLabel>(w))
-        out << l->text();
-    return out;
 }
 
 // Each request to the path as its method, the path and the search parameter as sent.

@@ -5,6 +5,7 @@
 #include "shared/models/json_read.h"
 #include "shared/widgets/states/section_card.h"
 #include "support/screen_rig.h"
+#include "support/widget_queries.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -51,44 +52,11 @@ QList<W*> shown(const QWidget* root, const QString& name = QString())
     return out;
 }
 
-inline QStringList labelTexts(const QWidget* root)
-{
-    QStringList out;
-    for (const QLabel* l : shown<QLabel>(root))
-        out << l->text();
-    return out;
-}
-
-inline QStringList badgeTexts(const QWidget* root)
-{
-    QStringList out;
-    for (const SoftBadge* b : shown<SoftBadge>(root))
-        out << b->text();
-    return out;
-}
-
 template <class W = QAbstractButton>
 W* shownChild(const QWidget* root, const QString& name)
 {
     const QList<W*> all = shown<W>(root, name);
     return all.isEmpty() ? nullptr : all.first();
-}
-
-inline int countRequests(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
-{
-    int n = 0;
-    for (const auto& r : server.requests())
-        n += (r.method == method && r.path().endsWith(pathEnd)) ? 1 : 0;
-    return n;
-}
-
-inline QList<RecordedRequest> requestsTo(const FakeHttpServer& server, const QByteArray& method, const QByteArray& pathEnd)
-{
-    QList<RecordedRequest> out;
-    for (const auto& r : server.requests())
-        if (r.method == method && r.path().endsWith(pathEnd))
-            out << r;
-    return out;
 }
 
 // The value shown under an intro card's stat label.

@@ -75,7 +75,7 @@ private Q_SLOTS:
         s.open(rig);
         QVERIFY(labelTexts(s.page.get()).contains(u"صلاحياتك لا تسمح بعرض المنتج."_s));
         QTest::qWait(100);
-        QCOMPARE(countRequests(rig.server, "GET", "/products/5"), 0);
+        QCOMPARE(rig.server.requestsTo("GET", "/products/5").size(), 0);
     }
 
     void loadWaitsForTheCapabilityProbes()
@@ -90,9 +90,9 @@ private Q_SLOTS:
         QVERIFY(rig.server.waitForRequests(7, 5000)); // the probes, one after another
         QTest::qWait(300);
         QVERIFY(shownChild<LoadingView>(s.page.get(), QString()));
-        QCOMPARE(countRequests(rig.server, "GET", "/products/5"), 0);
+        QCOMPARE(rig.server.requestsTo("GET", "/products/5").size(), 0);
         QVERIFY(s.settled());
-        QCOMPARE(countRequests(rig.server, "GET", "/products/5"), 1);
+        QCOMPARE(rig.server.requestsTo("GET", "/products/5").size(), 1);
         QVERIFY(s.named(u"barcodeCard"_s));
     }
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
                 codeRoutes << QString::fromLatin1(r.path().mid(r.path().lastIndexOf('/')));
         QCOMPARE(codeRoutes, asked);
         if (!asked.isEmpty())
-            QVERIFY(requestsTo(rig.server, "GET", "/serials").first().query().contains("per_page=1"));
+            QVERIFY(rig.server.requestsTo("GET", "/serials").first().query().contains("per_page=1"));
 
         QCOMPARE(bool(s.named(u"barcodeCard"_s)), tools);
         QCOMPARE(bool(s.named(u"qrCard"_s)), tools);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         rig.server.clearRequests();
         QTest::mouseClick(shownChild<QPushButton>(s.page.get(), u"manageSerialsButton"_s), Qt::LeftButton);
         QCOMPARE(rig.navigator.pushed, (QStringList{u"/products/5/serials"_s}));
-        QVERIFY(QTest::qWaitFor([&] { return countRequests(rig.server, "GET", "/products/5/serials") == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.server.requestsTo("GET", "/products/5/serials").size() == 1; }, 5000));
         QVERIFY(s.settled());
         QVERIFY(s.named(u"barcodeCard"_s));
     }
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return shownChild<QPushButton>(details, u"manageSerialsButton"_s); }, 8000));
         QTest::mouseClick(shownChild<QPushButton>(details, u"manageSerialsButton"_s), Qt::LeftButton);
         QTRY_COMPARE(router.currentLocation(), u"/products/5/serials"_s);
-        QVERIFY(QTest::qWaitFor([&] { return countRequests(rig.server, "GET", "/products/5/serials") == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.server.requestsTo("GET", "/products/5/serials").size() == 2; }, 5000));
         QTest::qWait(50);
         rig.server.clearRequests();
 
@@ -301,13 +301,13 @@ private Q_SLOTS:
             router.reset(rig.auth().state(), ready);
         }
         if (leave == u"close"_s) {
-            QTRY_COMPARE(countRequests(rig.server, "GET", "/products/5"), 1);
+            QTRY_COMPARE(rig.server.requestsTo("GET", "/products/5").size(), 1);
             QVERIFY(QTest::qWaitFor([&] { return details && shownChild<QWidget>(details, u"barcodeCard"_s); }, 8000));
             return;
         }
         QTest::qWait(300);
         for (const QByteArray path : {"/products/5", "/products/5/serials", "/products/5/barcode", "/products/5/qr"})
-            QCOMPARE(countRequests(rig.server, "GET", path), 0);
+            QCOMPARE(rig.server.requestsTo("GET", path).size(), 0);
         QVERIFY(!details); // gone with its route
     }
 

@@ -73,7 +73,7 @@ struct Screen {
                 return c;
         return nullptr;
     }
-    int loads() const { return countRequests(rig->server, "GET", "/products/5/serials"); }
+    int loads() const { return rig->server.requestsTo("GET", "/products/5/serials").size(); }
     // Waits for the dialog of the page, fills it and presses `button`.
     template <class D = QDialog>
     D* dialog(const QString& name) const
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return s.loads() == 5; }, 3000));
 
         QStringList queries;
-        for (const auto& r : requestsTo(rig.server, "GET", "/products/5/serials"))
+        for (const auto& r : rig.server.requestsTo("GET", "/products/5/serials"))
             queries << QString::fromUtf8(r.query());
         QCOMPARE(queries, (QStringList{u"search=&status=&page=1&per_page=100"_s, u"search=&status=sold&page=1&per_page=100"_s,
                                        u"search=SN+7&status=sold&page=1&per_page=100"_s,
@@ -215,7 +215,7 @@ private Q_SLOTS:
         else
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         if (!sentCode.isEmpty()) {
-            QVERIFY(QTest::qWaitFor([&] { return countRequests(rig.server, method, "/serials") + countRequests(rig.server, method, "/serials/11") == 1; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return rig.server.requestsTo(method, "/serials").size() + rig.server.requestsTo(method, "/serials/11").size() == 1; }, 5000));
             QVERIFY(QTest::qWaitFor([&] { return s.loads() == 1; }, 5000)); // reloaded after the change
         } else {
             QTest::qWait(200);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(labelTexts(ask).contains(u"سيتم حذف الكود SN-002 نهائيًا."_s));
         QTest::mouseClick(ask->findChild<QPushButton*>(u"cancelButton"_s), Qt::LeftButton);
         QTest::qWait(100);
-        QCOMPARE(countRequests(rig.server, "DELETE", "/serials/12"), 0);
+        QCOMPARE(rig.server.requestsTo("DELETE", "/serials/12").size(), 0);
 
         rig.server.on("DELETE", "/products/5/serials/12", FakeResponse::failure(422, u"لا يمكن حذف كود مباع."_s));
         QTest::mouseClick(shownChild<QPushButton>(s.card(u"SN-002"_s), u"deleteButton"_s), Qt::LeftButton);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(ask);
         QTest::mouseClick(ask->findChild<QPushButton*>(u"confirmButton"_s), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return shownSnackBarText(s.page.get()) == u"لا يمكن حذف كود مباع."_s; }, 5000));
-        QCOMPARE(countRequests(rig.server, "DELETE", "/serials/12"), 1);
+        QCOMPARE(rig.server.requestsTo("DELETE", "/serials/12").size(), 1);
         QCOMPARE(s.loads(), 0);
         QVERIFY(s.card(u"SN-002"_s));
     }

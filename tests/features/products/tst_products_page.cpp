@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(s.open(rig, rig.navigator));
         QVERIFY(labelTexts(s.page.get()).contains(u"صلاحياتك لا تسمح بعرض المنتجات."_s));
         QTest::qWait(100);
-        QCOMPARE(countRequests(rig.server, "GET", "/products"), 0);
+        QCOMPARE(rig.server.requestsTo("GET", "/products").size(), 0);
     }
 
     void figuresStayWhileChipsFilterAndSort()
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
         QCOMPARE(figuresShown(), figures);
         QCOMPARE(s.chip("outOfStockChip")->text(), u"نفد المخزون (2)"_s);
-        QCOMPARE(countRequests(rig.server, "GET", "/products"), 1); // chips never reload
+        QCOMPARE(rig.server.requestsTo("GET", "/products").size(), 1); // chips never reload
     }
 
     void emptyAnswerAndEmptyFilter()
@@ -146,9 +146,9 @@ private Q_SLOTS:
         QVERIFY(search);
         search->setText(u" a b+ "_s);
         QTest::keyClick(search, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return countRequests(rig.server, "GET", "/products") == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.server.requestsTo("GET", "/products").size() == 3; }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return s.cardNames().size() == 4; }, 5000));
-        const QList<RecordedRequest> asked = requestsTo(rig.server, "GET", "/products");
+        const QList<RecordedRequest> asked = rig.server.requestsTo("GET", "/products");
         QVERIFY2(asked[1].query().startsWith("search=&"), asked[1].query().constData());
         QVERIFY2(asked[2].query().startsWith("search=+a+b%2B+&"), asked[2].query().constData());
         // The field keeps its text across the reload.
@@ -211,9 +211,9 @@ private Q_SLOTS:
         QTest::mouseClick(shownChild<QPushButton>(s.page.get(), u"scanButton"_s), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return navigator.scans == 1; }, 3000));
         if (!query.isEmpty())
-            QVERIFY(QTest::qWaitFor([&] { return countRequests(rig.server, "GET", "/barcode-lookup") == 1; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return rig.server.requestsTo("GET", "/barcode-lookup").size() == 1; }, 5000));
         QTest::qWait(150);
-        const QList<RecordedRequest> lookups = requestsTo(rig.server, "GET", "/barcode-lookup");
+        const QList<RecordedRequest> lookups = rig.server.requestsTo("GET", "/barcode-lookup");
         QCOMPARE(lookups.size(), query.isEmpty() ? 0 : 1);
         if (!query.isEmpty())
             QCOMPARE(QString::fromUtf8(lookups[0].query()), query);

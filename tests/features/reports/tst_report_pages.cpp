@@ -4,6 +4,7 @@
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/states/state_views.h"
 #include "support/screen_rig.h"
+#include "support/widget_queries.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -41,22 +42,6 @@ QList<W*> visible(const QWidget* root, const QString& name = QString())
     return out;
 }
 
-QStringList badgeTexts(const QWidget* w)
-{
-    QStringList out;
-    for (const SoftBadge* b : visible<SoftBadge>(w))
-        out << b->text();
-    return out;
-}
-
-QStringList labelTexts(const QWidget* w)
-{
-    QStringList out;
-    for (const QLabel* l : visible<QLabel>(w))
-        out << l->text();
-    return out;
-}
-
 QComboBox* comboNamed(const QWidget* page, const QString& accessibleName)
 {
     for (QComboBox* c : visible<QComboBox>(page))
@@ -71,15 +56,6 @@ QPushButton* buttonText(const QWidget* page, const QString& text)
         if (b->text() == text || b->accessibleName() == text)
             return b;
     return nullptr;
-}
-
-QList<RecordedRequest> requestsTo(const FakeHttpServer& server, const QByteArray& path)
-{
-    QList<RecordedRequest> out;
-    for (const RecordedRequest& r : server.requests())
-        if (r.path().endsWith(path))
-            out << r;
-    return out;
 }
 
 // The decoded query of a request as "key=value" pairs, in order.
@@ -178,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(priority->currentIndex(), 0);
 
         // Defaults: only the period is sent; the table draws the server's cells in its columns.
-        const QList<RecordedRequest> sent = requestsTo(rig.server, "/reports/expenses");
+        const QList<RecordedRequest> sent = rig.server.requestsTo({}, "/reports/expenses");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(queryOf(sent[0]).size(), 2);
         QVERIFY(queryOf(sent[0])[0].startsWith(u"date_from="_s));
@@ -202,27 +178,27 @@ private Q_SLOTS:
         Q_EMIT client->activated(1);
         // A choice redraws the summary at once and loads nothing.
         QVERIFY(waitFor([&] { return badgeTexts(page.get()).contains(u"عميل محدد"_s); }));
-        QCOMPARE(requestsTo(rig.server, "/reports/sales").size(), 1);
+        QCOMPARE(rig.server.requestsTo({}, "/reports/sales").size(), 1);
 
         // The router keeps the page and hands it the new key.
         kavo::nav::RouteMatch match;
         match.pattern = u"/reports/:key"_s;
         match.params.insert(u"key"_s, u"expenses"_s);
         QVERIFY(page->updateRoute(match));
-        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/expenses").size() == 1 && reportShown(page.get()); }));
-        QVERIFY(queryOf(requestsTo(rig.server, "/reports/expenses")[0]).contains(u"client_id=4"_s));
+        QVERIFY(waitFor([&] { return rig.server.requestsTo({}, "/reports/expenses").size() == 1 && reportShown(page.get()); }));
+        QVERIFY(queryOf(rig.server.requestsTo({}, "/reports/expenses")[0]).contains(u"client_id=4"_s));
         QVERIFY(!comboNamed(page.get(), u"العميل"_s));
         QVERIFY(badgeTexts(page.get()).contains(u"عميل محدد"_s));
 
         // The same key again starts nothing.
         QVERIFY(page->updateRoute(match));
         QTest::qWait(50);
-        QCOMPARE(requestsTo(rig.server, "/reports/expenses").size(), 1);
+        QCOMPARE(rig.server.requestsTo({}, "/reports/expenses").size(), 1);
 
         // Reset: the month back, every choice to all, and a reload.
         QTest::mouseClick(buttonText(page.get(), u"إعادة الضبط"_s), Qt::LeftButton);
-        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/expenses").size() == 2 && reportShown(page.get()); }));
-        QCOMPARE(queryOf(requestsTo(rig.server, "/reports/expenses")[1]).size(), 2);
+        QVERIFY(waitFor([&] { return rig.server.requestsTo({}, "/reports/expenses").size() == 2 && reportShown(page.get()); }));
+        QCOMPARE(queryOf(rig.server.requestsTo({}, "/reports/expenses")[1]).size(), 2);
     }
 
     void chipNavigatesThroughItsAccessibleAction()
@@ -307,11 +283,11 @@ private Q_SLOTS:
         rig.server.on("GET", "/reports/sales", FakeResponse::envelope(kReport));
         auto page = openPage<ReportDetailsPage>(rig, u"sales"_s);
         QVERIFY(waitFor([&] { return labelTexts(page.get()).contains(u"تعذر تحميل الفلاتر"_s); }));
-        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/sales").size() == 1; }));
+        QVERIFY(waitFor([&] { return rig.server.requestsTo({}, "/reports/sales").size() == 1; }));
         QTest::mouseClick(buttonText(page.get(), u"إعادة المحاولة"_s), Qt::LeftButton);
         QVERIFY(waitFor([&] { return reportShown(page.get()); }));
-        QCOMPARE(requestsTo(rig.server, "/reports/meta").size(), 2);
-        QCOMPARE(requestsTo(rig.server, "/reports/sales").size(), 1);
+        QCOMPARE(rig.server.requestsTo({}, "/reports/meta").size(), 2);
+        QCOMPARE(rig.server.requestsTo({}, "/reports/sales").size(), 1);
     }
 
     void overviewSendsTypedPeriodAndPushesReports()
@@ -332,8 +308,8 @@ private Q_SLOTS:
         fields[1]->clear();
         Q_EMIT fields[1]->textEdited(QString());
         QTest::mouseClick(buttonText(page.get(), u"تحديث التقارير"_s), Qt::LeftButton);
-        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/reports/overview").size() == 2 && buttonText(page.get(), u"تحديث التقارير"_s); }));
-        QCOMPARE(queryOf(requestsTo(rig.server, "/reports/overview")[1]), QStringList{u"date_from=2025-01-01"_s});
+        QVERIFY(waitFor([&] { return rig.server.requestsTo({}, "/reports/overview").size() == 2 && buttonText(page.get(), u"تحديث التقارير"_s); }));
+        QCOMPARE(queryOf(rig.server.requestsTo({}, "/reports/overview")[1]), QStringList{u"date_from=2025-01-01"_s});
 
         QTest::mouseClick(buttonText(page.get(), u"ربحية الفواتير"_s), Qt::LeftButton);
         QCOMPARE(rig.navigator.pushed, QStringList{u"/reports/invoice-profit"_s});
@@ -352,8 +328,8 @@ private Q_SLOTS:
                        "created_at": "2025-03-01", "user": {"name": "سارة"}, "details": {"b": 1, "a": 2}}]})")));
         auto page = openPage<LogsPage>(rig);
         QVERIFY(waitFor([&] { return comboNamed(page.get(), u"الإجراء"_s); }));
-        QVERIFY(!queryOf(requestsTo(rig.server, "/logs")[0]).join(u'|').contains(u"user_id"_s));
-        QVERIFY(queryOf(requestsTo(rig.server, "/logs")[0]).contains(u"action="_s));
+        QVERIFY(!queryOf(rig.server.requestsTo({}, "/logs")[0]).join(u'|').contains(u"user_id"_s));
+        QVERIFY(queryOf(rig.server.requestsTo({}, "/logs")[0]).contains(u"action="_s));
         QCOMPARE(comboNamed(page.get(), u"الإجراء"_s)->currentIndex(), -1); // no empty key offered
         QCOMPARE(comboNamed(page.get(), u"المستخدم"_s)->currentIndex(), 0);
         const QStringList labels = labelTexts(page.get());
@@ -372,8 +348,8 @@ private Q_SLOTS:
         QComboBox* action = comboNamed(page.get(), u"الإجراء"_s);
         action->setCurrentIndex(1);
         Q_EMIT action->activated(1);
-        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/logs").size() == 2 && comboNamed(page.get(), u"الإجراء"_s); }));
-        const QStringList q = queryOf(requestsTo(rig.server, "/logs")[1]);
+        QVERIFY(waitFor([&] { return rig.server.requestsTo({}, "/logs").size() == 2 && comboNamed(page.get(), u"الإجراء"_s); }));
+        const QStringList q = queryOf(rig.server.requestsTo({}, "/logs")[1]);
         QVERIFY(q.contains(u"action=delete"_s));
         QVERIFY(q.contains(u"date_from=2025-03-01"_s));
         QCOMPARE(comboNamed(page.get(), u"الإجراء"_s)->currentIndex(), 1);
@@ -381,8 +357,8 @@ private Q_SLOTS:
         QComboBox* user = comboNamed(page.get(), u"المستخدم"_s);
         user->setCurrentIndex(1);
         Q_EMIT user->activated(1);
-        QVERIFY(waitFor([&] { return requestsTo(rig.server, "/logs").size() == 3; }));
-        QVERIFY(queryOf(requestsTo(rig.server, "/logs")[2]).contains(u"user_id=5"_s));
+        QVERIFY(waitFor([&] { return rig.server.requestsTo({}, "/logs").size() == 3; }));
+        QVERIFY(queryOf(rig.server.requestsTo({}, "/logs")[2]).contains(u"user_id=5"_s));
     }
     // A field's text counts however it was set: what a screen reader or a paste put there is what
     // the next load sends, and the field still shows it after the answer.
@@ -450,14 +426,14 @@ private Q_SLOTS:
             path = "/reports/sales";
             load = [&] { QTest::mouseClick(buttonText(page.get(), u"تحديث التقرير"_s), Qt::LeftButton); };
         }
-        QVERIFY(waitFor([&] { return fieldNamed(page.get(), field) && requestsTo(rig.server, path).size() == 1; }));
+        QVERIFY(waitFor([&] { return fieldNamed(page.get(), field) && rig.server.requestsTo({}, path).size() == 1; }));
 
         setWithoutTyping(fieldNamed(page.get(), field), SetBy(way), text);
         QCOMPARE(fieldNamed(page.get(), field)->text(), text);
         load();
-        QVERIFY(waitFor([&] { return requestsTo(rig.server, path).size() == 2 && fieldNamed(page.get(), field); }));
-        QVERIFY2(queryOf(requestsTo(rig.server, path)[1]).contains(queryKey + u"="_s + text),
-                 qPrintable(queryOf(requestsTo(rig.server, path)[1]).join(u'&')));
+        QVERIFY(waitFor([&] { return rig.server.requestsTo({}, path).size() == 2 && fieldNamed(page.get(), field); }));
+        QVERIFY2(queryOf(rig.server.requestsTo({}, path)[1]).contains(queryKey + u"="_s + text),
+                 qPrintable(queryOf(rig.server.requestsTo({}, path)[1]).join(u'&')));
         QCOMPARE(fieldNamed(page.get(), field)->text(), text);
     }
 };

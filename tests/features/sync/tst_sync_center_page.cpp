@@ -36,8 +36,6 @@ QWidget* card(const QWidget* page, const QString& localId)
     return nullptr;
 }
 
-QStringList badgeTexts(const QWidget* w) { return visibleTextsOf<SoftBadge>(w); }
-QStringList labelTexts(const QWidget* w) { return visibleTexts(w); }
 QPushButton* button(const QWidget* w, const QString& name) { return visibleButton(w, name); }
 
 QStringList ids(const QList<QueuedSyncOperation>& ops)

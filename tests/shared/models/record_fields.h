@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QMap>
 #include <QTest>
 
 #include <cstdint>
@@ -119,6 +120,49 @@ inline void checkRefusesNonObjects(const Reader& read)
         const Json j = *kavo::json::parse(QByteArray(text));
         QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, read(j));
     }
+}
+
+// The readers of one table of readings, by the name its rows give.
+using ReaderTable = QMap<QString, Reader>;
+
+// The columns of a table of readings: the reader's name, the JSON it reads and the fields it must
+// have read ("name=value"), or readFailure() when it must refuse the input.
+inline void addReadColumns()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+}
+
+inline void readRow(const char* name, const char* reader, const char* input, QStringList expected)
+{
+    QTest::newRow(name) << QString::fromUtf8(reader) << QByteArray(input) << expected;
+}
+
+inline QStringList readFailure() { return {QStringLiteral("FAIL")}; }
+
+// Checks the current row of a table of readings.
+inline void checkReadRow(const ReaderTable& readers)
+{
+    QFETCH(QString, reader);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+    QVERIFY2(readers.contains(reader), qPrintable(reader));
+    check(readers.value(reader), input, expected);
+}
+
+// One row for each reader of the table, by its name; checkRefusesNonObjectsRow() takes the row.
+inline void addReaderRows(const ReaderTable& readers)
+{
+    QTest::addColumn<QString>("reader");
+    for (const QString& name : readers.keys())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+inline void checkRefusesNonObjectsRow(const ReaderTable& readers)
+{
+    QFETCH(QString, reader);
+    checkRefusesNonObjects(readers.value(reader));
 }
 
 } // namespace recordtest

@@ -77,9 +77,9 @@ Reader readerOf()
     return reader(&Rec::fromJson, [](Fields& f, const Rec& r) { describe(f, r); });
 }
 
-const QMap<QString, Reader>& readers()
+const ReaderTable& readers()
 {
-    static const QMap<QString, Reader> table{
+    static const ReaderTable table{
         {QStringLiteral("product"), readerOf<ProductEntity>()},
         {QStringLiteral("lookup"), readerOf<BarcodeLookupEntity>()},
         {QStringLiteral("preview"), readerOf<ProductCodePreviewEntity>()},
@@ -98,13 +98,9 @@ class TestCatalogueRecords : public QObject {
 private Q_SLOTS:
     void read_data()
     {
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QStringList>("expected");
-        auto row = [](const char* name, const char* reader, const char* input, QStringList expected) {
-            QTest::newRow(name) << QString::fromUtf8(reader) << QByteArray(input) << expected;
-        };
-        const QStringList fail{QStringLiteral("FAIL")};
+        addReadColumns();
+        const auto row = readRow;
+        const QStringList fail = readFailure();
 
         row("product full", "product",
             R"({"id":3,"name":"قلم","sku":"P-1","unit_price":12.5,"quantity":4,"low_stock_threshold":2,
@@ -183,27 +179,10 @@ private Q_SLOTS:
         row("serials summary count as text fails", "serials", R"({"summary":{"sold":"1"}})", fail);
     }
 
-    void read()
-    {
-        QFETCH(QString, reader);
-        QFETCH(QByteArray, input);
-        QFETCH(QStringList, expected);
-        QVERIFY(readers().contains(reader));
-        check(readers().value(reader), input, expected);
-    }
+    void read() { checkReadRow(readers()); }
 
-    void refusesNonObjects_data()
-    {
-        QTest::addColumn<QString>("reader");
-        for (const QString& name : readers().keys())
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void refusesNonObjects()
-    {
-        QFETCH(QString, reader);
-        checkRefusesNonObjects(readers().value(reader));
-    }
+    void refusesNonObjects_data() { addReaderRows(readers()); }
+    void refusesNonObjects() { checkRefusesNonObjectsRow(readers()); }
 
     void builtFromValues()
     {

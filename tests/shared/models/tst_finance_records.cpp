@@ -146,9 +146,9 @@ Reader accountList()
 }
 
 // Readers that take one object; the account list answer is a list and is tested on its own.
-const QMap<QString, Reader>& readers()
+const ReaderTable& readers()
 {
-    static const QMap<QString, Reader> table{
+    static const ReaderTable table{
         {QStringLiteral("account"), readerOf<CashAccountEntity>()},
         {QStringLiteral("account_summary"), readerOf<CashAccountSummaryEntity>()},
         {QStringLiteral("filters"), readerOf<CashAccountFiltersEntity>()},
@@ -172,13 +172,9 @@ class TestFinanceRecords : public QObject {
 private Q_SLOTS:
     void read_data()
     {
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QStringList>("expected");
-        auto row = [](const char* name, const char* reader, const char* input, QStringList expected) {
-            QTest::newRow(name) << QString::fromUtf8(reader) << QByteArray(input) << expected;
-        };
-        const QStringList fail{QStringLiteral("FAIL")};
+        addReadColumns();
+        const auto row = readRow;
+        const QStringList fail = readFailure();
 
         row("account full", "account",
             R"({"id":1,"name":"الخزينة","manager_name":"منى","opening_balance":1000,"balance":1500.25,"manager_id":4,
@@ -310,18 +306,8 @@ private Q_SLOTS:
         check(r, input, expected);
     }
 
-    void refusesNonObjects_data()
-    {
-        QTest::addColumn<QString>("reader");
-        for (const QString& name : readers().keys())
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void refusesNonObjects()
-    {
-        QFETCH(QString, reader);
-        checkRefusesNonObjects(readers().value(reader));
-    }
+    void refusesNonObjects_data() { addReaderRows(readers()); }
+    void refusesNonObjects() { checkRefusesNonObjectsRow(readers()); }
 
     void builtFromValues()
     {

@@ -98,9 +98,9 @@ Reader readerOf()
     return reader(&Rec::fromJson, [](Fields& f, const Rec& r) { describe(f, r); });
 }
 
-const QMap<QString, Reader>& readers()
+const ReaderTable& readers()
 {
-    static const QMap<QString, Reader> table{
+    static const ReaderTable table{
         {QStringLiteral("item"), readerOf<InvoiceItemEntity>()},
         {QStringLiteral("sale"), readerOf<SaleEntity>()},
         {QStringLiteral("purchase"), readerOf<PurchaseEntity>()},
@@ -120,13 +120,9 @@ class TestInvoiceRecords : public QObject {
 private Q_SLOTS:
     void read_data()
     {
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QStringList>("expected");
-        auto row = [](const char* name, const char* reader, const char* input, QStringList expected) {
-            QTest::newRow(name) << QString::fromUtf8(reader) << QByteArray(input) << expected;
-        };
-        const QStringList fail{QStringLiteral("FAIL")};
+        addReadColumns();
+        const auto row = readRow;
+        const QStringList fail = readFailure();
 
         // The unit price comes from unit_cost only when unit_price is absent or null.
         row("item unit_price", "item", R"({"unit_price":10,"unit_cost":4})", fields({"unit_price=10"}));
@@ -210,27 +206,10 @@ private Q_SLOTS:
         row("print bad line fails", "print", R"({"items":[{},{"quantity":[]}]})", fail);
     }
 
-    void read()
-    {
-        QFETCH(QString, reader);
-        QFETCH(QByteArray, input);
-        QFETCH(QStringList, expected);
-        QVERIFY(readers().contains(reader));
-        check(readers().value(reader), input, expected);
-    }
+    void read() { checkReadRow(readers()); }
 
-    void refusesNonObjects_data()
-    {
-        QTest::addColumn<QString>("reader");
-        for (const QString& name : readers().keys())
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void refusesNonObjects()
-    {
-        QFETCH(QString, reader);
-        checkRefusesNonObjects(readers().value(reader));
-    }
+    void refusesNonObjects_data() { addReaderRows(readers()); }
+    void refusesNonObjects() { checkRefusesNonObjectsRow(readers()); }
 };
 
 QTEST_GUILESS_MAIN(TestInvoiceRecords)

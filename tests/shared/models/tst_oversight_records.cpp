@@ -133,9 +133,9 @@ Reader reportMap()
     };
 }
 
-const QMap<QString, Reader>& readers()
+const ReaderTable& readers()
 {
-    static const QMap<QString, Reader> table{
+    static const ReaderTable table{
         {QStringLiteral("dashboard"), readerOf<DashboardData>()},
         {QStringLiteral("report"), readerOf<ReportsOverviewEntity>()},
         {QStringLiteral("report_filters"), readerOf<ReportFilters>()},
@@ -159,13 +159,9 @@ class TestOversightRecords : public QObject {
 private Q_SLOTS:
     void read_data()
     {
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QStringList>("expected");
-        auto row = [](const char* name, const char* reader, const char* input, QStringList expected) {
-            QTest::newRow(name) << QString::fromUtf8(reader) << QByteArray(input) << expected;
-        };
-        const QStringList fail{QStringLiteral("FAIL")};
+        addReadColumns();
+        const auto row = readRow;
+        const QStringList fail = readFailure();
 
         // Cards are kept whole, in the server's order, values untouched.
         row("dashboard full", "dashboard",
@@ -285,27 +281,10 @@ private Q_SLOTS:
         row("message text of a number", "message", R"({"message":42})", fields({"message=42"}));
     }
 
-    void read()
-    {
-        QFETCH(QString, reader);
-        QFETCH(QByteArray, input);
-        QFETCH(QStringList, expected);
-        QVERIFY(readers().contains(reader));
-        check(readers().value(reader), input, expected);
-    }
+    void read() { checkReadRow(readers()); }
 
-    void refusesNonObjects_data()
-    {
-        QTest::addColumn<QString>("reader");
-        for (const QString& name : readers().keys())
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void refusesNonObjects()
-    {
-        QFETCH(QString, reader);
-        checkRefusesNonObjects(readers().value(reader));
-    }
+    void refusesNonObjects_data() { addReaderRows(readers()); }
+    void refusesNonObjects() { checkRefusesNonObjectsRow(readers()); }
 
     void hugeSectionTextCountsZero()
     {

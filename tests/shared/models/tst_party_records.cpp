@@ -72,9 +72,9 @@ Reader clientPage()
     };
 }
 
-const QMap<QString, Reader>& readers()
+const ReaderTable& readers()
 {
-    static const QMap<QString, Reader> table{
+    static const ReaderTable table{
         {QStringLiteral("client"), readerOf<ClientEntity>()},
         {QStringLiteral("supplier"), readerOf<SupplierEntity>()},
         {QStringLiteral("order"), readerOf<SupplierOrderEntity>()},
@@ -90,13 +90,9 @@ class TestPartyRecords : public QObject {
 private Q_SLOTS:
     void read_data()
     {
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QStringList>("expected");
-        auto row = [](const char* name, const char* reader, const char* input, QStringList expected) {
-            QTest::newRow(name) << QString::fromUtf8(reader) << QByteArray(input) << expected;
-        };
-        const QStringList fail{QStringLiteral("FAIL")};
+        addReadColumns();
+        const auto row = readRow;
+        const QStringList fail = readFailure();
 
         row("client full", "client",
             R"({"id":2,"name":"سعيد","phone":"010","email":"s@x.eg","address":"القاهرة","notes":"-",
@@ -147,27 +143,10 @@ private Q_SLOTS:
         row("page with bad client fails", "client_page", R"({"items":[{"id":1},{"sales":[{"amount":"1"}]}]})", fail);
     }
 
-    void read()
-    {
-        QFETCH(QString, reader);
-        QFETCH(QByteArray, input);
-        QFETCH(QStringList, expected);
-        QVERIFY(readers().contains(reader));
-        check(readers().value(reader), input, expected);
-    }
+    void read() { checkReadRow(readers()); }
 
-    void refusesNonObjects_data()
-    {
-        QTest::addColumn<QString>("reader");
-        for (const QString& name : readers().keys())
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void refusesNonObjects()
-    {
-        QFETCH(QString, reader);
-        checkRefusesNonObjects(readers().value(reader));
-    }
+    void refusesNonObjects_data() { addReaderRows(readers()); }
+    void refusesNonObjects() { checkRefusesNonObjectsRow(readers()); }
 };
 
 QTEST_GUILESS_MAIN(TestPartyRecords)

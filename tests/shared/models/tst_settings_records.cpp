@@ -94,9 +94,9 @@ Reader readerOf()
     return reader(&Rec::fromJson, [](Fields& f, const Rec& r) { describe(f, r); });
 }
 
-const QMap<QString, Reader>& readers()
+const ReaderTable& readers()
 {
-    static const QMap<QString, Reader> table{
+    static const ReaderTable table{
         {QStringLiteral("settings"), readerOf<SettingsOverviewEntity>()},
         {QStringLiteral("summary"), readerOf<SettingsSummaryEntity>()},
         {QStringLiteral("printing"), readerOf<PrintingSettingsEntity>()},
@@ -116,13 +116,9 @@ class TestSettingsRecords : public QObject {
 private Q_SLOTS:
     void read_data()
     {
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QStringList>("expected");
-        auto row = [](const char* name, const char* reader, const char* input, QStringList expected) {
-            QTest::newRow(name) << QString::fromUtf8(reader) << QByteArray(input) << expected;
-        };
-        const QStringList fail{QStringLiteral("FAIL")};
+        addReadColumns();
+        const auto row = readRow;
+        const QStringList fail = readFailure();
 
         row("settings empty", "settings", "{}",
             fields({"summary.users_count=0", "summary.admins_count=0", "summary.permissions_count=0",
@@ -204,27 +200,10 @@ private Q_SLOTS:
         row("backup size as text fails", "backup", R"({"size_bytes":"9"})", fail);
     }
 
-    void read()
-    {
-        QFETCH(QString, reader);
-        QFETCH(QByteArray, input);
-        QFETCH(QStringList, expected);
-        QVERIFY(readers().contains(reader));
-        check(readers().value(reader), input, expected);
-    }
+    void read() { checkReadRow(readers()); }
 
-    void refusesNonObjects_data()
-    {
-        QTest::addColumn<QString>("reader");
-        for (const QString& name : readers().keys())
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void refusesNonObjects()
-    {
-        QFETCH(QString, reader);
-        checkRefusesNonObjects(readers().value(reader));
-    }
+    void refusesNonObjects_data() { addReaderRows(readers()); }
+    void refusesNonObjects() { checkRefusesNonObjectsRow(readers()); }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsRecords)

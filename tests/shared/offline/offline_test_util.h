@@ -1,62 +1,15 @@
 #pragma once
 
 #include "shared/models/json_read.h"
+#include "support/task_runner.h"
 
 #include <QCoro/QCoroTask>
-#include <QEventLoop>
 #include <QFile>
 
 #include <openssl/evp.h>
 
 #include <exception>
 #include <optional>
-
-// Runs a task to its end on a nested event loop and hands back its value or rethrows its error
-// (QCoro::waitFor never returns when the task throws).
-template <class T>
-T awaitTask(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<T> value;
-    auto body = [&]() -> QCoro::Task<void> {
-        try {
-            value.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<void> running = body();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
-}
-
-inline void awaitTask(QCoro::Task<void> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    auto body = [&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<void> running = body();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
 
 // Plain OpenSSL, independent of the client's cipher: opens an envelope file with a key.
 struct OpenedEnvelope {

@@ -207,12 +207,12 @@ Json listOf(const QList<T>& records, ToJson toJson)
 QByteArray everything(OfflineStore& store)
 {
     Json all = Json::object();
-    all["products"] = listOf(awaitTask(store.readProducts()), &productEntityToJson);
-    all["clients"] = listOf(awaitTask(store.readClients()), &clientEntityToJson);
-    all["cash_accounts"] = listOf(awaitTask(store.readCashAccounts()), &cashAccountEntityToJson);
-    const std::optional<DashboardData> dashboard = awaitTask(store.readDashboard());
+    all["products"] = listOf(must(store.readProducts()), &productEntityToJson);
+    all["clients"] = listOf(must(store.readClients()), &clientEntityToJson);
+    all["cash_accounts"] = listOf(must(store.readCashAccounts()), &cashAccountEntityToJson);
+    const std::optional<DashboardData> dashboard = must(store.readDashboard());
     all["dashboard"] = dashboard ? dashboardDataToJson(*dashboard) : Json();
-    all["queue"] = listOf(awaitTask(store.readQueuedOperations()), [](const QueuedSyncOperation& op) { return op.toJson(); });
+    all["queue"] = listOf(must(store.readQueuedOperations()), [](const QueuedSyncOperation& op) { return op.toJson(); });
     return kavo::json::dump(all);
 }
 
@@ -225,7 +225,7 @@ int runSaves(const QString& dir, const QString& keyBase64, const QString& prefix
     FixedDocumentsFolder docs(dir);
     OfflineStore store(secure, auth, docs, std::make_unique<AesGcmCipher>());
     for (int i = 0; i < count; ++i)
-        awaitTask(store.saveQueuedOperation(saleOp(prefix + QLatin1Char('-') + QString::number(i))));
+        must(store.saveQueuedOperation(saleOp(prefix + QLatin1Char('-') + QString::number(i))));
     return 0;
 }
 
@@ -243,7 +243,7 @@ int runSaveLoop(const QString& dir, const QString& keyBase64)
         QueuedSyncOperation op = saleOp(QStringLiteral("op-%1").arg(i % 3), QStringLiteral("2024-05-01T10:00:00.000"), 5);
         op.payload["notes"] = note;
         op.attempts = i;
-        awaitTask(store.saveQueuedOperation(op));
+        must(store.saveQueuedOperation(op));
         std::cout << "saved " << (i + 1) << std::endl;
     }
 }
@@ -275,24 +275,24 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, ns);
         Env env(hasCode ? std::optional<QString>(code) : std::nullopt);
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
 
         QCOMPARE(QDir(env.docs.path()).entryList(QDir::Files), QStringList{QStringLiteral("kavo_offline_") + ns + QStringLiteral(".enc")});
         const QString keyText = env.secure.values.value(env.keyEntry(ns));
         QCOMPARE(keyText.size(), 44);
         QCOMPARE(QByteArray::fromBase64(keyText.toLatin1()).size(), 32);
-        QCOMPARE(awaitTask(env.store.readQueuedOperations()).size(), 1);
+        QCOMPARE(must(env.store.readQueuedOperations()).size(), 1);
     }
 
     void switchingCodeSwitchesFile()
     {
         Env env(QStringLiteral("alpha"));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("a1"))));
-        awaitTask(env.auth.saveLoginHints(QStringLiteral("beta"), QStringLiteral("u")));
-        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("b1"))));
-        awaitTask(env.auth.saveLoginHints(QStringLiteral(" alpha "), QStringLiteral("u")));
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("a1")});
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("a1"))));
+        must(env.auth.saveLoginHints(QStringLiteral("beta"), QStringLiteral("u")));
+        QVERIFY(must(env.store.readQueuedOperations()).isEmpty());
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("b1"))));
+        must(env.auth.saveLoginHints(QStringLiteral(" alpha "), QStringLiteral("u")));
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())), QStringList{QStringLiteral("a1")});
         QVERIFY(env.secure.values.value(env.keyEntry(QStringLiteral("alpha")))
                 != env.secure.values.value(env.keyEntry(QStringLiteral("beta"))));
     }
@@ -304,7 +304,7 @@ private Q_SLOTS:
         secure.values.insert(QStringLiteral("login_code"), QStringLiteral(" shop 1 "));
         OfflineStore& store = container.read(offlineStoreProvider);
         QVERIFY(&store == &container.read(offlineStoreProvider));
-        awaitTask(store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
+        must(store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
         const QString folder = container.read(documentsFolderProvider).path();
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/kavo_offline_shop%201.enc")));
         QCOMPARE(secure.values.value(QStringLiteral("offline_store_key_shop%201")).size(), 44);
@@ -318,7 +318,7 @@ private Q_SLOTS:
     void missingFileReadsEmptyWithoutMintingKey()
     {
         Env env;
-        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY(must(env.store.readQueuedOperations()).isEmpty());
         QCOMPARE(env.secure.writeCount, 0);
         QVERIFY(!QFileInfo::exists(env.docs.path())); // nothing is created by a read
     }
@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         Env env;
         env.secure.values.insert(env.keyEntry(), QString());
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("1"))));
         QCOMPARE(env.key().size(), 32);
         QCOMPARE(env.storedIds(), QStringList{QStringLiteral("1")});
     }
@@ -338,8 +338,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(env.docs.path()));
         auto first = env.store.saveQueuedOperation(saleOp(QStringLiteral("1")));
         auto second = env.store.saveQueuedOperation(saleOp(QStringLiteral("2")));
-        awaitTask(std::move(first));
-        awaitTask(std::move(second));
+        must(std::move(first));
+        must(std::move(second));
         QCOMPARE(env.secure.writeCount, 1);
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     }
@@ -347,19 +347,19 @@ private Q_SLOTS:
     void operationsStartedTogetherRunInCallOrder()
     {
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"))));
         auto a = env.store.saveQueuedOperation(saleOp(QStringLiteral("a")));
         auto readAfterA = env.store.readQueuedOperations();
         auto b = env.store.saveQueuedOperation(saleOp(QStringLiteral("b")));
         auto removeZero = env.store.removeQueuedOperation(QStringLiteral("0"));
         auto c = env.store.saveQueuedOperation(saleOp(QStringLiteral("c")));
         auto readLast = env.store.readQueuedOperations();
-        awaitTask(std::move(a));
-        awaitTask(std::move(b));
-        awaitTask(std::move(removeZero));
-        awaitTask(std::move(c));
-        QCOMPARE(idsOf(awaitTask(std::move(readAfterA))), (QStringList{QStringLiteral("0"), QStringLiteral("a")}));
-        QCOMPARE(idsOf(awaitTask(std::move(readLast))), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        must(std::move(a));
+        must(std::move(b));
+        must(std::move(removeZero));
+        must(std::move(c));
+        QCOMPARE(idsOf(must(std::move(readAfterA))), (QStringList{QStringLiteral("0"), QStringLiteral("a")}));
+        QCOMPARE(idsOf(must(std::move(readLast))), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     }
 
@@ -378,9 +378,9 @@ private Q_SLOTS:
         auto one = job(QStringLiteral("1"), false);
         auto two = job(QStringLiteral("2"), true);
         auto three = job(QStringLiteral("3"), false);
-        awaitTask(std::move(one));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(std::move(two)));
-        awaitTask(std::move(three));
+        must(std::move(one));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, must(std::move(two)));
+        must(std::move(three));
         QCOMPARE(log, (QStringList{QStringLiteral("1 in"), QStringLiteral("1 out"), QStringLiteral("2 in"),
                                    QStringLiteral("3 in"), QStringLiteral("3 out")}));
         QVERIFY(!lock.isHeld());
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(source.open(QIODevice::ReadOnly));
         env.writeBytes(source.readAll());
 
-        const auto queue = awaitTask(env.store.readQueuedOperations());
+        const auto queue = must(env.store.readQueuedOperations());
         QStringList seen;
         for (const auto& op : queue)
             seen << op.kindText() + u'/' + kavo::storedText(op.status);
@@ -410,11 +410,11 @@ private Q_SLOTS:
         QCOMPARE(queue[5].kind, QueueKind::unknown);
 
         // Each rewrites the whole queue: an absent id removes nothing, the last one saved again stays last.
-        awaitTask(env.store.removeQueuedOperation(u"absent"_s));
+        must(env.store.removeQueuedOperation(u"absent"_s));
         auto rewritten = openEnvelopeFile(env.file(), key);
         QVERIFY(rewritten);
         QCOMPARE(rewritten->plain, original->plain);
-        awaitTask(env.store.saveQueuedOperation(queue[5]));
+        must(env.store.saveQueuedOperation(queue[5]));
         rewritten = openEnvelopeFile(env.file(), key);
         QVERIFY(rewritten);
         QCOMPARE(rewritten->plain, original->plain);
@@ -423,16 +423,16 @@ private Q_SLOTS:
     void replaceAndRemoveQueuedOperations()
     {
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"), QStringLiteral("2024-05-01T10:00:01.000"))));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("z"), QStringLiteral("2024-05-01T10:00:03.000"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"), QStringLiteral("2024-05-01T10:00:01.000"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("z"), QStringLiteral("2024-05-01T10:00:03.000"))));
         // Replacing moves the operation to the end of the stored list; reading still sorts.
         QueuedSyncOperation changed = saleOp(QStringLiteral("x"), QStringLiteral("2024-05-01T10:00:02.000"))
                                           .copyWith(QueueStatus::conflict, QStringLiteral("2024-05-02T00:00:00.000"),
                                                     {.attempts = 3, .lastError = QStringLiteral("مرفوض")});
-        awaitTask(env.store.saveQueuedOperation(changed));
+        must(env.store.saveQueuedOperation(changed));
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
-        const auto sorted = awaitTask(env.store.readQueuedOperations());
+        const auto sorted = must(env.store.readQueuedOperations());
         QCOMPARE(idsOf(sorted), (QStringList{QStringLiteral("y"), QStringLiteral("x"), QStringLiteral("z")}));
         QCOMPARE(sorted[1].status, QueueStatus::conflict);
         QCOMPARE(sorted[1].attempts, 3);
@@ -440,12 +440,12 @@ private Q_SLOTS:
 
         // An id that is not stored rewrites the file with the same queue.
         const QByteArray before = env.bytes();
-        awaitTask(env.store.removeQueuedOperation(QStringLiteral("nope")));
+        must(env.store.removeQueuedOperation(QStringLiteral("nope")));
         QVERIFY(env.bytes() != before);
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
 
-        awaitTask(env.store.removeQueuedOperation(QStringLiteral("z")));
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
+        must(env.store.removeQueuedOperation(QStringLiteral("z")));
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())), (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
     }
 
     // A replay's step: the sent operation leaves and the next is marked, in one write; an update
@@ -454,24 +454,24 @@ private Q_SLOTS:
     {
         Env env;
         for (const char* id : {"x", "y", "z"})
-            awaitTask(env.store.saveQueuedOperation(saleOp(QString::fromLatin1(id))));
+            must(env.store.saveQueuedOperation(saleOp(QString::fromLatin1(id))));
         const QueuedSyncOperation syncing
             = saleOp(u"y"_s).copyWith(QueueStatus::syncing, u"2024-05-02T00:00:00.000"_s, {.attempts = 1});
         const QList<bool> stored
-            = awaitTask(env.store.changeQueuedOperations(u"x"_s, {syncing, saleOp(u"gone"_s)}));
+            = must(env.store.changeQueuedOperations(u"x"_s, {syncing, saleOp(u"gone"_s)}));
         QCOMPARE(stored, (QList<bool>{true, false}));
         QCOMPARE(env.storedIds(), (QStringList{u"z"_s, u"y"_s}));
-        const auto queue = awaitTask(env.store.readQueuedOperations());
+        const auto queue = must(env.store.readQueuedOperations());
         QCOMPARE(queue.size(), 2);
         QCOMPARE(queue[0].localId, u"y"_s);
         QCOMPARE(queue[0].status, QueueStatus::syncing);
         QCOMPARE(queue[0].attempts, 1);
 
         const QByteArray before = env.bytes();
-        QCOMPARE(awaitTask(env.store.changeQueuedOperations(u"x"_s, {saleOp(u"gone"_s)})), QList<bool>{false});
+        QCOMPARE(must(env.store.changeQueuedOperations(u"x"_s, {saleOp(u"gone"_s)})), QList<bool>{false});
         QCOMPARE(env.bytes(), before);
         // Only the removal: the file is rewritten without it.
-        QCOMPARE(awaitTask(env.store.changeQueuedOperations(u"z"_s, {})), QList<bool>{});
+        QCOMPARE(must(env.store.changeQueuedOperations(u"z"_s, {})), QList<bool>{});
         QCOMPARE(env.storedIds(), QStringList{u"y"_s});
     }
 
@@ -479,10 +479,10 @@ private Q_SLOTS:
     {
         Env env;
         const QString t = QStringLiteral("2024-05-01T10:00:00.000");
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000200"), t)));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000100"), t)));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"), QStringLiteral("2024-05-01T09:59:59.999999"))));
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())),
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000200"), t)));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("1714000000000000100"), t)));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("0"), QStringLiteral("2024-05-01T09:59:59.999999"))));
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())),
                  (QStringList{QStringLiteral("0"), QStringLiteral("1714000000000000100"), QStringLiteral("1714000000000000200")}));
     }
 
@@ -509,15 +509,15 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QString, search);
         Env env;
-        awaitTask(env.store.saveProducts({product(1, "Blue Pen", "BP-01", "Main"),
+        must(env.store.saveProducts({product(1, "Blue Pen", "BP-01", "Main"),
                                         product(2, "Red pencil", "RP-02", "Blue Store"),
                                         product(3, "Eraser", "ER-BLUE", "Main"),
                                         product(4, "Ruler", "RU-04", "Side", "Blue tools"),
                                         product(5, "أقلام ملونة", "AR-05", "فرع")}));
-        awaitTask(env.store.saveClients({client(1, "Ahmed", "0100 555 1234", "a@x.org", "Cairo"),
+        must(env.store.saveClients({client(1, "Ahmed", "0100 555 1234", "a@x.org", "Cairo"),
                                        client(2, "Sara", "0122", "SARA@MAIL.com", "Giza")}));
-        const QString found = list == u"products" ? idText(awaitTask(env.store.readProducts(search)))
-                                                   : idText(awaitTask(env.store.readClients(search)));
+        const QString found = list == u"products" ? idText(must(env.store.readProducts(search)))
+                                                   : idText(must(env.store.readClients(search)));
         QTEST(found, "ids");
     }
 
@@ -537,18 +537,18 @@ private Q_SLOTS:
         auto clients = env.store.saveClients({client(2, "Sara", "0122", "", "")});
         auto accounts = env.store.saveCashAccounts({account});
         auto dash = env.store.saveDashboard(dashboard);
-        awaitTask(std::move(products));
-        awaitTask(std::move(queued));
-        awaitTask(std::move(clients));
-        awaitTask(std::move(accounts));
-        awaitTask(std::move(dash));
+        must(std::move(products));
+        must(std::move(queued));
+        must(std::move(clients));
+        must(std::move(accounts));
+        must(std::move(dash));
         QCOMPARE(env.secure.writeCount, 1);
 
-        QCOMPARE(idText(awaitTask(env.store.readProducts())), QStringLiteral("1"));
-        QCOMPARE(idText(awaitTask(env.store.readClients())), QStringLiteral("2"));
-        QCOMPARE(idText(awaitTask(env.store.readCashAccounts())), QStringLiteral("8"));
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("q1")});
-        const std::optional<DashboardData> cached = awaitTask(env.store.readDashboard());
+        QCOMPARE(idText(must(env.store.readProducts())), QStringLiteral("1"));
+        QCOMPARE(idText(must(env.store.readClients())), QStringLiteral("2"));
+        QCOMPARE(idText(must(env.store.readCashAccounts())), QStringLiteral("8"));
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())), QStringList{QStringLiteral("q1")});
+        const std::optional<DashboardData> cached = must(env.store.readDashboard());
         QVERIFY(cached);
         QCOMPARE(cached->companyName, dashboard.companyName);
         QCOMPARE(cached->cards.dump(), dashboard.cards.dump());
@@ -576,13 +576,13 @@ private Q_SLOTS:
 
         // A later save replaces its own list in place and stamps a later time.
         QTest::qWait(2);
-        awaitTask(env.store.saveProducts({product(7, "Ink", "I7", "Main"), product(6, "Pad", "P6", "Main")}));
-        QCOMPARE(idText(awaitTask(env.store.readProducts())), QStringLiteral("7,6"));
+        must(env.store.saveProducts({product(7, "Ink", "I7", "Main"), product(6, "Pad", "P6", "Main")}));
+        QCOMPARE(idText(must(env.store.readProducts())), QStringLiteral("7,6"));
         auto again = openEnvelopeFile(env.file(), env.key());
         QVERIFY(again);
         QCOMPARE(again->content.begin().key(), std::string("products"));
         QVERIFY(again->content["products_synced_at"].get<std::string>() > firstStamp);
-        QCOMPARE(idText(awaitTask(env.store.readClients())), QStringLiteral("2"));
+        QCOMPARE(idText(must(env.store.readClients())), QStringLiteral("2"));
     }
 
     void dashboardAbsentOrNotAnObject_data()
@@ -598,10 +598,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         Env env;
-        QVERIFY(!awaitTask(env.store.readDashboard()));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        QVERIFY(!must(env.store.readDashboard()));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'd')));
-        QVERIFY(!awaitTask(env.store.readDashboard()));
+        QVERIFY(!must(env.store.readDashboard()));
     }
 
     void malformedCacheFailsItsRead_data()
@@ -616,15 +616,15 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'm')));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readProducts()));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readClients()));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readCashAccounts()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.readProducts()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.readClients()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.readCashAccounts()));
         // Saving a list replaces the bad one; the others are kept as they were.
-        awaitTask(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
-        QCOMPARE(idText(awaitTask(env.store.readProducts())), QStringLiteral("1"));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readClients()));
+        must(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
+        QCOMPARE(idText(must(env.store.readProducts())), QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.readClients()));
     }
 
     void unreadableFileReadsEmptyAndIsKeptAside_data()
@@ -652,7 +652,7 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QFETCH(bool, keptAside);
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("old"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("old"))));
         const QByteArray good = env.bytes();
         Json envelope = Json::parse(good.toStdString());
         auto setMember = [&](const char* k, const QByteArray& raw) { envelope[k] = raw.toBase64().toStdString(); };
@@ -698,10 +698,10 @@ private Q_SLOTS:
         }
         env.writeBytes(damaged);
 
-        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("new"))));
+        QVERIFY(must(env.store.readQueuedOperations()).isEmpty());
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("new"))));
         QCOMPARE(env.storedIds(), QStringList{QStringLiteral("new")});
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), QStringList{QStringLiteral("new")});
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())), QStringList{QStringLiteral("new")});
 
         const QStringList aside = env.asideCopies();
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
@@ -710,7 +710,7 @@ private Q_SLOTS:
             QVERIFY(copy.open(QIODevice::ReadOnly));
             QCOMPARE(copy.readAll(), damaged);
             // A later save of a readable file keeps no further copy.
-            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("newer"))));
+            must(env.store.saveQueuedOperation(saleOp(QStringLiteral("newer"))));
             QCOMPARE(env.asideCopies().size(), 1);
         }
     }
@@ -720,7 +720,7 @@ private Q_SLOTS:
         Env env;
         for (int i = 0; i < 3; ++i) {
             env.writeBytes("broken " + QByteArray::number(i));
-            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("n"))));
+            must(env.store.saveQueuedOperation(saleOp(QStringLiteral("n"))));
         }
         QCOMPARE(env.asideCopies().size(), 3);
     }
@@ -737,13 +737,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, storedKey);
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
         const QByteArray before = env.bytes();
         env.secure.values.insert(env.keyEntry(), storedKey);
 
-        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.removeQueuedOperation(QStringLiteral("kept"))));
+        QVERIFY(must(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.removeQueuedOperation(QStringLiteral("kept"))));
         QCOMPARE(env.bytes(), before);
         QCOMPARE(env.secure.values.value(env.keyEntry()), storedKey);
         QVERIFY(env.asideCopies().isEmpty());
@@ -763,11 +763,11 @@ private Q_SLOTS:
         QFETCH(bool, withFile);
         QFETCH(bool, failReads);
         Env env(QStringLiteral("default"));
-        awaitTask(env.auth.readLoginHints()); // remembered before the secure store starts failing
+        must(env.auth.readLoginHints()); // remembered before the secure store starts failing
         QByteArray before;
         QString keyBefore;
         if (withFile) {
-            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
+            must(env.store.saveQueuedOperation(saleOp(QStringLiteral("kept"))));
             before = env.bytes();
             keyBefore = env.secure.values.value(env.keyEntry());
         }
@@ -776,10 +776,10 @@ private Q_SLOTS:
         env.secure.failWrites = !failReads;
 
         if (withFile)
-            QVERIFY_THROWS_EXCEPTION(SecureStoreError, awaitTask(env.store.readQueuedOperations()));
+            QVERIFY_THROWS_EXCEPTION(SecureStoreError, must(env.store.readQueuedOperations()));
         else
-            QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(SecureStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+            QVERIFY(must(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
         QCOMPARE(env.secure.values.value(env.keyEntry()), keyBefore);
         if (failReads)
             QCOMPARE(env.secure.writeCount, writesBefore);
@@ -788,7 +788,7 @@ private Q_SLOTS:
 
         // Once the store answers again, the old file is read under its old key.
         env.secure.failReads = env.secure.failWrites = false;
-        QCOMPARE(awaitTask(env.store.readQueuedOperations()).size(), withFile ? 1 : 0);
+        QCOMPARE(must(env.store.readQueuedOperations()).size(), withFile ? 1 : 0);
     }
 
     void malformedQueueFailsQueueCalls_data()
@@ -803,42 +803,42 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         env.writeBytes(sealEnvelope(env.key(), content, QByteArray(12, 'q')));
         const QByteArray before = env.bytes();
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readQueuedOperations()));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y")))));
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.removeQueuedOperation(QStringLiteral("x"))));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.readQueuedOperations()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.saveQueuedOperation(saleOp(QStringLiteral("y")))));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.removeQueuedOperation(QStringLiteral("x"))));
         QCOMPARE(env.bytes(), before);
         // The store is not left locked by the failures.
-        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, awaitTask(env.store.readQueuedOperations()));
+        QVERIFY_THROWS_EXCEPTION(kavo::JsonReadError, must(env.store.readQueuedOperations()));
     }
 
     void pinnedNamespaceHoldsWhileTheCodeChanges()
     {
         Env env(QStringLiteral("A"));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("a0"))));
-        const QString nsOfA = awaitTask(env.store.currentNamespace());
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("a0"))));
+        const QString nsOfA = must(env.store.currentNamespace());
         QCOMPARE(nsOfA, QStringLiteral("A"));
         // Called together: the later calls wait behind the first while code B is remembered.
         auto first = env.store.saveQueuedOperation(saleOp(QStringLiteral("a1")), nsOfA);
         auto changeCode = env.auth.saveLoginHints(QStringLiteral("B"), QStringLiteral("u"));
         auto second = env.store.saveQueuedOperation(saleOp(QStringLiteral("a2")), nsOfA);
         auto removal = env.store.removeQueuedOperation(QStringLiteral("a0"), nsOfA);
-        awaitTask(std::move(first));
-        awaitTask(std::move(changeCode));
-        awaitTask(std::move(second));
-        awaitTask(std::move(removal));
-        QCOMPARE(awaitTask(env.store.currentNamespace()), QStringLiteral("B"));
-        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
+        must(std::move(first));
+        must(std::move(changeCode));
+        must(std::move(second));
+        must(std::move(removal));
+        QCOMPARE(must(env.store.currentNamespace()), QStringLiteral("B"));
+        QVERIFY(must(env.store.readQueuedOperations()).isEmpty());
         QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("B"))));
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations(nsOfA))), (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations(nsOfA))), (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
     }
 
     void otherProcessHoldingTheFileMakesSaveWaitThenFail()
     {
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x"))));
         const QByteArray before = env.bytes();
         env.store.setLockTimeout(std::chrono::milliseconds(200));
         kavo::StoreLockFile other(kavo::StoreLockFile::pathFor(env.file()));
@@ -846,18 +846,18 @@ private Q_SLOTS:
         QElapsedTimer waited;
         waited.start();
         try {
-            awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"))));
+            must(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"))));
             QFAIL("the save did not fail");
         } catch (const OfflineStoreError& e) {
             QVERIFY(!e.message().isEmpty());
         }
         QVERIFY(waited.elapsed() >= 150);
         QCOMPARE(env.bytes(), before);
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveProducts({})));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.saveProducts({})));
         // Reads do not wait for it; once released, saves go through.
-        QCOMPARE(awaitTask(env.store.readQueuedOperations()).size(), 1);
+        QCOMPARE(must(env.store.readQueuedOperations()).size(), 1);
         other.unlock();
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("y"))));
         QCOMPARE(env.storedIds(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
     }
 
@@ -888,9 +888,9 @@ private Q_SLOTS:
     {
         Env env;
         QVERIFY(QDir().mkpath(env.file())); // a folder where the file should be: it exists but cannot be read
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.readQueuedOperations()));
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveProducts({})));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.readQueuedOperations()));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.saveProducts({})));
         QVERIFY(QFileInfo(env.file()).isDir());
         QCOMPARE(QDir(env.docs.path()).entryList(QDir::Files), QStringList());
         QVERIFY(!env.secure.values.contains(env.keyEntry()));
@@ -906,8 +906,8 @@ private Q_SLOTS:
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write("not an envelope");
         garbage.close();
-        QVERIFY(awaitTask(env.store.readQueuedOperations()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY(must(env.store.readQueuedOperations()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
         QVERIFY(garbage.open(QIODevice::ReadOnly));
         QCOMPARE(garbage.readAll(), QByteArray("not an envelope"));
         QCOMPARE(QDir(env.docs.path()).entryList(QDir::Files).size(), 1);
@@ -919,7 +919,7 @@ private Q_SLOTS:
         QFile blocker(env.docs.path());
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a plain file where the folder should be
         blocker.close();
-        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
+        QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
     }
 
     void fileOpensWithPlainOpenSsl()
@@ -928,8 +928,8 @@ private Q_SLOTS:
         QueuedSyncOperation op = QueuedSyncOperation::sale(
             QStringLiteral("2024-05-01T13:45:12.123456"), QStringLiteral("171457111212345612345678"),
             Json::parse(R"({"client_name":"عميل","items":[{"line_total":10},{"line_total":20.5},{}],"client_generated_id":"9"})"));
-        awaitTask(env.store.saveQueuedOperation(op));
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("2"))));
+        must(env.store.saveQueuedOperation(op));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("2"))));
 
         const QString keyText = env.secure.values.value(env.keyEntry());
         QCOMPARE(keyText.size(), 44);
@@ -952,7 +952,7 @@ private Q_SLOTS:
         QVERIFY(opened->plain.contains(R"("attempts":0,"last_error":null})"));
 
         // Every write draws a new nonce.
-        awaitTask(env.store.removeQueuedOperation(QStringLiteral("2")));
+        must(env.store.removeQueuedOperation(QStringLiteral("2")));
         auto again = openEnvelopeFile(env.file(), env.key());
         QVERIFY(again);
         QVERIFY(again->nonce != opened->nonce);
@@ -978,24 +978,24 @@ private Q_SLOTS:
             return kavo::json::dump(list);
         };
         const auto opJson = [](const QueuedSyncOperation& op) { return op.toJson(); };
-        QCOMPARE(forms(awaitTask(env.store.readProducts()), &productEntityToJson),
+        QCOMPARE(forms(must(env.store.readProducts()), &productEntityToJson),
                  forms(kavo::json::readList(map, "products", &ProductEntity::fromJson), &productEntityToJson));
-        QCOMPARE(forms(awaitTask(env.store.readClients()), &clientEntityToJson),
+        QCOMPARE(forms(must(env.store.readClients()), &clientEntityToJson),
                  forms(kavo::json::readList(map, "clients", &ClientEntity::fromJson), &clientEntityToJson));
-        QCOMPARE(forms(awaitTask(env.store.readCashAccounts()), &cashAccountEntityToJson),
+        QCOMPARE(forms(must(env.store.readCashAccounts()), &cashAccountEntityToJson),
                  forms(kavo::json::readList(map, "cash_accounts", &CashAccountEntity::fromJson), &cashAccountEntityToJson));
-        const auto dashboard = awaitTask(env.store.readDashboard());
+        const auto dashboard = must(env.store.readDashboard());
         QVERIFY(dashboard);
         QCOMPARE(kavo::json::dump(dashboardDataToJson(*dashboard)),
                  kavo::json::dump(dashboardDataToJson(DashboardData::fromJson(map.at("dashboard")))));
-        const auto queue = awaitTask(env.store.readQueuedOperations());
+        const auto queue = must(env.store.readQueuedOperations());
         QVERIFY(queue.size() >= 3);
         QCOMPARE(forms(queue, opJson),
                  forms(kavo::json::readList(map, "queued_operations", &QueuedSyncOperation::fromJson), opJson));
 
         // A save that changes nothing writes the same content bytes, in the envelope the previous
         // writer made (so the previous build reads it).
-        awaitTask(env.store.removeQueuedOperation(QStringLiteral("not stored")));
+        must(env.store.removeQueuedOperation(QStringLiteral("not stored")));
         const auto after = openEnvelopeFile(env.file(), env.key());
         QVERIFY(after);
         QCOMPARE(after->plain, before->plain);
@@ -1007,7 +1007,7 @@ private Q_SLOTS:
         QueuedSyncOperation changed = queue.front();
         changed.updatedAt = QStringLiteral("2024-06-01T00:00:00.000");
         changed.attempts += 1;
-        awaitTask(env.store.saveQueuedOperation(changed));
+        must(env.store.saveQueuedOperation(changed));
         Json expected = map;
         Json& ops = expected["queued_operations"];
         ops.erase(ops.begin());
@@ -1058,7 +1058,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, drop);
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(QStringLiteral("seed"))));
+        must(env.store.saveQueuedOperation(saleOp(QStringLiteral("seed"))));
         Json sealed = Json::parse(sealEnvelope(env.key(), content, QByteArray(12, 'o')).toStdString());
         QByteArray file;
         if (envelope == u"spaced") {
@@ -1091,9 +1091,9 @@ private Q_SLOTS:
         };
         std::sort(expectedQueue.begin(), expectedQueue.end(),
                   [](const auto& a, const auto& b) { return a.createdAt != b.createdAt ? a.createdAt < b.createdAt : a.localId < b.localId; });
-        QCOMPARE(kavo::json::dump(dumped(awaitTask(env.store.readQueuedOperations()))), kavo::json::dump(dumped(expectedQueue)));
+        QCOMPARE(kavo::json::dump(dumped(must(env.store.readQueuedOperations()))), kavo::json::dump(dumped(expectedQueue)));
 
-        awaitTask(env.store.removeQueuedOperation(drop));
+        must(env.store.removeQueuedOperation(drop));
         QVERIFY(env.asideCopies().isEmpty());
         Json rewritten = map;
         QList<QueuedSyncOperation> kept = kavo::json::readList(map, "queued_operations", &QueuedSyncOperation::fromJson);
@@ -1113,13 +1113,13 @@ private Q_SLOTS:
         DashboardData dashboard;
         dashboard.companyName = u"شركة"_s;
         dashboard.cards = Json::parse(R"({"sales":2.0,"count":3})");
-        awaitTask(env.store.saveProducts({product(1, "Pen", "P1", "Main"), product(2, "Ink", "I2", "Side")}));
-        awaitTask(env.store.saveDashboard(dashboard));
-        awaitTask(env.store.saveQueuedOperation(saleOp(u"a"_s)));
-        awaitTask(env.store.saveQueuedOperation(saleOp(u"b"_s, u"2024-05-01T09:00:00.000"_s)));
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), (QStringList{u"b"_s, u"a"_s}));
-        QCOMPARE(idText(awaitTask(env.store.readProducts(u"ink"_s))), u"2"_s);
-        QVERIFY(awaitTask(env.store.changeQueuedOperations(u"a"_s, {saleOp(u"b"_s).copyWith(QueueStatus::syncing, u"2024-05-02T00:00:00.000"_s)}))
+        must(env.store.saveProducts({product(1, "Pen", "P1", "Main"), product(2, "Ink", "I2", "Side")}));
+        must(env.store.saveDashboard(dashboard));
+        must(env.store.saveQueuedOperation(saleOp(u"a"_s)));
+        must(env.store.saveQueuedOperation(saleOp(u"b"_s, u"2024-05-01T09:00:00.000"_s)));
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())), (QStringList{u"b"_s, u"a"_s}));
+        QCOMPARE(idText(must(env.store.readProducts(u"ink"_s))), u"2"_s);
+        QVERIFY(must(env.store.changeQueuedOperations(u"a"_s, {saleOp(u"b"_s).copyWith(QueueStatus::syncing, u"2024-05-02T00:00:00.000"_s)}))
                     .front());
         QCOMPARE(env.cipher.decrypts, 0);
 
@@ -1128,10 +1128,10 @@ private Q_SLOTS:
         QCOMPARE(env.cipher.decrypts, 0);
         // A store that starts on the file decrypts it once, for all its calls.
         QCOMPARE(fresh.cipher.decrypts, 1);
-        awaitTask(fresh.store.saveQueuedOperation(saleOp(u"c"_s)));
+        must(fresh.store.saveQueuedOperation(saleOp(u"c"_s)));
         QCOMPARE(fresh.cipher.decrypts, 1);
         // Its save is a change of the file for the first store, which reads it once.
-        QCOMPARE(idsOf(awaitTask(env.store.readQueuedOperations())), (QStringList{u"b"_s, u"c"_s}));
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())), (QStringList{u"b"_s, u"c"_s}));
         QCOMPARE(everything(env.store), everything(fresh.store));
         QCOMPARE(env.cipher.decrypts, 1);
     }
@@ -1146,16 +1146,16 @@ private Q_SLOTS:
         const auto marked = [](int attempts) {
             return saleOp(u"x"_s).copyWith(QueueStatus::queued, u"2024-05-02T00:00:00.000"_s, {.attempts = attempts});
         };
-        awaitTask(env.store.saveQueuedOperation(marked(0)));
+        must(env.store.saveQueuedOperation(marked(0)));
         const qint64 size = QFileInfo(env.file()).size();
         for (int round = 1; round <= 12; ++round) {
             OfflineStore& writer = round % 2 ? other.store : env.store;
             OfflineStore& reader = round % 2 ? env.store : other.store;
-            QCOMPARE(awaitTask(reader.readQueuedOperations()).size(), 1);
-            awaitTask(writer.saveQueuedOperation(marked(9)));
-            awaitTask(writer.saveQueuedOperation(marked(round % 9)));
+            QCOMPARE(must(reader.readQueuedOperations()).size(), 1);
+            must(writer.saveQueuedOperation(marked(9)));
+            must(writer.saveQueuedOperation(marked(round % 9)));
             QCOMPARE(QFileInfo(env.file()).size(), size);
-            const QList<QueuedSyncOperation> seen = awaitTask(reader.readQueuedOperations());
+            const QList<QueuedSyncOperation> seen = must(reader.readQueuedOperations());
             QCOMPARE(seen.size(), 1);
             QCOMPARE(seen.front().attempts, round % 9);
         }
@@ -1166,7 +1166,7 @@ private Q_SLOTS:
     void changeKeepingSizeAndTimeIsSeenThroughTheGeneration()
     {
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(u"a"_s)));
+        must(env.store.saveQueuedOperation(saleOp(u"a"_s)));
         // A time in whole milliseconds, which the file keeps exactly when set again.
         const QDateTime time = QDateTime::currentDateTime().addSecs(-60);
         const auto setTime = [&] {
@@ -1175,7 +1175,7 @@ private Q_SLOTS:
             QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
         };
         setTime();
-        QCOMPARE(awaitTask(env.store.readQueuedOperations()).front().attempts, 0);
+        QCOMPARE(must(env.store.readQueuedOperations()).front().attempts, 0);
         QCOMPARE(env.cipher.decrypts, 1); // the new time was a change
 
         const auto opened = openEnvelopeFile(env.file(), env.key());
@@ -1191,7 +1191,7 @@ private Q_SLOTS:
             QCOMPARE(f.write(changed), changed.size());
         }
         setTime();
-        QCOMPARE(awaitTask(env.store.readQueuedOperations()).front().attempts, 0);
+        QCOMPARE(must(env.store.readQueuedOperations()).front().attempts, 0);
         QCOMPARE(env.cipher.decrypts, 1);
 
         // What a save of another window does once its file is in place.
@@ -1199,7 +1199,7 @@ private Q_SLOTS:
         QCOMPARE(lock.tryLock(), kavo::StoreLockFile::Attempt::taken);
         QVERIFY(lock.raise());
         lock.unlock();
-        QCOMPARE(awaitTask(env.store.readQueuedOperations()).front().attempts, 7);
+        QCOMPARE(must(env.store.readQueuedOperations()).front().attempts, 7);
         QCOMPARE(env.cipher.decrypts, 2);
     }
 
@@ -1218,19 +1218,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, save);
         Env env;
-        awaitTask(env.store.saveQueuedOperation(saleOp(u"a"_s)));
+        must(env.store.saveQueuedOperation(saleOp(u"a"_s)));
         const QByteArray before = everything(env.store);
         const QByteArray file = env.bytes();
         env.cipher.failNextEncrypt = true;
         try {
             if (save == u"queue")
-                awaitTask(env.store.saveQueuedOperation(saleOp(u"b"_s)));
+                must(env.store.saveQueuedOperation(saleOp(u"b"_s)));
             else if (save == u"remove")
-                awaitTask(env.store.removeQueuedOperation(u"a"_s));
+                must(env.store.removeQueuedOperation(u"a"_s));
             else if (save == u"replay")
-                awaitTask(env.store.changeQueuedOperations(u"a"_s, {}));
+                must(env.store.changeQueuedOperations(u"a"_s, {}));
             else
-                awaitTask(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
+                must(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
             QFAIL("the save did not fail");
         } catch (const CipherError&) {
         }

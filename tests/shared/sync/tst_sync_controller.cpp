@@ -98,19 +98,6 @@ Json userJson(int id)
                 {"permissions", Json::array()}};
 }
 
-// Runs a task to its end; a failure or a task that never ends fails the calling test.
-template <class T>
-T must(QCoro::Task<T> task)
-{
-    auto out = runTask(std::move(task));
-    if (!out.finished)
-        throw std::runtime_error("task did not finish");
-    if (out.error)
-        std::rethrow_exception(out.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*out.value);
-}
-
 // One client process: a container over the fake server, a memory keychain, a temporary documents
 // folder and a connectivity watcher the test drives.
 struct Rig {

@@ -52,7 +52,7 @@ protected:
         g.setColorAt(1, theme::color(theme::colors::brandDeep));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawRoundedRect(rect(), 24, 24);
+        p.drawRoundedRect(rect(), theme::radius::card, theme::radius::card);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/states/state_views.h"
+#include "shared/widgets/tap_card.h"
 #include "shared/widgets/two_card_row.h"
 
 #include <QHBoxLayout>
@@ -33,25 +34,22 @@ namespace {
 
 // One quick link: a tinted rounded row with the icon in a square of its colour, the title, the
 // subtitle and a forward arrow; the whole row is one button for the keyboard and screen readers.
-class AccountActionTile : public QPushButton {
+class AccountActionTile : public TapCard {
 public:
-    AccountActionTile(const QuickLink& link, QWidget* parent = nullptr) : QPushButton(parent), m_accent(link.accent)
+    AccountActionTile(const QuickLink& link, QWidget* parent = nullptr) : TapCard(link.title, parent)
     {
         setObjectName(QStringLiteral("accountActionTile"));
         setProperty("route", link.route);
-        setAccessibleName(link.title);
-        setAccessibleDescription(link.subtitle);
-        setCursor(Qt::PointingHandCursor);
-        setFlat(true);
-        setStyleSheet(QStringLiteral("QPushButton#accountActionTile { background: transparent; border: none; padding: 0; }"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
+        const QColor accent = QColor::fromRgba(link.color);
+        setLook(tintedLook(accent, false));
+        column()->setContentsMargins(14, 12, 14, 12);
+        auto* row = new QHBoxLayout;
         row->setSpacing(12);
         auto* icon = new QLabel(this);
         icon->setFixedSize(42, 42);
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(iconPixmap(link.icon, theme::color(theme::colors::onBrand), 22, devicePixelRatioF()));
-        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(link.accent.name()));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(accent.name()).arg(theme::radius::icon));
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -59,28 +57,12 @@ public:
         texts->addWidget(makeLabel(link.subtitle, theme::TextRole::bodySmall, 400, theme::color(theme::colors::muted), this));
         row->addLayout(texts, 1);
         auto* arrow = new QLabel(this);
-        arrow->setPixmap(iconPixmap(IconKind::forward, link.accent, 20, devicePixelRatioF()));
+        arrow->setPixmap(iconPixmap(IconKind::forward, accent, 20, devicePixelRatioF()));
         row->addWidget(arrow);
-        for (QLabel* l : findChildren<QLabel*>())
-            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column()->addLayout(row);
+        finish();
+        setAccessibleDescription(link.subtitle);
     }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_accent;
-        fill.setAlphaF(underMouse() || hasFocus() ? 0.14f : 0.08f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    }
-
-private:
-    QColor m_accent;
 };
 
 // 1. Who is signed in.

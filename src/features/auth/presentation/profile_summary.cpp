@@ -44,7 +44,7 @@ std::vector<QuickLink> quickLinks(const AppUser& user, const ServerCapabilities&
     auto add = [&](bool gate, const char16_t* title, const char16_t* subtitle, IconKind icon, QRgb accent,
                    const QString& route) {
         if (gate)
-            links.push_back({QString::fromUtf16(title), QString::fromUtf16(subtitle), icon, QColor::fromRgba(accent), route});
+            links.push_back({QString::fromUtf16(title), QString::fromUtf16(subtitle), icon, accent, route, {}});
     };
     add(true, u"مركز المزامنة", u"متابعة العمليات المحلية والتعارضات", IconKind::sync, theme::colors::brand,
         QStringLiteral("/sync"));

@@ -3,6 +3,7 @@
 #include "shared/models/app_user.h"
 #include "shared/server/server_capabilities.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/card_models.h"
 
 #include <QColor>
 #include <QString>
@@ -29,14 +30,6 @@ QString accessCaption(const AccessFlags& flags);
 QColor accessColor(const AccessFlags& flags);
 // The first 12 keys, in the user's order.
 QStringList topPermissions(const AppUser& user);
-
-struct QuickLink {
-    QString title;
-    QString subtitle;
-    IconKind icon;
-    QColor accent;
-    QString route;
-};
 
 // The links this user may open on this server, in their fixed order.
 std::vector<QuickLink> quickLinks(const AppUser& user, const ServerCapabilities& capabilities);

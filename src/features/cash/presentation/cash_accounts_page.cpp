@@ -42,13 +42,6 @@ constexpr int kHeadRows = 3;
 // The list puts 12 between rows, the accounts' gap; the parts above them stand 16 apart.
 constexpr int kHeadGap = 4;
 
-QVBoxLayout* slotColumn(QWidget* slot)
-{
-    auto* c = new QVBoxLayout(slot);
-    c->setContentsMargins(0, 0, 0, 0);
-    return c;
-}
-
 } // namespace
 
 CashAccountsPage::CashAccountsPage(const PageContext& context, QWidget* parent)
@@ -129,7 +122,7 @@ QWidget* CashAccountsPage::introRow()
     column->addWidget(introCard(accountsFigures(m_shown)));
     auto* slot = new QWidget;
     slot->setObjectName(u"cashSyncSlot"_s);
-    slotColumn(slot);
+    makeCardColumn(slot);
     column->addWidget(slot);
     m_syncSlot = slot;
     m_syncDrawn = false;
@@ -250,14 +243,7 @@ QWidget* CashAccountsPage::accountCard(const CashAccountEntity& account, bool ad
 
 void CashAccountsPage::scheduleSyncCard()
 {
-    // A run changes the state many times in a row: draw once, after the current event.
-    if (m_syncUpdateScheduled)
-        return;
-    m_syncUpdateScheduled = true;
-    scheduleAfterCurrentEvent(this, [this] {
-        m_syncUpdateScheduled = false;
-        updateSyncCard();
-    });
+    scheduleOnce(QStringLiteral("syncCard"), [this] { updateSyncCard(); });
 }
 
 void CashAccountsPage::updateSyncCard()

@@ -47,7 +47,6 @@ private:
     PendingLoad<QList<CashAccountEntity>> m_load;
     LongList* m_list;
     QList<CashAccountEntity> m_shown; // what the rows are built from
-    bool m_syncUpdateScheduled = false;
     QPointer<QWidget> m_syncSlot;
     QPointer<QToolButton> m_refreshButton;
     bool m_syncing = false; // a refresh's synchronisation run is under way

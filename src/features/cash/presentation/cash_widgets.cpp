@@ -152,7 +152,7 @@ QWidget* makeMovementCard(const MovementCardModel& m)
     top->addWidget(amount, 0, Qt::AlignTop);
     column->addLayout(top);
     column->addWidget(makeLabel(m.description, TextRole::bodyMedium));
-    column->addWidget(makeBadgeRow({new SoftBadge(m.userBadge, theme::color(theme::colors::slateSoft)),
+    column->addWidget(makeBadgeRow(std::vector<SoftBadge*>{new SoftBadge(m.userBadge, theme::color(theme::colors::slateSoft)),
                                     new SoftBadge(m.categoryBadge, theme::color(m.color))}));
     auto* card = new SectionCard(body);
     card->setAccessibleName(m.title + QLatin1Char(' ') + m.amountBadge);

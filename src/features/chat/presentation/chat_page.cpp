@@ -47,7 +47,7 @@ QIcon sendIcon(const QColor& color) { return makeIcon(IconKind::send, color); }
 // One message: at most 540 wide, own ones in the brand green with white text.
 QWidget* bubble(const ChatMessageEntity& m, bool own)
 {
-    const QColor text = own ? QColor(Qt::white) : QColor::fromRgba(theme::colors::ink);
+    const QColor text = own ? theme::color(theme::colors::onBrand) : QColor::fromRgba(theme::colors::ink);
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("messageBubble"));
     box->setProperty("own", own);
@@ -64,14 +64,14 @@ QWidget* bubble(const ChatMessageEntity& m, bool own)
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(makeLabel(m.userName, theme::TextRole::titleSmall, 700, text));
-    head->addWidget(new SoftBadge(roleBadgeText(m.userRole), own ? QColor(Qt::white) : QColor::fromRgba(kBrand)));
+    head->addWidget(new SoftBadge(roleBadgeText(m.userRole), own ? theme::color(theme::colors::onBrand) : QColor::fromRgba(kBrand)));
     head->addStretch(1);
     column->addLayout(head);
     auto* body = new ClampedLabel(m.message, theme::TextRole::bodyMedium, 400, text, 0, 1.5);
     body->setObjectName(QStringLiteral("messageText"));
     column->addWidget(body);
     auto* footer = makeLabel(messageFooter(m), theme::TextRole::labelSmall, 400,
-                             own ? QColor(255, 255, 255, 200) : QColor::fromRgba(theme::colors::muted));
+                             own ? theme::color(theme::colors::onBrandMuted) : QColor::fromRgba(theme::colors::muted));
     footer->setObjectName(QStringLiteral("messageFooter"));
     column->addWidget(footer);
     return box;
@@ -317,7 +317,7 @@ QWidget* ChatPage::buildComposer()
                                 theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted)));
     m_send = new BusyButton(QStringLiteral("إرسال"), true, nullptr, 18);
     m_send->setObjectName(QStringLiteral("sendButton"));
-    m_send->setIcon(sendIcon(Qt::white));
+    m_send->setIcon(sendIcon(theme::color(theme::colors::onBrand)));
     connect(m_send, &QPushButton::clicked, this, [this] { sendMessage(); });
     column->addWidget(m_send, 0, Qt::AlignLeading);
     auto* card = new SectionCard(body);

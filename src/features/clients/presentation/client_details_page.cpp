@@ -7,7 +7,7 @@
 #include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/states/info_row.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -31,27 +31,6 @@ namespace {
 constexpr QRgb kGreen = theme::colors::settled;
 constexpr QRgb kAmber = theme::colors::amber;
 
-QWidget* badgeRow(std::initializer_list<SoftBadge*> badges)
-{
-    auto* holder = new QWidget;
-    auto* flow = new FlowLayout(holder, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (SoftBadge* b : badges)
-        flow->addWidget(b);
-    return holder;
-}
-
-QWidget* cardColumn(std::initializer_list<QWidget*> parts)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    for (QWidget* w : parts)
-        column->addWidget(w);
-    return holder;
-}
-
 QString invoicesCount(const ClientEntity& c)
 {
     return formatCompactNumber(static_cast<std::int64_t>(c.sales.size())) + QStringLiteral(" فاتورة");
@@ -69,7 +48,7 @@ TapCard* saleCard(const SaleEntity& s, bool opens)
     top->addWidget(new SoftBadge(saleStatusText(s.status), state));
     column->addLayout(top);
     column->addWidget(new ProgressBar(f.paidRatio, state));
-    column->addWidget(badgeRow({
+    column->addWidget(makeBadgeRow({
         new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(s.amount), QColor::fromRgba(theme::colors::brand)),
         new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(s.amountPaid), QColor::fromRgba(kGreen)),
         new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(f.remaining), state),
@@ -154,24 +133,23 @@ QWidget* ClientDetailsPage::buildContent(const ClientEntity& c)
         QStringLiteral("تم تحصيل ") + formatCurrency(c.totalPaidSales) + QStringLiteral(" من أصل ") + formatCurrency(c.totalSales),
         IconKind::wallet, state);
     collection->setObjectName(QStringLiteral("collectionCard"));
-    auto* summary = cardColumn({
-        new SectionHeader(QStringLiteral("ملخص العلاقة"), QStringLiteral("نظرة سريعة على نشاط العميل وسرعة تحصيل الفواتير.")),
-        badgeRow({
-            new SoftBadge(invoicesCount(c), QColor::fromRgba(theme::colors::slate)),
-            new SoftBadge(QStringLiteral("متوسط الفاتورة ") + formatCurrency(f.averageInvoice), QColor::fromRgba(theme::colors::brand)),
-            new SoftBadge(f.inArrears ? QStringLiteral("يوجد متبقي مستحق") : QStringLiteral("الحساب متوازن"), state),
-        }),
-    });
-    column->addWidget(new TwoCardRow(collection, new SectionCard(summary)));
+    const HeadedCard summary = makeHeadedCard(QStringLiteral("ملخص العلاقة"),
+                                              QStringLiteral("نظرة سريعة على نشاط العميل وسرعة تحصيل الفواتير."));
+    summary.column->addWidget(makeBadgeRow({
+        new SoftBadge(invoicesCount(c), QColor::fromRgba(theme::colors::slate)),
+        new SoftBadge(QStringLiteral("متوسط الفاتورة ") + formatCurrency(f.averageInvoice), QColor::fromRgba(theme::colors::brand)),
+        new SoftBadge(f.inArrears ? QStringLiteral("يوجد متبقي مستحق") : QStringLiteral("الحساب متوازن"), state),
+    }));
+    column->addWidget(new TwoCardRow(collection, summary.card));
 
-    column->addWidget(new SectionCard(cardColumn({
-        new SectionHeader(QStringLiteral("بيانات التواصل"), QStringLiteral("معلومات العميل الأساسية للوصول السريع والمتابعة.")),
-        new InfoRow(QStringLiteral("الهاتف"), c.phone),
-        makeDivider(),
-        new InfoRow(QStringLiteral("البريد"), c.email),
-        makeDivider(),
-        new InfoRow(QStringLiteral("العنوان"), c.address),
-    })));
+    const HeadedCard contact = makeHeadedCard(QStringLiteral("بيانات التواصل"),
+                                              QStringLiteral("معلومات العميل الأساسية للوصول السريع والمتابعة."));
+    contact.column->addWidget(new InfoRow(QStringLiteral("الهاتف"), c.phone));
+    contact.column->addWidget(makeDivider());
+    contact.column->addWidget(new InfoRow(QStringLiteral("البريد"), c.email));
+    contact.column->addWidget(makeDivider());
+    contact.column->addWidget(new InfoRow(QStringLiteral("العنوان"), c.address));
+    column->addWidget(contact.card);
 
     if (!c.notes.trimmed().isEmpty()) {
         auto* notes = makeLabel(c.notes, theme::TextRole::bodyMedium, 500);
@@ -179,10 +157,10 @@ QWidget* ClientDetailsPage::buildContent(const ClientEntity& c)
         notes->setStyleSheet(QStringLiteral("QLabel#clientNotes { background: %1; border-radius: 14px; padding: 12px 14px; }")
                                  .arg(theme::cssColor(theme::color(theme::colors::noteFill))));
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        column->addWidget(new SectionCard(cardColumn({
-            new SectionHeader(QStringLiteral("ملاحظات العميل"), QStringLiteral("أي توضيحات أو تفاصيل محفوظة على الملف.")),
-            notes,
-        })));
+        const HeadedCard notesCard = makeHeadedCard(QStringLiteral("ملاحظات العميل"),
+                                                    QStringLiteral("أي توضيحات أو تفاصيل محفوظة على الملف."));
+        notesCard.column->addWidget(notes);
+        column->addWidget(notesCard.card);
     }
 
     column->addWidget(new SectionHeader(QStringLiteral("فواتير العميل"),

@@ -6,6 +6,7 @@
 #include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -33,16 +34,6 @@ constexpr QRgb kGreen = theme::colors::settled;
 constexpr QRgb kAmber = theme::colors::amber;
 constexpr QRgb kRed = theme::colors::danger;
 
-QWidget* badgeRow(std::initializer_list<SoftBadge*> badges)
-{
-    auto* holder = new QWidget;
-    auto* flow = new FlowLayout(holder, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (SoftBadge* b : badges)
-        flow->addWidget(b);
-    return holder;
-}
-
 TapCard* clientCard(const ClientEntity& c)
 {
     const bool arrears = money::owes(c.outstanding);
@@ -59,7 +50,7 @@ TapCard* clientCard(const ClientEntity& c)
     top->addWidget(arrow);
     column->addLayout(top);
     column->addWidget(makeLabel(contactLine(c), theme::TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
-    column->addWidget(badgeRow({
+    column->addWidget(makeBadgeRow(std::vector<SoftBadge*>{
         new SoftBadge(QStringLiteral("إجمالي المبيعات ") + formatCurrency(c.totalSales), QColor::fromRgba(theme::colors::brand)),
         new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(c.outstanding), QColor::fromRgba(arrears ? kRed : kGreen)),
     }));

@@ -134,7 +134,7 @@ void ComparisonBars::paintEvent(QPaintEvent*)
         const QRectF track(col.left(), col.top() + valueH + 6, col.width(), col.height() - valueH - labelH - 14);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(kTrack));
-        p.drawRoundedRect(track, 14, 14);
+        p.drawRoundedRect(track, theme::radius::note, theme::radius::note);
         const QRectF inner = track.adjusted(4, 4, -4, -4);
         const QRectF fill = barFill(inner, shownFraction(static_cast<int>(i)));
         if (fill.height() > 0.5) {

@@ -22,23 +22,6 @@ QIcon metricIcon(MetricIcon kind, const QColor& color)
     return {};
 }
 
-QIcon linkIcon(LinkIcon kind, const QColor& color)
-{
-    switch (kind) {
-    case LinkIcon::sync: return makeIcon(IconKind::sync, color);
-    case LinkIcon::wallet: return makeIcon(IconKind::wallet, color);
-    case LinkIcon::truck: return makeIcon(IconKind::truck, color);
-    case LinkIcon::badge: return makeIcon(IconKind::badge, color);
-    case LinkIcon::receipt: return makeIcon(IconKind::receipt, color);
-    case LinkIcon::analytics: return makeIcon(IconKind::analytics, color);
-    case LinkIcon::forum: return makeIcon(IconKind::forum, color);
-    case LinkIcon::settings: return makeIcon(IconKind::settings, color);
-    case LinkIcon::history: return makeIcon(IconKind::history, color);
-    case LinkIcon::account: return makeIcon(IconKind::account, color);
-    }
-    return {};
-}
-
 QIcon insightsIcon(const QColor& color) { return makeIcon(IconKind::insights, color); }
 
 } // namespace kavo::dashboard

@@ -10,7 +10,6 @@
 namespace kavo::dashboard {
 
 QIcon metricIcon(MetricIcon kind, const QColor& color);
-QIcon linkIcon(LinkIcon kind, const QColor& color);
 // The banner's insights mark.
 QIcon insightsIcon(const QColor& color);
 

@@ -63,25 +63,25 @@ std::vector<QuickLink> quickLinks(const AppUser* user, const ServerCapabilities&
     std::vector<QuickLink> out;
     out.push_back({u"المزامنة"_s,
                    conflictCount < 1 ? u"متابعة الرفع التلقائي والحالة الحالية"_s : u"إدارة التعارضات والعمليات المحلية"_s,
-                   LinkIcon::sync, kavo::theme::colors::navy, u"/sync"_s,
+                   IconKind::sync, kavo::theme::colors::navy, u"/sync"_s,
                    queuedCount > 0 ? formatCompactNumber(queuedCount) + u" عملية"_s : QString()});
     if (canViewCash(user))
-        out.push_back({u"الصناديق"_s, u"الأرصدة والحركات والتحويلات"_s, LinkIcon::wallet, kavo::theme::colors::deepBlue, u"/cash"_s, {}});
+        out.push_back({u"الصناديق"_s, u"الأرصدة والحركات والتحويلات"_s, IconKind::wallet, kavo::theme::colors::deepBlue, u"/cash"_s, {}});
     if (has(ServerFeature::suppliers) && canManageSuppliers(user))
-        out.push_back({u"الموردون"_s, u"ملفات الموردين ومستحقاتهم"_s, LinkIcon::truck, kavo::theme::colors::plum, u"/suppliers"_s, {}});
+        out.push_back({u"الموردون"_s, u"ملفات الموردين ومستحقاتهم"_s, IconKind::truck, kavo::theme::colors::plum, u"/suppliers"_s, {}});
     if (has(ServerFeature::employees) && canManageEmployees(user))
-        out.push_back({u"الموظفون"_s, u"ملفات الموظفين والرواتب"_s, LinkIcon::badge, kavo::theme::colors::deepTeal, u"/employees"_s, {}});
+        out.push_back({u"الموظفون"_s, u"ملفات الموظفين والرواتب"_s, IconKind::badge, kavo::theme::colors::deepTeal, u"/employees"_s, {}});
     if (has(ServerFeature::expenses) && expenses)
-        out.push_back({u"المصروفات"_s, u"المصاريف المسجلة وحالتها"_s, LinkIcon::receipt, kavo::theme::colors::rust, u"/expenses"_s, {}});
+        out.push_back({u"المصروفات"_s, u"المصاريف المسجلة وحالتها"_s, IconKind::receipt, kavo::theme::colors::rust, u"/expenses"_s, {}});
     if (has(ServerFeature::reports) && canViewReports(user))
-        out.push_back({u"التقارير"_s, u"ملخص الأداء المالي والتشغيلي"_s, LinkIcon::analytics, kavo::theme::colors::reportsNavy, u"/reports"_s, {}});
+        out.push_back({u"التقارير"_s, u"ملخص الأداء المالي والتشغيلي"_s, IconKind::analytics, kavo::theme::colors::reportsNavy, u"/reports"_s, {}});
     if (has(ServerFeature::chat))
-        out.push_back({u"الدردشة"_s, u"رسائل الفريق والتنبيهات الداخلية"_s, LinkIcon::forum, kavo::theme::colors::slate, u"/chat"_s, {}});
+        out.push_back({u"الدردشة"_s, u"رسائل الفريق والتنبيهات الداخلية"_s, IconKind::forum, kavo::theme::colors::slate, u"/chat"_s, {}});
     if (isAdminUser(user) && has(ServerFeature::settings))
-        out.push_back({u"الإعدادات"_s, u"المستخدمون والطباعة"_s, LinkIcon::settings, kavo::theme::colors::slate, u"/settings"_s, {}});
+        out.push_back({u"الإعدادات"_s, u"المستخدمون والطباعة"_s, IconKind::settings, kavo::theme::colors::slate, u"/settings"_s, {}});
     if (canViewLogs(user) && has(ServerFeature::logs))
-        out.push_back({u"السجل"_s, u"مراجعة آخر العمليات"_s, LinkIcon::history, kavo::theme::colors::dusk, u"/logs"_s, {}});
-    out.push_back({u"الحساب"_s, u"الملف الشخصي والصلاحيات"_s, LinkIcon::account, kavo::theme::colors::slate, u"/profile"_s, {}});
+        out.push_back({u"السجل"_s, u"مراجعة آخر العمليات"_s, IconKind::history, kavo::theme::colors::dusk, u"/logs"_s, {}});
+    out.push_back({u"الحساب"_s, u"الملف الشخصي والصلاحيات"_s, IconKind::account, kavo::theme::colors::slate, u"/profile"_s, {}});
     return out;
 }
 

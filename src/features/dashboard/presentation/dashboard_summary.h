@@ -2,6 +2,7 @@
 
 #include "features/dashboard/presentation/dashboard_metrics.h"
 #include "shared/server/server_capabilities.h"
+#include "shared/widgets/card_models.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,17 +40,7 @@ struct SyncNotice {
 };
 SyncNotice syncNotice(int conflictCount);
 
-enum class LinkIcon { sync, wallet, truck, badge, receipt, analytics, forum, settings, history, account };
-
-struct QuickLink {
-    QString title;
-    QString subtitle;
-    LinkIcon icon;
-    QRgb color;
-    QString route; // "/expenses" is decided again at the tap (see quickLinkTarget)
-    QString badge; // empty for none
-};
-
+// A link's route "/expenses" is decided again at the tap (see quickLinkTarget).
 // The links in their fixed order, each only where the user and the server allow it.
 std::vector<QuickLink> quickLinks(const AppUser* user, const ServerCapabilities& modules, int queuedCount,
                                   int conflictCount);

@@ -91,14 +91,14 @@ DashboardHero::DashboardHero(const QString& name, const QString& role, const QSt
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboardHero"));
-    const QColor white(Qt::white);
+    const QColor white = theme::color(theme::colors::onBrand);
     auto* column = new QVBoxLayout(this);
     const int pad = compact ? 18 : 24;
     column->setContentsMargins(pad, pad, pad, pad);
     column->setSpacing(compact ? 8 : 10);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(tintedIcon(insightsIcon(white), QColor(255, 255, 255, 38), 44, 24, this));
+    top->addWidget(tintedIcon(insightsIcon(white), theme::color(theme::colors::onBrandTint), 44, 24, this));
     top->addStretch(1);
     auto* pill = new SoftBadge(rolePillText(role), white, this);
     pill->setObjectName(QStringLiteral("rolePill"));
@@ -110,9 +110,9 @@ DashboardHero::DashboardHero(const QString& name, const QString& role, const QSt
     greeting->setObjectName(QStringLiteral("greeting"));
     column->addWidget(greeting);
     column->addWidget(makeLabel(QStringLiteral("هذا ملخص سريع لأهم الأرقام التي تحتاج تتابعها الآن."),
-                                theme::TextRole::bodyMedium, 500, QColor(255, 255, 255, 230), this));
+                                theme::TextRole::bodyMedium, 500, theme::color(theme::colors::onBrandBody), this));
     m_updated = makeLabel(QStringLiteral("آخر تحديث: ") + updated, theme::TextRole::bodySmall, 500,
-                          QColor(255, 255, 255, 200), this);
+                          theme::color(theme::colors::onBrandMuted), this);
     m_updated->setObjectName(QStringLiteral("updatedAt"));
     column->addWidget(m_updated);
 
@@ -131,7 +131,7 @@ DashboardHero::DashboardHero(const QString& name, const QString& role, const QSt
         row->addWidget(iconLabel(metricIcon(h.icon, white), 22, chip), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(makeLabel(h.label, theme::TextRole::labelMedium, 500, QColor(255, 255, 255, 215), chip));
+        texts->addWidget(makeLabel(h.label, theme::TextRole::labelMedium, 500, theme::color(theme::colors::onBrandLabel), chip));
         auto* value = makeLabel(h.value, theme::TextRole::titleMedium, 800, white, chip);
         value->setObjectName(QStringLiteral("highlightValue"));
         value->setWordWrap(false);
@@ -157,32 +157,37 @@ void DashboardHero::paintEvent(QPaintEvent*)
     g.setColorAt(1.0, QColor::fromRgba(kavo::theme::colors::gold));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(rect()), 28, 28);
+    p.drawRoundedRect(QRectF(rect()), theme::radius::hero, theme::radius::hero);
 }
 
 // --- quick link tile -------------------------------------------------------------------------
 
-QuickLinkTile::QuickLinkTile(const QuickLink& link, bool compact, QWidget* parent)
-    : QPushButton(parent), m_color(QColor::fromRgba(link.color))
+QuickLinkTile::QuickLinkTile(const QuickLink& link, bool compact, QWidget* parent) : TapCard(link.title, parent)
 {
+    const QColor color = QColor::fromRgba(link.color);
     setObjectName(QStringLiteral("quickLinkTile"));
     setProperty("route", link.route);
-    setAccessibleName(link.title);
-    setAccessibleDescription(link.badge.isEmpty() ? link.subtitle : link.subtitle + u' ' + link.badge);
-    setCursor(Qt::PointingHandCursor);
-    setFlat(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    Look look;
+    look.fill = QColor::fromRgba(theme::colors::surface);
+    look.activeFill = look.fill;
+    look.pressedFill = look.fill;
+    look.border = QPen(theme::withOpacity(link.color, 0.35), 1.2);
+    look.focusBorder = QPen(theme::withOpacity(link.color, 0.75), 1.2);
+    look.borderFollowsMouse = true;
+    look.radius = theme::radius::tile;
+    setLook(look);
 
-    auto* column = new QVBoxLayout(this);
+    QVBoxLayout* column = this->column();
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     auto* top = new QHBoxLayout;
-    top->addWidget(tintedIcon(linkIcon(link.icon, m_color), theme::withOpacity(link.color, 0.12), 42, 24, this));
+    top->addWidget(tintedIcon(makeIcon(link.icon, color), theme::withOpacity(link.color, 0.12), 42, 24, this));
     top->addStretch(1);
     if (!link.badge.isEmpty()) {
-        auto* badge = new SoftBadge(link.badge, m_color, this);
+        auto* badge = new SoftBadge(link.badge, color, this);
         badge->setObjectName(QStringLiteral("linkBadge"));
         top->addWidget(badge, 0, Qt::AlignTop);
     }
@@ -191,22 +196,8 @@ QuickLinkTile::QuickLinkTile(const QuickLink& link, bool compact, QWidget* paren
     column->addWidget(new ClampedLabel(link.subtitle, theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted),
                                        compact ? 4 : 6, 1.0, this));
     column->addStretch(1);
-    for (QLabel* l : findChildren<QLabel*>())
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QSize QuickLinkTile::sizeHint() const { return layout()->sizeHint(); }
-QSize QuickLinkTile::minimumSizeHint() const { return layout()->minimumSize(); }
-
-void QuickLinkTile::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor border = m_color;
-    border.setAlphaF(underMouse() || hasFocus() ? 0.75f : 0.35f);
-    p.setPen(QPen(border, 1.2));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 22, 22);
+    finish();
+    setAccessibleDescription(link.badge.isEmpty() ? link.subtitle : link.subtitle + u' ' + link.badge);
 }
 
 // --- metric card -----------------------------------------------------------------------------
@@ -259,9 +250,9 @@ void MetricCard::paintEvent(QPaintEvent*)
     QColor border = m_color;
     border.setAlphaF(0.30f);
     p.setPen(QPen(border, 1.2));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 24, 24);
+    p.setBrush(theme::color(theme::colors::surface));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), theme::radius::card, theme::radius::card);
     p.setPen(Qt::NoPen);
     p.setBrush(theme::withOpacity(m_color.rgba(), 0.08));
-    p.drawRoundedRect(QRectF(m_value->geometry()), 16, 16);
+    p.drawRoundedRect(QRectF(m_value->geometry()), theme::radius::field, theme::radius::field);
 }

@@ -2,6 +2,7 @@
 
 #include "features/dashboard/presentation/dashboard_metrics.h"
 #include "features/dashboard/presentation/dashboard_summary.h"
+#include "shared/widgets/tap_card.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -27,18 +28,10 @@ private:
 };
 
 // One quick link: a white tile bordered in its colour; the whole tile is one button.
-class QuickLinkTile : public QPushButton {
+class QuickLinkTile : public TapCard {
     Q_OBJECT
 public:
-    QuickLinkTile(const kavo::dashboard::QuickLink& link, bool compact, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_color;
+    QuickLinkTile(const kavo::QuickLink& link, bool compact, QWidget* parent = nullptr);
 };
 
 // One explained metric: header with icon, title and description, the value box, the hint.

@@ -22,6 +22,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using namespace kavo;
 using namespace kavo::employees;
@@ -32,7 +35,7 @@ EmployeePaymentPage::EmployeePaymentPage(const PageContext& context, std::int64_
     setObjectName(u"employeePaymentPage"_s);
     buildForm();
     render();
-    scheduleAfterCurrentEvent(this, [this] { fireAndForget(loadMeta()); });
+    scheduleAfterCurrentEvent(this, [this] { loadMeta(); });
 }
 
 void EmployeePaymentPage::buildForm()
@@ -87,52 +90,60 @@ void EmployeePaymentPage::buildForm()
 QLineEdit* EmployeePaymentPage::dateField() const { return m_date->lineEdit(); }
 QLineEdit* EmployeePaymentPage::referenceField() const { return m_reference->lineEdit(); }
 
-QCoro::Task<void> EmployeePaymentPage::loadMeta()
+namespace {
+
+// Both requests run side by side; the load waits for both and fails with the first failure.
+QCoro::Task<EmployeePaymentPage::Meta> fetchMeta(QCoro::Task<EmployeeEntity> employeeTask,
+                                                 QCoro::Task<QList<CashAccountEntity>> accountsTask)
 {
-    // A retry leaves the error view up until its answer: no loading flag here.
-    const quint64 generation = ++m_loadGeneration;
-    QPointer<EmployeePaymentPage> self(this);
-    // Both requests run side by side; the load waits for both and fails if either fails.
-    auto employeeTask = container().read(employeesRepositoryProvider).fetchEmployee(m_id);
-    auto accountsTask = container().read(cashRepositoryProvider).fetchAccounts();
     std::optional<EmployeeEntity> employee;
     std::optional<QList<CashAccountEntity>> accounts;
-    QString error;
+    std::exception_ptr failure;
     try {
         employee = co_await std::move(employeeTask);
     } catch (...) {
-        error = errorText(std::current_exception());
+        failure = std::current_exception();
     }
     try {
         accounts = co_await std::move(accountsTask);
     } catch (...) {
-        if (error.isEmpty())
-            error = errorText(std::current_exception());
+        if (!failure)
+            failure = std::current_exception();
     }
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    m_loading = false;
-    if (employee && accounts) {
-        m_loaded = true;
-        m_employeeName = employee->name;
-        m_accounts = *accounts;
-        m_accountId = preselectedAccount(m_accounts);
-        fillRecordChoices(m_account, recordChoices(m_accounts));
-        showRecordChoice(m_account, m_accountId);
-        setFormError(QString());
-    } else {
-        setFormError(error);
-    }
-    render();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return EmployeePaymentPage::Meta{std::move(*employee), std::move(*accounts)};
+}
+
+} // namespace
+
+void EmployeePaymentPage::loadMeta()
+{
+    auto employeeTask = container().read(employeesRepositoryProvider).fetchEmployee(m_id);
+    auto accountsTask = container().read(cashRepositoryProvider).fetchAccounts();
+    m_load.start(this, fetchMeta(std::move(employeeTask), std::move(accountsTask)), [this] {
+        // The form's error line doubles as the load's, so a retry leaves the error view up until its answer.
+        if (m_load.isDone()) {
+            m_employeeName = m_load.value()->employee.name;
+            m_accounts = m_load.value()->accounts;
+            m_accountId = preselectedAccount(m_accounts);
+            fillRecordChoices(m_account, recordChoices(m_accounts));
+            showRecordChoice(m_account, m_accountId);
+            setFormError(QString());
+        } else {
+            setFormError(m_load.error());
+        }
+        render();
+    });
 }
 
 void EmployeePaymentPage::render()
 {
-    if (m_loading)
+    if (!m_load.value() && !m_load.hasFailed() && formError().isEmpty())
         return showLoading(u"جاري تجهيز بيانات الحركة..."_s);
     // Only a failed load shows the error view; a failed save keeps the form with its input.
-    if (!m_loaded)
-        return showError(formError(), [this] { fireAndForget(loadMeta()); });
+    if (!m_load.value())
+        return showError(formError(), [this] { loadMeta(); });
     if (!m_intro || m_introName != m_employeeName) {
         auto* intro = new PageIntroCard(u"حركة مالية للموظف"_s,
                                         m_employeeName.isEmpty() ? u"تسجيل راتب أو سلفة أو خصم."_s
@@ -173,7 +184,7 @@ PaymentFormValues EmployeePaymentPage::values() const
 void EmployeePaymentPage::startSave()
 {
     // One movement at a time: a second press while one is under way sends nothing.
-    if (isSaving() || !m_loaded)
+    if (isSaving() || !m_load.value())
         return;
     save();
 }

@@ -3,6 +3,7 @@
 #include "features/employees/presentation/employees_logic.h"
 #include "shared/models/finance_records.h"
 #include "features/employees/presentation/payroll_form_page.h"
+#include "shared/widgets/pending_load.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -25,6 +26,12 @@ class QVBoxLayout;
 class EmployeePaymentPage : public PayrollFormPage {
     Q_OBJECT
 public:
+    // What the form loads before it can be filled in.
+    struct Meta {
+        EmployeeEntity employee;
+        QList<CashAccountEntity> accounts;
+    };
+
     EmployeePaymentPage(const PageContext& context, std::int64_t id, QWidget* parent = nullptr);
 
     QComboBox* typeList() const { return m_type; }
@@ -41,7 +48,7 @@ protected:
 
 private:
     void buildForm();
-    QCoro::Task<void> loadMeta();
+    void loadMeta();
     void startSave();
     void save();
     kavo::employees::PaymentFormValues values() const;
@@ -65,7 +72,5 @@ private:
     std::optional<std::int64_t> m_accountId;
     QString m_employeeName;
     QList<CashAccountEntity> m_accounts;
-    quint64 m_loadGeneration = 0;
-    bool m_loading = true;
-    bool m_loaded = false;
+    PendingLoad<Meta> m_load;
 };

@@ -31,7 +31,7 @@ EmployeeRaisePage::EmployeeRaisePage(const PageContext& context, std::int64_t id
     setObjectName(u"employeeRaisePage"_s);
     buildForm();
     render();
-    scheduleAfterCurrentEvent(this, [this] { fireAndForget(loadEmployee()); });
+    scheduleAfterCurrentEvent(this, [this] { loadEmployee(); });
 }
 
 void EmployeeRaisePage::buildForm()
@@ -56,40 +56,26 @@ void EmployeeRaisePage::buildForm()
     keepBody(m_scroll);
 }
 
-QCoro::Task<void> EmployeeRaisePage::loadEmployee()
+void EmployeeRaisePage::loadEmployee()
 {
-    // A retry leaves the error view up until its answer: no loading flag here.
-    const quint64 generation = ++m_loadGeneration;
-    QPointer<EmployeeRaisePage> self(this);
-    std::optional<EmployeeEntity> employee;
-    QString error;
-    try {
-        employee = co_await container().read(employeesRepositoryProvider).fetchEmployee(m_id);
-    } catch (...) {
-        error = errorText(std::current_exception());
-    }
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    m_loading = false;
-    if (employee) {
-        m_employee = std::move(employee);
-        setFormError(QString());
-    } else {
-        setFormError(error);
-    }
-    render();
+    m_load.start(this, container().read(employeesRepositoryProvider).fetchEmployee(m_id), [this] {
+        // The form's error line doubles as the load's, so a retry leaves the error view up until its answer.
+        setFormError(m_load.hasFailed() ? m_load.error() : QString());
+        render();
+    });
 }
 
 void EmployeeRaisePage::render()
 {
-    if (m_loading)
-        return showLoading(u"جاري تحميل بيانات الموظف..."_s);
-    if (!m_employee)
-        return showError(formError().isEmpty() ? u"تعذر تحميل بيانات الموظف."_s : formError(),
-                         [this] { fireAndForget(loadEmployee()); });
-    const double salary = m_employee->salary;
+    if (!m_load.value()) {
+        if (!m_load.hasFailed() && formError().isEmpty())
+            return showLoading(u"جاري تحميل بيانات الموظف..."_s);
+        return showError(formError().isEmpty() ? u"تعذر تحميل بيانات الموظف."_s : formError(), [this] { loadEmployee(); });
+    }
+    const EmployeeEntity& employee = *m_load.value();
+    const double salary = employee.salary;
     auto* intro = new PageIntroCard(
-        u"زيادة راتب"_s, u"تحديث راتب "_s + m_employee->name + u" مع حفظ قيمة الزيادة وتاريخها."_s, IconKind::trendingUp,
+        u"زيادة راتب"_s, u"تحديث راتب "_s + employee.name + u" مع حفظ قيمة الزيادة وتاريخها."_s, IconKind::trendingUp,
         {{u"الراتب الحالي"_s, formatCurrency(salary)},
          {u"الراتب بعد الزيادة"_s, formatCurrency(salaryAfterRaise(salary, m_increase->lineEdit()->text()))}},
         nullptr, theme::color(theme::colors::deepTeal), theme::color(theme::colors::teal));
@@ -110,7 +96,7 @@ void EmployeeRaisePage::render()
 void EmployeeRaisePage::startSave()
 {
     // One raise at a time: a second press while one is under way sends nothing.
-    if (isSaving() || !m_employee)
+    if (isSaving() || !m_load.value())
         return;
     save();
 }

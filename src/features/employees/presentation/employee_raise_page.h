@@ -2,6 +2,7 @@
 
 #include "shared/models/finance_records.h"
 #include "features/employees/presentation/payroll_form_page.h"
+#include "shared/widgets/pending_load.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -32,7 +33,7 @@ protected:
 
 private:
     void buildForm();
-    QCoro::Task<void> loadEmployee();
+    void loadEmployee();
     void startSave();
     void save();
 
@@ -44,7 +45,5 @@ private:
     QLabel* m_errorBox = nullptr;
     BusyButton* m_save = nullptr;
 
-    std::optional<EmployeeEntity> m_employee;
-    quint64 m_loadGeneration = 0;
-    bool m_loading = true;
+    PendingLoad<EmployeeEntity> m_load;
 };

@@ -2,6 +2,7 @@
 
 #include "shared/models/finance_records.h"
 #include "shared/models/json_read.h"
+#include "shared/widgets/card_models.h"
 
 #include <QList>
 #include <QRgb>
@@ -18,12 +19,6 @@ struct LabelledText {
     QString label;
     QString value;
     bool operator==(const LabelledText&) const = default;
-};
-
-struct Badge {
-    QString text;
-    QRgb color = 0;
-    bool operator==(const Badge&) const = default;
 };
 
 // --- the list -------------------------------------------------------------------------------

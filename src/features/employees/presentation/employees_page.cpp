@@ -156,10 +156,7 @@ QWidget* EmployeesPage::employeeCard(const EmployeeEntity& e)
     top->addWidget(new SoftBadge(status.text, theme::color(status.color)));
     column->addLayout(top);
     column->addWidget(makeLabel(contactLine(e), theme::TextRole::bodyMedium, 0, theme::color(theme::colors::muted)));
-    std::vector<SoftBadge*> badges;
-    for (const Badge& b : cardBadges(e))
-        badges.push_back(new SoftBadge(b.text, theme::color(b.color)));
-    column->addWidget(makeBadgeRow(badges));
+    column->addWidget(makeBadgeRow(cardBadges(e)));
     card->finish();
     // The details screen is opened without waiting: the list is not reloaded when it closes.
     connect(card, &QPushButton::clicked, this,

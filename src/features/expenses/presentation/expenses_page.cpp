@@ -35,17 +35,6 @@ using namespace kavo::expenses;
 using namespace Qt::StringLiterals;
 using theme::TextRole;
 
-namespace {
-
-QVBoxLayout* slotColumn(QWidget* slot)
-{
-    auto* c = new QVBoxLayout(slot);
-    c->setContentsMargins(0, 0, 0, 0);
-    return c;
-}
-
-} // namespace
-
 ExpensesPage::ExpensesPage(const PageContext& context, QWidget* parent)
     : Page(context, parent), m_sync(context.container.read(syncControllerProvider)), m_list(new LongList)
 {
@@ -57,14 +46,15 @@ ExpensesPage::ExpensesPage(const PageContext& context, QWidget* parent)
     connect(m_list, &LongList::rowReleased, this, [this](int row) {
         if (row != 0)
             return;
-        takeSearchBack();
+        m_kept.takeBack();
         m_panelSlot.clear();
         m_queuedHeading.clear();
         m_queuedList.clear();
         m_emptyCard.clear();
         m_refreshButton.clear();
     });
-    m_search = new SearchField(u"ابحث بعنوان المصروف أو الوصف"_s, [this](const QString& text) { load(text); }, this);
+    m_search = m_kept.keep(
+        new SearchField(u"ابحث بعنوان المصروف أو الوصف"_s, [this](const QString& text) { load(text); }));
     m_search->setObjectName(u"expensesSearch"_s);
     m_search->setAccessibleName(u"ابحث بعنوان المصروف أو الوصف"_s);
     m_search->setMinimumHeight(44);
@@ -117,14 +107,6 @@ void ExpensesPage::render()
     setBody(m_list);
 }
 
-void ExpensesPage::takeSearchBack()
-{
-    if (m_search->parentWidget() == this)
-        return;
-    m_search->hide();
-    m_search->setParent(this);
-}
-
 QWidget* ExpensesPage::buildRow(int row)
 {
     if (row == 0)
@@ -170,7 +152,7 @@ QWidget* ExpensesPage::headRow()
 
     auto* panelSlot = new QWidget;
     panelSlot->setObjectName(u"expensesPanelSlot"_s);
-    slotColumn(panelSlot);
+    makeCardColumn(panelSlot);
     column->addWidget(panelSlot);
     m_panelSlot = panelSlot;
     m_panelDrawn = false;
@@ -228,7 +210,7 @@ QWidget* ExpensesPage::expenseCard(const ExpenseEntity& expense)
     top->addWidget(new SoftBadge(m.priorityBadge, theme::color(m.priorityColor)), 0, Qt::AlignTop);
     column->addLayout(top);
     column->addWidget(makeLabel(m.subtitle, TextRole::bodyMedium, 0, theme::color(theme::colors::muted)));
-    column->addWidget(makeBadgeRow({new SoftBadge(m.amountBadge, theme::color(m.priorityColor)),
+    column->addWidget(makeBadgeRow(std::vector<SoftBadge*>{new SoftBadge(m.amountBadge, theme::color(m.priorityColor)),
                                     new SoftBadge(m.userBadge, theme::color(theme::colors::slateSoft))}));
     card->finish();
     const QString route = m.route;
@@ -238,14 +220,7 @@ QWidget* ExpensesPage::expenseCard(const ExpenseEntity& expense)
 
 void ExpensesPage::scheduleQueueUpdate()
 {
-    // A run changes the state many times in a row: draw once, after the current event.
-    if (m_queueUpdateScheduled)
-        return;
-    m_queueUpdateScheduled = true;
-    scheduleAfterCurrentEvent(this, [this] {
-        m_queueUpdateScheduled = false;
-        updateQueue();
-    });
+    scheduleOnce(QStringLiteral("queue"), [this] { updateQueue(); });
 }
 
 void ExpensesPage::updateQueue()

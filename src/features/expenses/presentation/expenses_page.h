@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/expenses/presentation/expenses_logic.h"
+#include "shared/widgets/kept_parts.h"
 #include "shared/widgets/page.h"
 #include "shared/widgets/pending_load.h"
 
@@ -37,7 +38,6 @@ private:
 
     QWidget* buildRow(int row);
     QWidget* headRow();
-    void takeSearchBack();
     QWidget* priorityPicker();
     QWidget* expenseCard(const ExpenseEntity& expense);
 
@@ -46,8 +46,8 @@ private:
     LongList* m_list;
     ExpensesListResult m_shown; // what the rows are built from
     QString m_priority;
+    KeptParts m_kept{this};
     SearchField* m_search = nullptr;
-    bool m_queueUpdateScheduled = false;
     QPointer<QWidget> m_panelSlot;
     QPointer<QWidget> m_queuedHeading;
     QPointer<QueuedCardList> m_queuedList;

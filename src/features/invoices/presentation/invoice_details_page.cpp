@@ -7,6 +7,7 @@
 #include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/accessible_text.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/states/info_row.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -48,7 +49,7 @@ protected:
         fill.setAlphaF(0.12f);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        p.drawRoundedRect(QRectF(rect()), theme::radius::note, theme::radius::note);
         p.setPen(m_accent);
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }
@@ -57,14 +58,6 @@ private:
     QString m_text;
     QColor m_accent;
 };
-
-QVBoxLayout* cardColumn(QWidget* holder, int spacing = 12)
-{
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
 
 } // namespace
 
@@ -96,9 +89,9 @@ InvoiceLineCard::InvoiceLineCard(const LineCardModel& m, QColor accent, QWidget*
     row->addLayout(totals);
     column->addLayout(row);
 
-    column->addWidget(makeBadgeFlow({new SoftBadge(m.quantityBadge, accent),
-                                     new SoftBadge(m.priceBadge, accent),
-                                     new SoftBadge(m.descriptionBadge, m.descriptionColor)}));
+    column->addWidget(makeBadgeRow({new SoftBadge(m.quantityBadge, accent),
+                                    new SoftBadge(m.priceBadge, accent),
+                                    new SoftBadge(m.descriptionBadge, m.descriptionColor)}));
     if (!m.description.isEmpty())
         column->addWidget(makeLabel(m.description, TextRole::bodyMedium));
     describeByContent(this);
@@ -109,8 +102,8 @@ void InvoiceLineCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor::fromRgba(theme::colors::hairline), 1.0));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    p.setBrush(theme::color(theme::colors::surface));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::tile, theme::radius::tile);
 }
 
 InvoiceDetailsPage::InvoiceDetailsPage(const PageContext& context, std::int64_t id, Setup setup, QWidget* parent)
@@ -169,14 +162,14 @@ QWidget* InvoiceDetailsPage::buildContent(const Loaded& loaded)
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(6);
     if (mayEdit) {
-        auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل الفاتورة"), Qt::white);
+        auto* edit = makeIconButton(IconKind::edit, QStringLiteral("تعديل الفاتورة"), theme::color(theme::colors::onBrand));
         edit->setObjectName(QStringLiteral("editIcon"));
         const QString route = m.editRoute;
         connect(edit, &QToolButton::clicked, this, [this, route] { fireAndForget(openEdit(route)); });
         actionRow->addWidget(edit);
     }
     if (mayPrint) {
-        auto* print = makeIconButton(IconKind::print, QStringLiteral("فتح نسخة الطباعة"), Qt::white);
+        auto* print = makeIconButton(IconKind::print, QStringLiteral("فتح نسخة الطباعة"), theme::color(theme::colors::onBrand));
         print->setObjectName(QStringLiteral("printIcon"));
         const QString route = m.printRoute;
         connect(print, &QToolButton::clicked, this, [this, route] { (void)navigator().push(route); });
@@ -199,7 +192,7 @@ QWidget* InvoiceDetailsPage::buildContent(const Loaded& loaded)
 
     // 3. Summary.
     auto* summary = new QWidget;
-    auto* summaryColumn = cardColumn(summary, 8);
+    auto* summaryColumn = makeCardColumn(summary, 8);
     summaryColumn->addWidget(new SectionHeader(m.summaryTitle, m.summarySubtitle,
                                                new SoftBadge(m.statusBadge, m.statusColor)));
     for (const LabelledValue& row : m.summaryRows)
@@ -209,7 +202,7 @@ QWidget* InvoiceDetailsPage::buildContent(const Loaded& loaded)
     // 4. Notes, as stored.
     if (!m.notesTitle.isEmpty()) {
         auto* notes = new QWidget;
-        auto* notesColumn = cardColumn(notes);
+        auto* notesColumn = makeCardColumn(notes);
         notesColumn->addWidget(new SectionHeader(m.notesTitle, m.notesSubtitle));
         auto* text = makeLabel(m.notes, TextRole::bodyMedium);
         text->setObjectName(QStringLiteral("notesBox"));

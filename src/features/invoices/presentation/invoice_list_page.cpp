@@ -10,6 +10,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/accessible_button.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -33,14 +34,6 @@ using namespace kavo::invoices;
 using theme::TextRole;
 
 namespace {
-
-QVBoxLayout* slotColumn(QWidget* slot)
-{
-    auto* c = new QVBoxLayout(slot);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(12);
-    return c;
-}
 
 // Empties a slot; the children may be running the handler that led here, so they go later.
 void clearSlot(QWidget* slot)
@@ -68,14 +61,14 @@ InvoiceListPage::InvoiceListPage(const PageContext& context, Setup setup, QWidge
     connect(m_list, &LongList::rowReleased, this, [this](int row) {
         if (row != 0)
             return;
-        takeSearchBack();
+        m_kept.takeBack();
         m_panelSlot.clear();
         m_queuedHeading.clear();
         m_queuedList.clear();
         m_emptyCard.clear();
         m_refreshButton.clear();
     });
-    m_search = new SearchField(m_setup.searchHint, [this](const QString& text) { load(text); }, this);
+    m_search = m_kept.keep(new SearchField(m_setup.searchHint, [this](const QString& text) { load(text); }));
     // Named, so a head drawn again gives the keyboard focus back to it.
     m_search->setObjectName(QStringLiteral("invoicesSearch"));
     m_search->hide();
@@ -145,14 +138,6 @@ void InvoiceListPage::render()
     setBody(m_list);
 }
 
-void InvoiceListPage::takeSearchBack()
-{
-    if (m_search->parentWidget() == this)
-        return;
-    m_search->hide();
-    m_search->setParent(this);
-}
-
 QWidget* InvoiceListPage::buildRow(int row)
 {
     if (row == 0)
@@ -183,7 +168,7 @@ QWidget* InvoiceListPage::headRow()
     column->setSpacing(16);
 
     // The desktop's stand-in for pulling the list down (also F5).
-    auto* refresh = makeIconButton(IconKind::sync, QStringLiteral("تحديث"), Qt::white);
+    auto* refresh = makeIconButton(IconKind::sync, QStringLiteral("تحديث"), theme::color(theme::colors::onBrand));
     refresh->setObjectName(QStringLiteral("refreshButton"));
     refresh->setEnabled(!m_syncing);
     connect(refresh, &QToolButton::clicked, this, [this] { fireAndForget(this->refresh()); });
@@ -224,14 +209,14 @@ QWidget* InvoiceListPage::headRow()
     if (m_setup.canCreate(user)) {
         auto* add = makeFilledButton(m_setup.addText);
         add->setObjectName(QStringLiteral("addButton"));
-        add->setIcon(makeIcon(IconKind::add, Qt::white));
+        add->setIcon(makeIcon(IconKind::add, theme::color(theme::colors::onBrand)));
         const QString route = m_setup.addRoute;
         connect(add, &QPushButton::clicked, this, [this, route] { (void)navigator().push(route); });
         column->addWidget(add, 0, Qt::AlignLeading);
     }
 
     auto* panelSlot = new QWidget;
-    slotColumn(panelSlot);
+    makeCardColumn(panelSlot);
     column->addWidget(panelSlot);
     m_panelSlot = panelSlot;
     m_shownPanel.reset();
@@ -279,12 +264,7 @@ QWidget* InvoiceListPage::metricRow(const ListFigures& shown)
 
 void InvoiceListPage::scheduleQueueUpdate()
 {
-    // The run changes the state many times in a row: draw once, after the current event.
-    if (m_queueUpdateScheduled)
-        return;
-    m_queueUpdateScheduled = true;
-    scheduleAfterCurrentEvent(this, [this] {
-        m_queueUpdateScheduled = false;
+    scheduleOnce(QStringLiteral("queue"), [this] {
         ++m_queueRedraws;
         updateQueue();
     });

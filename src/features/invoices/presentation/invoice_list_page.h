@@ -2,6 +2,7 @@
 
 #include "features/invoices/presentation/invoice_list_logic.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/kept_parts.h"
 #include "shared/widgets/page.h"
 #include "shared/widgets/pending_load.h"
 
@@ -83,7 +84,6 @@ private:
     QCoro::Task<void> openEdit(QString route);
     void scheduleQueueUpdate();
     void updateQueue();
-    void takeSearchBack();
     QWidget* buildRow(int row);
     QWidget* headRow();
     QWidget* metricRow(const kavo::invoices::ListFigures& shown);
@@ -93,8 +93,8 @@ private:
     SyncController& m_sync;
     PendingLoad<Content> m_load;
     int m_filter = 0;
+    KeptParts m_kept{this};
     SearchField* m_search = nullptr;
-    bool m_queueUpdateScheduled = false;
     int m_queueRedraws = 0;
     LongList* m_list;
     // The loaded rows that pass the filter (indices into the load's rows), in the server's order.

@@ -6,6 +6,7 @@
 #include "shared/auth/permissions.h"
 #include "shared/session/auth_controller.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/states/info_row.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -27,9 +28,7 @@ QWidget* rowsCard(const QList<LabelledValue>& rows, const QString& heading = QSt
                   QWidget* between = nullptr, const QList<LabelledValue>& more = {})
 {
     auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = makeCardColumn(holder, 8);
     if (!heading.isEmpty())
         column->addWidget(makeLabel(heading, TextRole::titleMedium, 800));
     for (const LabelledValue& r : rows)
@@ -41,11 +40,11 @@ QWidget* rowsCard(const QList<LabelledValue>& rows, const QString& heading = QSt
     return new SectionCard(holder);
 }
 
-QList<SoftBadge*> badges(const QStringList& texts, QColor color)
+std::vector<SoftBadge*> badges(const QStringList& texts, QColor color)
 {
-    QList<SoftBadge*> out;
+    std::vector<SoftBadge*> out;
     for (const QString& t : texts)
-        out << new SoftBadge(t, color);
+        out.push_back(new SoftBadge(t, color));
     return out;
 }
 
@@ -53,13 +52,11 @@ QWidget* itemCard(const PrintItemModel& item)
 {
     auto* holder = new QWidget;
     holder->setAccessibleName(item.name);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = makeCardColumn(holder, 8);
     column->addWidget(makeLabel(item.name, TextRole::titleMedium, 700));
     if (!item.description.isEmpty())
         column->addWidget(makeLabel(item.description, TextRole::bodyMedium, 400, QColor::fromRgba(theme::colors::muted)));
-    column->addWidget(makeBadgeFlow(badges(item.badges, QColor::fromRgba(kBadge))));
+    column->addWidget(makeBadgeRow(badges(item.badges, QColor::fromRgba(kBadge))));
     auto* card = new SectionCard(holder);
     card->setObjectName(QStringLiteral("printItemCard"));
     return card;
@@ -112,7 +109,7 @@ void InvoicePrintPage::render()
                                         QColor::fromRgba(kavo::theme::colors::brand), QColor::fromRgba(kavo::theme::colors::teal)));
     column->addWidget(rowsCard(m.invoiceRows));
     column->addWidget(rowsCard({}, QStringLiteral("بيانات الطباعة"),
-                               makeBadgeFlow(badges(m.printBadges, QColor::fromRgba(theme::colors::brand))),
+                               makeBadgeRow(badges(m.printBadges, QColor::fromRgba(theme::colors::brand))),
                                m.companyRows));
     column->addWidget(makeLabel(QStringLiteral("بنود الفاتورة"), TextRole::titleLarge, 800));
     for (const PrintItemModel& item : m.items)

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/accessible_text.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/floating_label.h"
 #include "shared/widgets/flow_layout.h"
@@ -30,14 +31,6 @@ namespace colors = kavo::theme::colors;
 
 namespace {
 
-QVBoxLayout* column(QWidget* holder, int spacing = 12)
-{
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 IconKind iconFor(LogActionIcon icon)
 {
     switch (icon) {
@@ -58,7 +51,7 @@ QWidget* logCard(const AuditLogEntity& entry)
     card->setStyleSheet(u"QFrame#logCard { background: %1; border: 1px solid %2; border-radius: 18px; }"_s.arg(
         theme::cssColor(kavo::theme::color(colors::surface)), theme::cssColor(theme::withOpacity(actionColor(entry.action), 0.35))));
     card->setAccessibleName(entryTitle(entry));
-    auto* layout = column(card, 10);
+    auto* layout = makeCardColumn(card, 10);
     layout->setContentsMargins(16, 14, 16, 14);
 
     auto* head = new QHBoxLayout;
@@ -77,7 +70,7 @@ QWidget* logCard(const AuditLogEntity& entry)
         box->setObjectName(u"logDetail"_s);
         box->setStyleSheet(u"QFrame#logDetail { background: %1; border-radius: 12px; }"_s.arg(
             theme::cssColor(theme::withOpacity(actionColor(entry.action), 0.06))));
-        auto* boxLayout = column(box);
+        auto* boxLayout = makeCardColumn(box);
         boxLayout->setContentsMargins(12, 8, 12, 8);
         boxLayout->addWidget(makeLabel(line, theme::TextRole::bodySmall));
         layout->addWidget(box);
@@ -91,7 +84,7 @@ QWidget* labelledControl(const QString& label, QWidget* control, int width)
 {
     auto* holder = new QWidget;
     holder->setFixedWidth(width);
-    auto* layout = column(holder, 6);
+    auto* layout = makeCardColumn(holder, 6);
     QLabel* caption = makeLabel(label, theme::TextRole::labelMedium, 600, kavo::theme::color(colors::muted));
     addCaptionedField(layout, caption, control);
     return holder;
@@ -128,7 +121,7 @@ QWidget* LogsPage::buildContent(const LogsListResult& result)
 {
     const LogsSummaryEntity& s = result.summary;
     auto* body = new QWidget;
-    auto* layout = column(body, 16);
+    auto* layout = makeCardColumn(body, 16);
     layout->setContentsMargins(20, 20, 20, 24);
 
     layout->addWidget(new PageIntroCard(u"سجل النشاط"_s, u"مراجعة عمليات الإنشاء والتعديل والحذف ودخول المستخدمين داخل النظام."_s,
@@ -169,7 +162,7 @@ QWidget* LogsPage::buildSummary(const LogsSummaryEntity& s)
     insight->setObjectName(u"updatesInsight"_s);
 
     auto* summary = new QWidget;
-    auto* summaryLayout = column(summary);
+    auto* summaryLayout = makeCardColumn(summary);
     summaryLayout->addWidget(new SectionHeader(u"ملخص السجل"_s,
                                                u"نظرة سريعة على أكثر أنواع العمليات تسجيلًا في الفترة الحالية."_s));
     auto* badges = new QWidget;
@@ -185,7 +178,7 @@ QWidget* LogsPage::buildSummary(const LogsSummaryEntity& s)
 QWidget* LogsPage::buildFilters(const LogsFiltersEntity& filters)
 {
     auto* holder = new QWidget;
-    auto* layout = column(holder);
+    auto* layout = makeCardColumn(holder);
     layout->addWidget(new SectionHeader(u"فلاتر السجل"_s,
                                         u"حدد المستخدم أو نوع العملية أو التاريخ للوصول السريع إلى السجلات المطلوبة."_s));
     auto* fields = new QWidget;

@@ -6,8 +6,8 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/accessible_text.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -67,7 +67,7 @@ QWidget* cardBody(CodePreviewCard::Content& c)
     buttons->setSpacing(10);
     QPushButton* copy = makeFilledButton(QStringLiteral("نسخ القيمة"));
     copy->setObjectName(QStringLiteral("copyButton"));
-    copy->setIcon(makeIcon(IconKind::copy, Qt::white));
+    copy->setIcon(makeIcon(IconKind::copy, theme::color(theme::colors::onBrand)));
     // The barcode's card and the QR's have the same buttons: the card's title tells them apart.
     nameForRecord(copy, c.title);
     QObject::connect(copy, &QPushButton::clicked, body, c.copy);
@@ -83,12 +83,10 @@ QWidget* cardBody(CodePreviewCard::Content& c)
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    auto* badges = new QWidget;
-    auto* flow = new FlowLayout(badges, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
+    std::vector<SoftBadge*> badges;
     for (const QString& text : labelBadges(c.labelSettings))
-        flow->addWidget(new SoftBadge(text, QColor::fromRgba(kLabelBadge)));
-    column->addWidget(badges);
+        badges.push_back(new SoftBadge(text, QColor::fromRgba(kLabelBadge)));
+    column->addWidget(makeBadgeRow(badges));
     return body;
 }
 

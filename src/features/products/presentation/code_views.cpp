@@ -94,7 +94,7 @@ QrCodeView::QrCodeView(const QString& value, QWidget* parent) : QWidget(parent),
 void QrCodeView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), theme::color(theme::colors::surface));
     if (!m_symbol)
         return;
     paintSymbol(p, *m_symbol, QRectF(rect()).adjusted(margin, margin, -margin, -margin));

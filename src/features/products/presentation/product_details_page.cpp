@@ -12,8 +12,8 @@
 #include "shared/models/app_user.h"
 #include "shared/server/server_capabilities.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/states/info_row.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -36,24 +36,6 @@ using namespace kavo;
 using namespace kavo::products;
 
 namespace {
-
-QVBoxLayout* cardColumn(QWidget* holder)
-{
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    return column;
-}
-
-QWidget* badgeFlow(const std::vector<SoftBadge*>& badges)
-{
-    auto* holder = new QWidget;
-    auto* flow = new FlowLayout(holder, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (SoftBadge* b : badges)
-        flow->addWidget(b);
-    return holder;
-}
 
 // The two code cards side by side while both fit at their narrowest (16 apart), else one under
 // the other.
@@ -149,7 +131,7 @@ QWidget* ProductDetailsPage::content(const ProductDetailsData& data)
     if (serialsOffered) {
         serialsIcon = new QToolButton;
         serialsIcon->setObjectName(QStringLiteral("serialsIconButton"));
-        serialsIcon->setIcon(makeIcon(IconKind::qrScanner, Qt::white));
+        serialsIcon->setIcon(makeIcon(IconKind::qrScanner, theme::color(theme::colors::onBrand)));
         serialsIcon->setIconSize(QSize(24, 24));
         serialsIcon->setAutoRaise(true);
         serialsIcon->setCursor(Qt::PointingHandCursor);
@@ -169,10 +151,10 @@ QWidget* ProductDetailsPage::content(const ProductDetailsData& data)
                                            stock.healthCaption, IconKind::heartMonitor, stock.color);
     health->setObjectName(QStringLiteral("stockHealthCard"));
     auto* summary = new QWidget;
-    auto* summaryColumn = cardColumn(summary);
+    auto* summaryColumn = makeCardColumn(summary);
     summaryColumn->addWidget(new SectionHeader(QStringLiteral("ملخص المنتج"),
                                                QStringLiteral("تقييم سريع للسعر والمخزون والقيمة الحالية داخل المستودع.")));
-    summaryColumn->addWidget(badgeFlow({
+    summaryColumn->addWidget(makeBadgeRow({
         new SoftBadge(QStringLiteral("القيمة ") + formatCurrency(p.quantity * p.unitPrice), QColor::fromRgba(kavo::theme::colors::slate)),
         new SoftBadge(QStringLiteral("الكمية ") + formatCompactNumber(p.quantity), stock.color),
         new SoftBadge(categoryBadgeText(p), QColor::fromRgba(kavo::theme::colors::amethyst)),
@@ -182,7 +164,7 @@ QWidget* ProductDetailsPage::content(const ProductDetailsData& data)
 
     // Identity.
     auto* identity = new QWidget;
-    auto* identityColumn = cardColumn(identity);
+    auto* identityColumn = makeCardColumn(identity);
     identityColumn->addWidget(new SectionHeader(QStringLiteral("هوية المنتج"),
                                                 QStringLiteral("البيانات المرجعية الأساسية لهذا الصنف داخل المخزون."),
                                                 new SoftBadge(stock.identityBadge, stock.color)));
@@ -259,7 +241,7 @@ QWidget* ProductDetailsPage::codeTools(const ProductDetailsData& data)
 QWidget* ProductDetailsPage::serialsCard(const ProductDetailsData& data, bool offered)
 {
     auto* body = new QWidget;
-    auto* column = cardColumn(body);
+    auto* column = makeCardColumn(body);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new SectionHeader(QStringLiteral("سيريالات القطع"),
@@ -268,7 +250,7 @@ QWidget* ProductDetailsPage::serialsCard(const ProductDetailsData& data, bool of
     if (offered) {
         QPushButton* manage = makeFilledButton(QStringLiteral("إدارة السيريالات"));
         manage->setObjectName(QStringLiteral("manageSerialsButton"));
-        manage->setIcon(makeIcon(IconKind::add, Qt::white));
+        manage->setIcon(makeIcon(IconKind::add, theme::color(theme::colors::onBrand)));
         connect(manage, &QPushButton::clicked, this, [this] { fireAndForget(openSerials()); });
         header->addWidget(manage, 0, Qt::AlignTop);
     }
@@ -281,7 +263,7 @@ QWidget* ProductDetailsPage::serialsCard(const ProductDetailsData& data, bool of
     column->addWidget(note);
     if (data.serialSummary) {
         const ProductSerialSummaryEntity& s = *data.serialSummary;
-        column->addWidget(badgeFlow({
+        column->addWidget(makeBadgeRow({
             new SoftBadge(QStringLiteral("الإجمالي ") + QString::number(s.total), QColor::fromRgba(kavo::theme::colors::slate)),
             new SoftBadge(QStringLiteral("المتاح ") + QString::number(s.inStock), QColor::fromRgba(kavo::theme::colors::settled)),
             new SoftBadge(QStringLiteral("المباع ") + QString::number(s.sold), QColor::fromRgba(kavo::theme::colors::danger)),

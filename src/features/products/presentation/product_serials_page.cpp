@@ -11,6 +11,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
 #include "shared/widgets/accessible_text.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -25,8 +26,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,10 +102,7 @@ void ProductSerialsPage::render()
         return showLoading(QStringLiteral("جاري تحميل سيريالات المنتج..."));
     if (m_load.hasFailed() || !m_load.value())
         return showError(m_load.error(), [this] { reload(); });
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    m_scroll = makeScrollPage(content(*m_load.value()));
-    setBody(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    setScrollingBody(content(*m_load.value()));
 }
 
 QWidget* ProductSerialsPage::content(const ProductSerialsResult& result)
@@ -116,7 +112,7 @@ QWidget* ProductSerialsPage::content(const ProductSerialsResult& result)
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(14);
 
-    QToolButton* add = makeIconButton(IconKind::add, QStringLiteral("إضافة سيريال"), Qt::white);
+    QToolButton* add = makeIconButton(IconKind::add, QStringLiteral("إضافة سيريال"), theme::color(theme::colors::onBrand));
     add->setObjectName(QStringLiteral("addIconButton"));
     connect(add, &QToolButton::clicked, this, [this] { fireAndForget(createSerial()); });
     column->addWidget(new PageIntroCard(
@@ -153,7 +149,7 @@ QWidget* ProductSerialsPage::content(const ProductSerialsResult& result)
     }
     QPushButton* addButton = makeFilledButton(QStringLiteral("إضافة سيريال"));
     addButton->setObjectName(QStringLiteral("addSerialButton"));
-    addButton->setIcon(makeIcon(IconKind::qrCode, Qt::white));
+    addButton->setIcon(makeIcon(IconKind::qrCode, theme::color(theme::colors::onBrand)));
     connect(addButton, &QPushButton::clicked, this, [this] { fireAndForget(createSerial()); });
     flow->addWidget(addButton);
     toolsColumn->addWidget(chips);
@@ -192,12 +188,10 @@ QWidget* ProductSerialsPage::serialCard(const ProductSerialEntity& serial)
 
     const QStringList sale = serialSaleBadges(serial);
     if (!sale.isEmpty()) {
-        auto* badges = new QWidget;
-        auto* flow = new FlowLayout(badges, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
+        std::vector<SoftBadge*> badges;
         for (const QString& text : sale)
-            flow->addWidget(new SoftBadge(text, QColor::fromRgba(kavo::theme::colors::danger)));
-        column->addWidget(badges);
+            badges.push_back(new SoftBadge(text, QColor::fromRgba(kavo::theme::colors::danger)));
+        column->addWidget(makeBadgeRow(badges));
     }
 
     auto* actions = new QWidget;

@@ -36,5 +36,4 @@ private:
     PendingLoad<ProductSerialsResult> m_load;
     QString m_searchText;
     QString m_statusFilter;
-    QPointer<QScrollArea> m_scroll; // gone once a loading or error view replaced it
 };

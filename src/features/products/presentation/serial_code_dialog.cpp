@@ -3,15 +3,14 @@
 #include "features/products/presentation/product_serials_logic.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/floating_label.h"
 #include "shared/widgets/form_dialog.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -48,29 +47,9 @@ QCoro::Task<std::optional<QString>> askSerialCode(QWidget* parent, QString title
 
 QCoro::Task<bool> confirmSerialDelete(QWidget* parent, QString code)
 {
-    auto* dialog = new QDialog(parent);
+    auto* dialog = new ConfirmDialog(QStringLiteral("حذف السيريال"), deleteQuestion(code), QStringLiteral("حذف"), parent);
     dialog->setObjectName(QStringLiteral("deleteSerialDialog"));
-    dialog->setWindowTitle(QStringLiteral("حذف السيريال"));
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(16);
-    column->addWidget(makeLabel(QStringLiteral("حذف السيريال"), theme::TextRole::titleLarge, 800));
-    column->addWidget(makeLabel(deleteQuestion(code), theme::TextRole::bodyMedium));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = makeOutlinedButton(QStringLiteral("إلغاء"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* confirm = makeFilledButton(QStringLiteral("حذف"), dialog);
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton#confirmButton { background: %1; }")
-                               .arg(QColor::fromRgba(theme::colors::danger).name()));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    dialog->setMinimumWidth(420);
-    co_return co_await showDialog(dialog) == QDialog::Accepted;
+    co_return co_await askToConfirm(dialog);
 }
 
 } // namespace kavo::products

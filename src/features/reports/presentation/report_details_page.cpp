@@ -6,6 +6,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/column_grid_layout.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -43,7 +44,7 @@ QWidget* metricCard(const ReportCard& card, QRgb color)
 {
     QFrame* frame = outlinedCard(kavo::theme::color(color), 0.12);
     frame->setAccessibleName(card.title);
-    auto* layout = cardColumn(frame, 6);
+    auto* layout = makeCardColumn(frame, 6);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->addWidget(makeLabel(card.title, theme::TextRole::labelMedium, 600, kavo::theme::color(colors::muted)));
     layout->addWidget(makeLabel(card.value, theme::TextRole::titleLarge, 800, kavo::theme::color(colors::ink)));
@@ -93,7 +94,7 @@ QTableView* reportTable(const ReportTable& table, QRgb color)
 QWidget* reportSection(const ReportTable& table, QRgb color)
 {
     auto* holder = new QWidget;
-    auto* layout = cardColumn(holder);
+    auto* layout = makeCardColumn(holder);
     layout->addWidget(new SectionHeader(table.title, table.subtitle(), new SoftBadge(table.columnBadge(), kavo::theme::color(color))));
     if (table.rows.isEmpty())
         layout->addWidget(new EmptyView(table.emptyMessage));
@@ -172,10 +173,10 @@ QWidget* ReportDetailsPage::buildContent(const Json& meta, const Json& report)
     m_cardCount = static_cast<int>(view.cards.size());
 
     auto* body = new QWidget;
-    auto* layout = cardColumn(body, 16);
+    auto* layout = makeCardColumn(body, 16);
     layout->setContentsMargins(20, 20, 20, 24);
 
-    QToolButton* overview = makeIconButton(IconKind::dashboard, u"ملخص التقارير"_s, Qt::white);
+    QToolButton* overview = makeIconButton(IconKind::dashboard, u"ملخص التقارير"_s, theme::color(theme::colors::onBrand));
     connect(overview, &QToolButton::clicked, this, [this] { navigator().go(u"/reports"_s); });
     layout->addWidget(new PageIntroCard(view.title, view.subtitle, IconKind::dashboard,
                                         {{u"من"_s, m_filters.dateFrom.trimmed()},
@@ -185,7 +186,7 @@ QWidget* ReportDetailsPage::buildContent(const Json& meta, const Json& report)
     layout->addWidget(buildChips());
 
     auto* summaryHost = new QWidget;
-    auto* hostLayout = cardColumn(summaryHost, 0);
+    auto* hostLayout = makeCardColumn(summaryHost, 0);
     Q_UNUSED(hostLayout);
     m_summaryHost = summaryHost;
     layout->addWidget(summaryHost);
@@ -202,7 +203,7 @@ QWidget* ReportDetailsPage::buildContent(const Json& meta, const Json& report)
     }
     if (!view.note.isEmpty()) {
         auto* note = new QWidget;
-        auto* noteLayout = cardColumn(note);
+        auto* noteLayout = makeCardColumn(note);
         noteLayout->addWidget(new SectionHeader(u"ملاحظة تفسيرية"_s, u"توضيح إضافي من الخادم يشرح كيفية قراءة هذا التقرير."_s));
         noteLayout->addWidget(makeLabel(view.note, theme::TextRole::bodyMedium, 0, kavo::theme::color(colors::muted)));
         layout->addWidget(new SectionCard(note));
@@ -258,7 +259,7 @@ void ReportDetailsPage::refreshSummary()
     insight->setObjectName(u"filtersInsight"_s);
 
     auto* summary = new QWidget;
-    auto* summaryLayout = cardColumn(summary);
+    auto* summaryLayout = makeCardColumn(summary);
     summaryLayout->addWidget(new SectionHeader(u"ملخص القراءة"_s, u"الفترة المختارة والفلاتر النشطة المؤثرة على الأرقام الحالية."_s));
     auto* badges = new QWidget;
     badges->setObjectName(u"activeFilters"_s);
@@ -274,7 +275,7 @@ void ReportDetailsPage::refreshSummary()
 QWidget* ReportDetailsPage::buildFilterCard(const Json& meta)
 {
     auto* holder = new QWidget;
-    auto* layout = cardColumn(holder);
+    auto* layout = makeCardColumn(holder);
     layout->addWidget(new SectionHeader(u"فلاتر التقرير"_s, u"عدّل الفترة الزمنية أو نطاق البيانات ثم حدّث المؤشرات والجداول."_s));
 
     auto* dates = new QWidget;
@@ -315,7 +316,7 @@ QWidget* ReportDetailsPage::buildFilterCard(const Json& meta)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     QPushButton* update = makeFilledButton(u"تحديث التقرير"_s);
-    update->setIcon(makeIcon(IconKind::search, Qt::white));
+    update->setIcon(makeIcon(IconKind::search, theme::color(theme::colors::onBrand)));
     connect(update, &QPushButton::clicked, this, [this] { reload(); });
     QPushButton* reset = makeOutlinedButton(u"إعادة الضبط"_s);
     reset->setIcon(makeIcon(IconKind::sync, kavo::theme::color(colors::brand)));

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/floating_label.h"
 #include "shared/widgets/icon_tile.h"
@@ -16,14 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace kavo::reports {
 
-QVBoxLayout* cardColumn(QWidget* holder, int spacing)
-{
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 QFrame* outlinedCard(const QColor& color, double borderOpacity)
 {
     auto* card = new QFrame;
@@ -36,7 +29,7 @@ QFrame* outlinedCard(const QColor& color, double borderOpacity)
 QWidget* captionedField(const QString& caption, QWidget* field, const QString& hint)
 {
     auto* holder = new QWidget;
-    auto* layout = cardColumn(holder, 6);
+    auto* layout = makeCardColumn(holder, 6);
     QLabel* label = makeLabel(caption, theme::TextRole::labelMedium, 600, QColor::fromRgba(theme::colors::muted));
     if (auto* line = qobject_cast<QLineEdit*>(field); line && !hint.isEmpty())
         line->setPlaceholderText(hint);
@@ -44,42 +37,20 @@ QWidget* captionedField(const QString& caption, QWidget* field, const QString& h
     return holder;
 }
 
-LinkCard::LinkCard(const QString& label, IconKind icon, const QColor& color, QWidget* parent)
-    : QPushButton(parent), m_color(color)
+LinkCard::LinkCard(const QString& label, IconKind icon, const QColor& color, QWidget* parent) : TapCard(label, parent)
 {
     setObjectName(u"reportLinkCard"_s);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setFlat(true);
-    setStyleSheet(u"QPushButton#reportLinkCard { background: transparent; border: none; padding: 0; }"_s);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
+    setLook(tintedLook(color, true));
+    column()->setContentsMargins(14, 12, 14, 12);
+    auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new IconTile(icon, color, theme::withOpacity(color.rgba(), 0.12), 38, this));
     row->addWidget(makeLabel(label, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink), this), 1);
     auto* arrow = new QLabel(this);
     arrow->setPixmap(iconPixmap(IconKind::forward, color, 20, devicePixelRatioF()));
     row->addWidget(arrow);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QSize LinkCard::sizeHint() const
-{
-    return layout()->sizeHint();
-}
-
-void LinkCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_color;
-    fill.setAlphaF(underMouse() || hasFocus() ? 0.14f : 0.08f);
-    QColor border = m_color;
-    border.setAlphaF(0.12f);
-    p.setPen(QPen(border, 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    column()->addLayout(row);
+    finish();
 }
 
 } // namespace kavo::reports

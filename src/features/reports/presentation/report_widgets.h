@@ -1,9 +1,9 @@
 #pragma once
 
 #include "shared/theme/icons.h"
+#include "shared/widgets/tap_card.h"
 
 #include <QColor>
-#include <QPushButton>
 #include <QString>
 
 class QFrame;
@@ -13,8 +13,6 @@ class QVBoxLayout;
 // Pieces the two report screens share.
 namespace kavo::reports {
 
-QVBoxLayout* cardColumn(QWidget* holder, int spacing = 12);
-
 // A white rounded card with a thin border in `color` at `borderOpacity`.
 QFrame* outlinedCard(const QColor& color, double borderOpacity);
 
@@ -23,18 +21,11 @@ QFrame* outlinedCard(const QColor& color, double borderOpacity);
 QWidget* captionedField(const QString& caption, QWidget* field, const QString& hint = QString());
 
 // A tappable tinted box with an icon square, a bold label and a forward arrow.
-class LinkCard : public QPushButton {
+class LinkCard : public TapCard {
     Q_OBJECT
 public:
     LinkCard(const QString& label, IconKind icon, const QColor& color, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_color;
 };
 
 } // namespace kavo::reports

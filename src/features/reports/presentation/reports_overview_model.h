@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/models/oversight_records.h"
+#include "shared/widgets/card_models.h"
 
 #include <QList>
 #include <QRgb>
@@ -25,10 +26,6 @@ QString collectionValueText(double ratio);
 QRgb collectionColor(double ratio);
 QString collectionCaption(const OverviewFigures& figures);
 
-struct Badge {
-    QString text;
-    QRgb color;
-};
 // The period summary: estimated net, purchases, expenses.
 QList<Badge> periodBadges(const OverviewFigures& figures);
 

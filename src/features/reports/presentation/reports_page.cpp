@@ -7,6 +7,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/column_grid_layout.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
@@ -47,21 +48,12 @@ IconKind linkIcon(ReportLinkIcon icon)
     return IconKind::info;
 }
 
-QWidget* badgeRow(const QList<Badge>& badges, int gap = 10)
-{
-    auto* holder = new QWidget;
-    auto* flow = new FlowLayout(holder, gap);
-    for (const Badge& badge : badges)
-        flow->addWidget(new SoftBadge(badge.text, kavo::theme::color(badge.color)));
-    return holder;
-}
-
 // One tile of a grid: label in grey over the value in large bold type in the tile's colour.
 QWidget* metricTile(const MetricTileData& data)
 {
     QFrame* card = outlinedCard(kavo::theme::color(data.color), 0.14);
     card->setAccessibleName(data.label);
-    auto* layout = cardColumn(card, 6);
+    auto* layout = makeCardColumn(card, 6);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->addWidget(makeLabel(data.label, theme::TextRole::labelMedium, 600, kavo::theme::color(colors::muted)));
     layout->addWidget(makeLabel(data.value, theme::TextRole::titleLarge, 800, kavo::theme::color(data.color)));
@@ -82,7 +74,7 @@ QWidget* rankRow(const ReportRankItem& item, int position, QRgb color)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(makeLabel(item.name, theme::TextRole::titleSmall, 700));
-    texts->addWidget(badgeRow(rankBadges(item, color), 8));
+    texts->addWidget(makeBadgeRow(rankBadges(item, color)));
     layout->addLayout(texts, 1);
     row->setAccessibleName(item.name);
     return row;
@@ -91,7 +83,7 @@ QWidget* rankRow(const ReportRankItem& item, int position, QRgb color)
 QWidget* rankSection(const RankSectionData& section)
 {
     auto* holder = new QWidget;
-    auto* layout = cardColumn(holder);
+    auto* layout = makeCardColumn(holder);
     layout->addWidget(new SectionHeader(section.title, section.subtitle));
     if (section.items.isEmpty())
         layout->addWidget(new EmptyView(u"لا توجد بيانات كافية لهذه القائمة."_s));
@@ -137,7 +129,7 @@ QWidget* ReportsPage::buildContent(const ReportsOverviewEntity& overview)
 {
     const OverviewFigures figures = overviewFigures(overview);
     auto* body = new QWidget;
-    auto* layout = cardColumn(body, 16);
+    auto* layout = makeCardColumn(body, 16);
     layout->setContentsMargins(20, 20, 20, 24);
 
     // The period the server reports, not the typed one.
@@ -152,10 +144,10 @@ QWidget* ReportsPage::buildContent(const ReportsOverviewEntity& overview)
                                             kavo::theme::color(collectionColor(figures.collectionRatio)));
     insight->setObjectName(u"collectionInsight"_s);
     auto* summary = new QWidget;
-    auto* summaryLayout = cardColumn(summary);
+    auto* summaryLayout = makeCardColumn(summary);
     summaryLayout->addWidget(new SectionHeader(u"ملخص الفترة"_s,
                                                u"نظرة سريعة على اتجاه الربحية والمصروفات خلال الفترة الحالية."_s));
-    summaryLayout->addWidget(badgeRow(periodBadges(figures)));
+    summaryLayout->addWidget(makeBadgeRow(periodBadges(figures), 10));
     summaryLayout->addStretch(1);
     layout->addWidget(new TwoCardRow(insight, new SectionCard(summary)));
 
@@ -179,7 +171,7 @@ QWidget* ReportsPage::buildContent(const ReportsOverviewEntity& overview)
 QWidget* ReportsPage::buildFilterCard()
 {
     auto* holder = new QWidget;
-    auto* layout = cardColumn(holder);
+    auto* layout = makeCardColumn(holder);
     layout->addWidget(new SectionHeader(u"فلاتر التقرير"_s, u"حدد الفترة الزمنية ثم حدّث المؤشرات والملخصات المعروضة."_s));
     auto field = [this](QString ReportsPage::*text) {
         QLineEdit* edit = makeLineEdit();
@@ -192,7 +184,7 @@ QWidget* ReportsPage::buildFilterCard()
     layout->addWidget(captionedField(u"من تاريخ"_s, field(&ReportsPage::m_dateFrom)));
     layout->addWidget(captionedField(u"إلى تاريخ"_s, field(&ReportsPage::m_dateTo)));
     QPushButton* update = makeFilledButton(u"تحديث التقارير"_s);
-    update->setIcon(makeIcon(IconKind::search, Qt::white));
+    update->setIcon(makeIcon(IconKind::search, theme::color(theme::colors::onBrand)));
     connect(update, &QPushButton::clicked, this, [this] { reload(); });
     layout->addWidget(update);
     return new SectionCard(holder);
@@ -201,7 +193,7 @@ QWidget* ReportsPage::buildFilterCard()
 QWidget* ReportsPage::buildLinks()
 {
     auto* holder = new QWidget;
-    auto* layout = cardColumn(holder);
+    auto* layout = makeCardColumn(holder);
     layout->addWidget(new SectionHeader(u"التقارير التفصيلية"_s,
                                         u"انتقل إلى تقرير متخصص لعرض الجداول التفصيلية والفرز والتحليل الكامل."_s));
     auto* cards = new QWidget;

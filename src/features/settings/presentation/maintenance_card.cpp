@@ -1,7 +1,6 @@
 #include "features/settings/presentation/maintenance_card.h"
 
 #include "features/settings/presentation/settings_logic.h"
-#include "features/settings/presentation/settings_views.h"
 #include "features/settings/settings_repository.h"
 #include "platform/owner_only_file.h"
 #include "platform/temporary_folder.h"
@@ -53,13 +52,6 @@ const QColor& danger()
     return c;
 }
 
-QWidget* badgeFlow(const std::vector<SoftBadge*>& badges, QWidget* parent)
-{
-    QWidget* row = makeBadgeRow(badges);
-    row->setParent(parent);
-    return row;
-}
-
 } // namespace
 
 MaintenanceCard::MaintenanceCard(ProviderContainer& container, std::function<void()> reload, QWidget* parent)
@@ -89,7 +81,7 @@ MaintenanceCard::MaintenanceCard(ProviderContainer& container, std::function<voi
     connect(m_restore, &QPushButton::clicked, this, [this] { fireAndForget(restoreBackup()); });
     connect(m_reset, &QPushButton::clicked, this, [this] { fireAndForget(confirmResetData()); });
 
-    m_error = settings::makeSettingsErrorBox(this);
+    m_error = makeErrorBox(this);
     m_column->addWidget(m_error);
     m_column->addWidget(new SectionHeader(QStringLiteral("الجداول المتأثرة عند إعادة التهيئة"),
                                           QStringLiteral("عرض سريع لحجم البيانات التي ستُمسح إذا تم تنفيذ إعادة التهيئة.")));
@@ -99,17 +91,17 @@ MaintenanceCard::MaintenanceCard(ProviderContainer& container, std::function<voi
 
 void MaintenanceCard::setOverview(const MaintenanceOverviewEntity& maintenance)
 {
-    QWidget* figures = badgeFlow({new SoftBadge(QStringLiteral("حد النسخة ") + QString::number(maintenance.backupLimitMb)
-                                                    + QStringLiteral(" MB"),
-                                                brand()),
-                                  new SoftBadge(QStringLiteral("سجلات ستتأثر ") + formatCompactNumber(maintenance.resetRowsCount),
-                                                danger())},
-                                 this);
+    QWidget* figures = makeBadgeRow(std::vector<SoftBadge*>{new SoftBadge(QStringLiteral("حد النسخة ") + QString::number(maintenance.backupLimitMb)
+                                                       + QStringLiteral(" MB"),
+                                                   brand()),
+                                     new SoftBadge(QStringLiteral("سجلات ستتأثر ") + formatCompactNumber(maintenance.resetRowsCount),
+                                                   danger())},
+                                    8, this);
     std::vector<SoftBadge*> targetBadges;
     for (const MaintenanceTargetEntity& target : maintenance.targets)
         targetBadges.push_back(new SoftBadge(target.label + QLatin1Char(' ') + formatCompactNumber(target.count),
                                              theme::color(theme::colors::slateSoft)));
-    QWidget* targets = badgeFlow(targetBadges, this);
+    QWidget* targets = makeBadgeRow(targetBadges, 8, this);
     delete m_column->replaceWidget(m_figures, figures);
     delete m_column->replaceWidget(m_targets, targets);
     m_figures->deleteLater();
@@ -118,7 +110,7 @@ void MaintenanceCard::setOverview(const MaintenanceOverviewEntity& maintenance)
     m_targets = targets;
 }
 
-void MaintenanceCard::setError(const QString& text) { settings::setSettingsError(m_error, text); }
+void MaintenanceCard::setError(const QString& text) { setErrorBoxText(m_error, text); }
 
 QCoro::Task<void> MaintenanceCard::exportBackup()
 {

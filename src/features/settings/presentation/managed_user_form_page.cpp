@@ -41,7 +41,7 @@ ManagedUserFormPage::ManagedUserFormPage(const PageContext& context, std::option
     buildForm();
     render();
     // The first frame is the loading view; the load begins right after it.
-    scheduleAfterCurrentEvent(this, [this] { fireAndForget(loadData()); });
+    scheduleAfterCurrentEvent(this, [this] { loadData(); });
 }
 
 void ManagedUserFormPage::buildForm()
@@ -101,43 +101,47 @@ void ManagedUserFormPage::buildForm()
     showRole();
 }
 
-QCoro::Task<void> ManagedUserFormPage::loadData()
+namespace {
+
+// The server's permission groups, then the user being edited (none for a new one).
+QCoro::Task<ManagedUserFormPage::Loaded> fetchFormData(SettingsRepository& settings, std::optional<std::int64_t> userId)
 {
-    QPointer<ManagedUserFormPage> self(this);
-    std::optional<SettingsOverviewEntity> overview;
+    // Each answer is awaited into a variable of its own: GCC 12 destroys a co_await's result
+    // twice when it is awaited inside a braced initializer.
+    SettingsOverviewEntity overview = co_await settings.fetchOverview();
     std::optional<ManagedUserEntity> user;
-    std::optional<QString> failure;
-    try {
-        auto& settings = container().read(settingsRepositoryProvider);
-        overview = co_await settings.fetchOverview();
-        if (self && m_userId)
-            user = co_await settings.fetchUser(*m_userId);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    if (failure) {
-        m_loadError = failure;
+    if (userId)
+        user = co_await settings.fetchUser(*userId);
+    co_return ManagedUserFormPage::Loaded{std::move(overview), std::move(user)};
+}
+
+} // namespace
+
+void ManagedUserFormPage::loadData()
+{
+    m_load.start(this, fetchFormData(container().read(settingsRepositoryProvider), m_userId), [this] {
+        if (m_load.hasFailed()) {
+            m_loadError = m_load.error();
+            render();
+            return;
+        }
+        const Loaded& loaded = *m_load.value();
+        m_groups = loaded.overview.permissionGroups;
+        if (loaded.user) {
+            m_username->lineEdit()->setText(loaded.user->username);
+            m_fullName->lineEdit()->setText(loaded.user->fullName);
+            m_role = loaded.user->role;
+            m_selected = users::distinctKeys(loaded.user->permissions);
+        } else {
+            m_selected = users::firstPermissions(m_groups);
+        }
+        m_loadError.reset();
+        // A role the drop-down does not offer shows no choice and is saved as loaded.
+        m_roleBox->setCurrentIndex(m_roleBox->findData(m_role));
+        fillPermissions();
+        showRole();
         render();
-        co_return;
-    }
-    m_groups = overview->permissionGroups;
-    if (user) {
-        m_username->lineEdit()->setText(user->username);
-        m_fullName->lineEdit()->setText(user->fullName);
-        m_role = user->role;
-        m_selected = users::distinctKeys(user->permissions);
-    } else {
-        m_selected = users::firstPermissions(m_groups);
-    }
-    m_loadError.reset();
-    // A role the drop-down does not offer shows no choice and is saved as loaded.
-    m_roleBox->setCurrentIndex(m_roleBox->findData(m_role));
-    fillPermissions();
-    showRole();
-    render();
+    });
 }
 
 void ManagedUserFormPage::fillPermissions()
@@ -177,10 +181,11 @@ void ManagedUserFormPage::showRole()
 
 void ManagedUserFormPage::render()
 {
-    if (m_loading)
-        return showLoading(QStringLiteral("جاري تحميل بيانات المستخدم..."));
+    // A retry leaves the error view up until its answer.
     if (m_loadError)
-        return showError(*m_loadError, [this] { fireAndForget(loadData()); });
+        return showError(*m_loadError, [this] { loadData(); });
+    if (!m_load.value())
+        return showLoading(QStringLiteral("جاري تحميل بيانات المستخدم..."));
     m_error->setText(m_saveError);
     m_error->setVisible(!m_saveError.isEmpty());
     m_saveButton->setBusy(m_saving);

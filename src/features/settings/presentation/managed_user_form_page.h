@@ -2,6 +2,7 @@
 
 #include "features/settings/presentation/managed_user_logic.h"
 #include "shared/widgets/page.h"
+#include "shared/widgets/pending_load.h"
 
 #include <QCoro/QCoroTask>
 
@@ -19,11 +20,17 @@ class QVBoxLayout;
 class ManagedUserFormPage : public Page {
     Q_OBJECT
 public:
+    // What the form loads before it can be filled in.
+    struct Loaded {
+        SettingsOverviewEntity overview;
+        std::optional<ManagedUserEntity> user;
+    };
+
     ManagedUserFormPage(const PageContext& context, std::optional<std::int64_t> userId, QWidget* parent = nullptr);
 
 private:
     void render() override;
-    QCoro::Task<void> loadData();
+    void loadData();
     QCoro::Task<void> save();
     void buildForm();
     void fillPermissions();
@@ -32,9 +39,9 @@ private:
     bool editing() const { return m_userId.has_value(); }
 
     std::optional<std::int64_t> m_userId;
-    bool m_loading = true;
     bool m_saving = false;
     // A failed load shows the error view; a failed save stays in the form.
+    PendingLoad<Loaded> m_load;
     std::optional<QString> m_loadError;
     QString m_saveError;
     QString m_role = kavo::users::salesRole;

@@ -1,6 +1,5 @@
 #include "features/settings/presentation/printing_settings_card.h"
 
-#include "features/settings/presentation/settings_views.h"
 #include "features/settings/settings_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/widgets/busy_button.h"
@@ -95,7 +94,7 @@ PrintingSettingsCard::PrintingSettingsCard(ProviderContainer& container, std::fu
         column->addWidget(m_integers[n]);
     column->addWidget(chipRow({PrintingForm::labelCompanyName, PrintingForm::labelProductName, PrintingForm::labelSku,
                                PrintingForm::labelPrice}));
-    m_error = settings::makeSettingsErrorBox(this);
+    m_error = makeErrorBox(this);
     column->addWidget(m_error);
     m_save = new BusyButton(QStringLiteral("حفظ إعدادات الطباعة"), true, this);
     m_save->setObjectName(QStringLiteral("savePrinting"));
@@ -151,7 +150,7 @@ QCoro::Task<void> PrintingSettingsCard::save()
         co_return;
     QPointer<PrintingSettingsCard> self(this);
     m_save->setBusy(true);
-    settings::setSettingsError(m_error, QString());
+    setErrorBoxText(m_error, QString());
     std::optional<QString> failure;
     try {
         co_await m_container.read(settingsRepositoryProvider).updatePrinting(*body);
@@ -162,7 +161,7 @@ QCoro::Task<void> PrintingSettingsCard::save()
         co_return;
     m_save->setBusy(false);
     if (failure) {
-        settings::setSettingsError(m_error, *failure);
+        setErrorBoxText(m_error, *failure);
         co_return;
     }
     showSnackBar(this, QStringLiteral("تم حفظ إعدادات الطباعة"));

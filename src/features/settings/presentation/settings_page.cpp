@@ -3,7 +3,6 @@
 #include "features/settings/presentation/maintenance_card.h"
 #include "features/settings/presentation/printing_settings_card.h"
 #include "features/settings/presentation/settings_logic.h"
-#include "features/settings/presentation/settings_views.h"
 #include "features/settings/settings_repository.h"
 #include "shared/async/fire_and_forget.h"
 #include "shared/theme/app_theme.h"
@@ -45,13 +44,11 @@ QColor roleColor(bool admin) { return theme::color(admin ? theme::colors::navy :
 
 SettingsPage::SettingsPage(const PageContext& context, QWidget* parent) : Page(context, parent)
 {
-    m_park = new QWidget(this);
-    m_park->hide();
-    m_passwordCard = buildPasswordCard();
+    m_passwordCard = m_kept.keep(buildPasswordCard());
     m_printing = new PrintingSettingsCard(container(), [this] { reload(); });
-    m_printingCard = new SectionCard(m_printing, m_park);
+    m_printingCard = m_kept.keep(new SectionCard(m_printing));
     m_maintenance = new MaintenanceCard(container(), [this] { reload(); });
-    m_maintenanceCard = new SectionCard(m_maintenance, m_park);
+    m_maintenanceCard = m_kept.keep(new SectionCard(m_maintenance));
 
     // F5 stands for pulling the page down; it works while a load runs, when nothing has focus.
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
@@ -73,16 +70,9 @@ void SettingsPage::reload()
     render();
 }
 
-void SettingsPage::parkKeptSections()
-{
-    for (QWidget* kept : {static_cast<QWidget*>(m_passwordCard), static_cast<QWidget*>(m_printingCard),
-                          static_cast<QWidget*>(m_maintenanceCard)})
-        kept->setParent(m_park);
-}
-
 void SettingsPage::render()
 {
-    parkKeptSections();
+    m_kept.takeBack();
     // Each load gives the whole page over to its loading view until its answer arrives.
     if (m_load.isRunning() || m_load.hasFailed() || !m_load.value()) {
         if (m_load.hasFailed())
@@ -165,7 +155,7 @@ SectionCard* SettingsPage::buildPasswordCard()
                                         QStringLiteral("تحديث كلمة المرور الخاصة بالمستخدم الحالي بشكل آمن.")));
     m_newPassword = passwordField(QStringLiteral("كلمة المرور الجديدة"), form);
     m_confirmPassword = passwordField(QStringLiteral("تأكيد كلمة المرور"), form);
-    m_passwordError = settings::makeSettingsErrorBox(form);
+    m_passwordError = makeErrorBox(form);
     m_changePassword = new BusyButton(QStringLiteral("تغيير كلمة المرور"), true, form);
     m_changePassword->setObjectName(QStringLiteral("changePassword"));
     m_changePassword->setMinimumHeight(48);
@@ -174,7 +164,7 @@ SectionCard* SettingsPage::buildPasswordCard()
     column->addWidget(m_passwordError);
     column->addWidget(m_changePassword);
     connect(m_changePassword, &QPushButton::clicked, this, [this] { fireAndForget(changePassword()); });
-    return new SectionCard(form, m_park);
+    return new SectionCard(form);
 }
 
 QCoro::Task<void> SettingsPage::changePassword()
@@ -189,7 +179,7 @@ QCoro::Task<void> SettingsPage::changePassword()
         co_return;
     QPointer<SettingsPage> self(this);
     m_changePassword->setBusy(true);
-    settings::setSettingsError(m_passwordError, QString());
+    setErrorBoxText(m_passwordError, QString());
     std::optional<QString> failure;
     try {
         co_await container().read(settingsRepositoryProvider).changePassword(password, confirmation);
@@ -200,7 +190,7 @@ QCoro::Task<void> SettingsPage::changePassword()
         co_return;
     m_changePassword->setBusy(false);
     if (failure) {
-        settings::setSettingsError(m_passwordError, *failure);
+        setErrorBoxText(m_passwordError, *failure);
         co_return;
     }
     m_newPassword->lineEdit()->clear();

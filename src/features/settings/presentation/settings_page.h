@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/models/settings_records.h"
+#include "shared/widgets/kept_parts.h"
 #include "shared/widgets/page.h"
 #include "shared/widgets/pending_load.h"
 
@@ -29,8 +30,6 @@ public:
 private:
     void render() override;
     void reload();
-    // The sections that keep what was typed live as long as the page; a redraw only moves them.
-    void parkKeptSections();
 
     QWidget* buildContent(const SettingsOverviewEntity& overview);
     QWidget* introCard(const SettingsSummaryEntity& summary);
@@ -44,7 +43,8 @@ private:
     QCoro::Task<void> deleteUser(ManagedUserEntity user);
 
     PendingLoad<SettingsOverviewEntity> m_load;
-    QWidget* m_park = nullptr;
+    // The sections that keep what was typed live as long as the page; a redraw only moves them.
+    KeptParts m_kept{this};
     SectionCard* m_passwordCard = nullptr;
     LabelledField* m_newPassword = nullptr;
     LabelledField* m_confirmPassword = nullptr;

@@ -4,8 +4,8 @@
 #include "features/suppliers/suppliers_repository.h"
 #include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/states/info_row.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -28,21 +28,17 @@ constexpr QRgb kPurple = theme::colors::plum;
 QWidget* orderCard(const SupplierOrderEntity& o)
 {
     auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = makeCardColumn(holder, 10);
     auto* top = new QHBoxLayout;
     top->addWidget(makeLabel(o.orderNumber, theme::TextRole::titleMedium, 700), 1);
     top->addWidget(new SoftBadge(o.paymentStatus, QColor::fromRgba(kPurple)));
     column->addLayout(top);
     column->addWidget(makeLabel(orderPlaceLine(o), theme::TextRole::bodySmall, 0, QColor::fromRgba(theme::colors::muted)));
-    auto* badges = new QWidget;
-    auto* flow = new FlowLayout(badges, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(o.totalAmount), QColor::fromRgba(kPurple)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(o.amountPaid), theme::color(theme::colors::slateSoft)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(orderRemaining(o)), theme::color(theme::colors::danger)));
-    column->addWidget(badges);
+    column->addWidget(makeBadgeRow({
+        new SoftBadge(QStringLiteral("الإجمالي ") + formatCurrency(o.totalAmount), QColor::fromRgba(kPurple)),
+        new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(o.amountPaid), theme::color(theme::colors::slateSoft)),
+        new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(orderRemaining(o)), theme::color(theme::colors::danger)),
+    }));
     auto* card = new SectionCard(holder);
     card->setObjectName(QStringLiteral("orderCard"));
     card->setAccessibleName(o.orderNumber);

@@ -5,8 +5,8 @@
 #include "shared/theme/accent_colors.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icons.h"
+#include "shared/widgets/card_parts.h"
 #include "shared/widgets/controls.h"
-#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/long_list.h"
 #include "shared/widgets/states/page_intro_card.h"
@@ -42,13 +42,11 @@ TapCard* supplierCard(const SupplierEntity& s)
     top->addWidget(arrow);
     column->addLayout(top);
     column->addWidget(makeLabel(contactLine(s), theme::TextRole::bodyMedium, 0, QColor::fromRgba(theme::colors::muted)));
-    auto* badges = new QWidget;
-    auto* flow = new FlowLayout(badges, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(new SoftBadge(QStringLiteral("إجمالي ") + formatCurrency(s.totalPurchases), QColor::fromRgba(kPurple)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(s.totalPaid), theme::color(theme::colors::slateSoft)));
-    flow->addWidget(new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(s.outstanding), theme::color(theme::colors::danger)));
-    column->addWidget(badges);
+    column->addWidget(makeBadgeRow({
+        new SoftBadge(QStringLiteral("إجمالي ") + formatCurrency(s.totalPurchases), QColor::fromRgba(kPurple)),
+        new SoftBadge(QStringLiteral("المدفوع ") + formatCurrency(s.totalPaid), theme::color(theme::colors::slateSoft)),
+        new SoftBadge(QStringLiteral("المتبقي ") + formatCurrency(s.outstanding), theme::color(theme::colors::danger)),
+    }));
     card->finish();
     return card;
 }
