@@ -45,6 +45,8 @@ inline constexpr QRgb onBrandBody = 0xE6FFFFFF;  // body text
 inline constexpr QRgb onBrandLabel = 0xD7FFFFFF; // a figure's label
 inline constexpr QRgb onBrandMuted = 0xC8FFFFFF; // secondary lines, a message's time
 inline constexpr QRgb onBrandTint = 0x26FFFFFF;  // behind an icon
+inline constexpr QRgb onBrandChip = 0x29FFFFFF;  // a figure's box on a gradient
+inline constexpr QRgb onBrandChipEdge = 0x38FFFFFF; // that box's outline
 } // namespace colors
 
 // Corner radii in pixels, from the largest surface to the smallest.

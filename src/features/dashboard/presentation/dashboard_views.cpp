@@ -76,9 +76,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 56), 1));
-        p.setBrush(QColor(255, 255, 255, 41));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+        p.setPen(QPen(theme::color(theme::colors::onBrandChipEdge), 1));
+        p.setBrush(theme::color(theme::colors::onBrandChip));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::box, theme::radius::box);
     }
 };
 
