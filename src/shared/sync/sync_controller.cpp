@@ -10,6 +10,7 @@
 #include "features/sales/sales_repository.h"
 #include "platform/connectivity.h"
 #include "shared/async/fire_and_forget.h"
+#include "shared/logging/log_categories.h"
 #include "shared/network/api_exception.h"
 #include "shared/offline/client_generated_id.h"
 #include "shared/offline/offline_store.h"
@@ -42,6 +43,7 @@ QCoro::Task<void> ignoringFailure(QCoro::Task<T> task)
     try {
         co_await std::move(task);
     } catch (...) {
+        qCInfo(kavoSync) << "a reference data fetch failed; the cached copy stays";
     }
 }
 
@@ -307,6 +309,7 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException& e) {
+        qCInfo(kavoSync) << "replay refused, status" << e.statusCode().value_or(0) << "network" << e.isNetworkError();
         if (e.isNetworkError())
             return Attempt{Outcome::failedStop, QueueStatus::queued, networkFailureText};
         const auto status = e.statusCode();
@@ -314,12 +317,14 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
             return Attempt{Outcome::failedGoOn, QueueStatus::conflict, kavo::errorText(e)};
         return Attempt{Outcome::failedGoOn, QueueStatus::queued, kavo::errorText(e)};
     } catch (const kavo::JsonReadError&) {
+        qCWarning(kavoSync) << "replay accepted without a readable record; left as a conflict";
         // Accepted, but with no record to show for it (data null, or a record that cannot be
         // read): whether the server stored it is unknown. It waits for the user, who checks and
         // retries (the same "client_generated_id" lets the server recognise a stored one) or
         // discards it; the rest of the run goes on.
         return Attempt{Outcome::failedGoOn, QueueStatus::conflict, acceptedUnreadableText};
     } catch (...) {
+        qCWarning(kavoSync) << "replay failed unexpectedly; the run stops";
         return Attempt{Outcome::failedStop, QueueStatus::queued, unexpectedFailureText};
     }
 }
