@@ -112,8 +112,8 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, QString path, QueryParams q
         answer = co_await m_http.send(method, path, std::move(query), std::move(body));
     } catch (const HttpFailure& failure) {
         // The route without any query part: a whole address given as the route may carry one.
-        qCInfo(kavoHttp).nospace() << method.constData() << ' ' << QUrl(path).path() << " failed: "
-                                   << kindName(failure.kind()) << ", status "
+        qCInfo(kavoHttp).nospace() << method.constData() << ' ' << QUrl(path).path()
+                                   << " failed: " << kindName(failure.kind()) << ", status "
                                    << (failure.answer() ? failure.answer()->status : 0);
         throw kavo::apiExceptionFromTransportError(failure);
     }
