@@ -1,6 +1,9 @@
 #include "shared/network/api_client.h"
 
+#include "shared/logging/log_categories.h"
 #include "shared/network/http_client.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -9,6 +12,21 @@ const QString kConnectionFailed = QStringLiteral("فشل الاتصال بالخ
 const QString kRouteMissingMessage = QStringLiteral("المسار المطلوب غير موجود.");
 const QString kFeatureDisabled
     = QStringLiteral("هذه الميزة غير مفعلة على الخادم الحالي. حدّث مجلد mobile-api على السيرفر ليطابق نسخة التطبيق.");
+
+const char* kindName(HttpFailureKind kind)
+{
+    switch (kind) {
+    case HttpFailureKind::connectionError: return "connection error";
+    case HttpFailureKind::connectTimeout: return "connect time-out";
+    case HttpFailureKind::sendTimeout: return "send time-out";
+    case HttpFailureKind::receiveTimeout: return "receive time-out";
+    case HttpFailureKind::badCertificate: return "bad certificate";
+    case HttpFailureKind::badResponse: return "error status";
+    case HttpFailureKind::cancel: return "cancelled";
+    case HttpFailureKind::unknown: break;
+    }
+    return "unreadable answer";
+}
 
 std::optional<QString> messageOf(const Json& object)
 {
@@ -91,8 +109,12 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, QString path, QueryParams q
 {
     std::optional<HttpAnswer> answer;
     try {
-        answer = co_await m_http.send(std::move(method), std::move(path), std::move(query), std::move(body));
+        answer = co_await m_http.send(method, path, std::move(query), std::move(body));
     } catch (const HttpFailure& failure) {
+        // The route without any query part: a whole address given as the route may carry one.
+        qCInfo(kavoHttp).nospace() << method.constData() << ' ' << QUrl(path).path()
+                                   << " failed: " << kindName(failure.kind()) << ", status "
+                                   << (failure.answer() ? failure.answer()->status : 0);
         throw kavo::apiExceptionFromTransportError(failure);
     }
     co_return kavo::extractEnvelopeData(answer->json);

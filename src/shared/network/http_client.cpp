@@ -2,6 +2,7 @@
 
 #include "platform/app_info.h"
 #include "shared/config/build_config.h"
+#include "shared/logging/log_categories.h"
 #include "shared/network/request_address.h"
 #include "shared/storage/auth_storage.h"
 
@@ -220,6 +221,8 @@ HttpClient::~HttpClient() = default;
 QCoro::Task<void> HttpClient::applyRequestHook(QNetworkRequest& request)
 {
     const auto token = co_await detail::awaitBounded(detail::startLoad(m_storage.readToken()), m_options.hookTimeout);
+    if (!token)
+        qCWarning(kavoHttp) << "the session token could not be read in time; the request goes without it";
     // A whole address given as the route gets the token only on the server's own origin.
     const bool hasToken = token && *token && !(*token)->isEmpty() && sameOrigin(request.url(), m_baseUrl);
     if (hasToken)
@@ -233,6 +236,8 @@ QCoro::Task<void> HttpClient::applyRequestHook(QNetworkRequest& request)
     if (meta) {
         for (const auto& [name, value] : *meta)
             request.setRawHeader(name, value);
+    } else {
+        qCWarning(kavoHttp) << "the client's version headers could not be read in time; the request goes without them";
     }
 }
 

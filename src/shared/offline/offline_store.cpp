@@ -3,6 +3,7 @@
 #include "platform/cipher.h"
 #include "platform/documents_folder.h"
 #include "platform/secure_store.h"
+#include "shared/logging/log_categories.h"
 #include "shared/models/catalogue_records.h"
 #include "shared/models/finance_records.h"
 #include "shared/models/oversight_records.h"
@@ -137,6 +138,7 @@ void moveAside(const QString& path)
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
+    qCWarning(kavoStore) << "an unreadable local data file is kept aside and a new one started";
     if (!QFile::rename(path, target))
         throw OfflineStoreError(QStringLiteral("تعذر الاحتفاظ بنسخة من ملف البيانات المحلية غير المقروء، فلم يُحفظ شيء."));
 }
@@ -422,27 +424,37 @@ QCoro::Task<std::unique_ptr<OfflineStore::Content>> OfflineStore::readFile(QStri
 
     content->unreadable = true;
     const std::optional<Json> envelope = json::parse(raw);
-    if (!envelope || !envelope->is_object())
+    if (!envelope || !envelope->is_object()) {
+        qCWarning(kavoStore) << "the local data file is not an envelope; it reads as unreadable";
         co_return content;
+    }
     const std::optional<QByteArray> cipherText = envelopeBytes(*envelope, "cipher_text");
     const std::optional<QByteArray> nonce = envelopeBytes(*envelope, "nonce");
     const std::optional<QByteArray> mac = envelopeBytes(*envelope, "mac");
-    if (!cipherText || !nonce || !mac || nonce->size() != Cipher::nonceSize || mac->size() != Cipher::tagSize)
+    if (!cipherText || !nonce || !mac || nonce->size() != Cipher::nonceSize || mac->size() != Cipher::tagSize) {
+        qCWarning(kavoStore) << "the local data file's envelope lacks a member or has one of a wrong size";
         co_return content;
+    }
 
     if (!entry)
         entry = co_await m_secureStore.read(keyEntryFor(ns));
     StoreKey key = co_await keyFromEntry(ns, std::move(*entry));
     content->keyEntry = key.entry;
     content->key = std::move(key.key);
-    if (!content->key)
+    if (!content->key) {
+        qCWarning(kavoStore) << "the stored key of the local data is not a key; the file reads as unreadable";
         co_return content;
+    }
     const std::optional<QByteArray> plain = m_cipher->decrypt(*content->key, *nonce, *cipherText, *mac);
-    if (!plain)
+    if (!plain) {
+        qCWarning(kavoStore) << "the local data file does not open with the stored key";
         co_return content;
+    }
     std::optional<Json> map = json::parse(*plain);
-    if (!map || !map->is_object())
+    if (!map || !map->is_object()) {
+        qCWarning(kavoStore) << "the local data file opened but holds no JSON object";
         co_return content;
+    }
     content->members.reserve(map->size());
     for (auto& [name, value] : map->items()) {
         Member m;

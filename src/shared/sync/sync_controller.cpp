@@ -2,6 +2,7 @@
 
 #include "platform/connectivity.h"
 #include "shared/async/fire_and_forget.h"
+#include "shared/logging/log_categories.h"
 #include "shared/network/api_exception.h"
 #include "shared/offline/client_generated_id.h"
 #include "shared/offline/offline_store.h"
@@ -38,6 +39,7 @@ QCoro::Task<void> ignoringFailure(QCoro::Task<void> task)
     try {
         co_await std::move(task);
     } catch (...) {
+        qCInfo(kavoSync) << "a reference data fetch failed; the cached copy stays";
     }
 }
 
@@ -302,6 +304,7 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException& e) {
+        qCInfo(kavoSync) << "replay refused, status" << e.statusCode().value_or(0) << "network" << e.isNetworkError();
         if (e.isNetworkError())
             return Attempt{Outcome::failedStop, QueueStatus::queued, networkFailureText};
         const auto status = e.statusCode();
@@ -309,12 +312,14 @@ SyncController::Attempt SyncController::classify(std::exception_ptr failure)
             return Attempt{Outcome::failedGoOn, QueueStatus::conflict, kavo::errorText(e)};
         return Attempt{Outcome::failedGoOn, QueueStatus::queued, kavo::errorText(e)};
     } catch (const kavo::JsonReadError&) {
+        qCWarning(kavoSync) << "replay accepted without a readable record; left as a conflict";
         // Accepted, but with no record to show for it (data null, or a record that cannot be
         // read): whether the server stored it is unknown. It waits for the user, who checks and
         // retries (the same "client_generated_id" lets the server recognise a stored one) or
         // discards it; the rest of the run goes on.
         return Attempt{Outcome::failedGoOn, QueueStatus::conflict, acceptedUnreadableText};
     } catch (...) {
+        qCWarning(kavoSync) << "replay failed unexpectedly; the run stops";
         return Attempt{Outcome::failedStop, QueueStatus::queued, unexpectedFailureText};
     }
 }
@@ -410,8 +415,8 @@ QCoro::Task<void> SyncController::queue(QueueKind kind, Json payload)
     const QString localId = offline.generateLocalId();
     // An id the form already sent with its first attempt is kept, so the server can recognise a
     // replay of a request whose answer was lost.
-    Json copy = kavo::withClientGeneratedId(std::move(payload), offline);
-    QueuedSyncOperation op = makeOperation(createdAt, localId, std::move(copy));
+    const Json stamped = kavo::withClientGeneratedId(std::move(payload), offline);
+    QueuedSyncOperation op = makeOperation(createdAt, localId, stamped);
     co_await offline.saveQueuedOperation(std::move(op));
     co_await refreshQueue();
     setMessage(message);

@@ -58,6 +58,4 @@ struct AppUpdateState {
     {
         return AppUpdateState{newStatus, newInfo ? newInfo : info, clearError ? std::nullopt : newError};
     }
-
-    bool isRequired() const { return status == AppUpdateStatus::required; }
 };
