@@ -752,11 +752,18 @@ QWidget* openSaleForm(BenchClient& client, int) { return new SaleFormPage(client
 QWidget* openPurchaseForm(BenchClient& client, int) { return new PurchaseFormPage(client.context, 1); }
 QWidget* openEmployees(BenchClient& client, int) { return new EmployeesPage(client.context); }
 
+// The middle line scrolled into view, as a reader who types there has it.
+void showMiddleLine(QWidget* screen)
+{
+    InvoiceLinesPanel* panel = static_cast<InvoiceFormPage*>(screen)->linesPanel();
+    (void)panel->showEditor(panel->lineCount() / 2);
+}
+
 // One digit typed at the end of the middle line's quantity.
 void typeInForm(QWidget* screen)
 {
     InvoiceLinesPanel* panel = static_cast<InvoiceFormPage*>(screen)->linesPanel();
-    QLineEdit* quantity = panel->editor(panel->editorCount() / 2)->quantityField();
+    QLineEdit* quantity = panel->editor(panel->lineCount() / 2)->quantityField();
     quantity->end(false);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
     QCoreApplication::sendEvent(quantity, &press);
@@ -777,6 +784,8 @@ struct Case {
     // When set, the time is that of this action on the painted screen and of its redraw, against
     // one label update per floor card.
     std::function<void(QWidget*)> act = {};
+    // Before the action, untimed: brings the screen to where the action happens.
+    std::function<void(QWidget*)> prepare = {};
 };
 
 std::vector<Case> cases()
@@ -793,9 +802,9 @@ std::vector<Case> cases()
         {"dashboard", 0, openDashboard, dashboardTexts},
         {"report (table)", 1000, openReport, reportTexts},
         {"sale form", 200, openSaleForm, formLineTexts},
-        {"sale form keystroke", 200, openSaleForm, keystrokeTexts, typeInForm},
+        {"sale form keystroke", 200, openSaleForm, keystrokeTexts, typeInForm, showMiddleLine},
         {"purchase form", 200, openPurchaseForm, formLineTexts},
-        {"purchase form keystroke", 200, openPurchaseForm, keystrokeTexts, typeInForm},
+        {"purchase form keystroke", 200, openPurchaseForm, keystrokeTexts, typeInForm, showMiddleLine},
         {"sync centre", 100, openSyncCentre, syncTexts},
         {"sync centre", 1000, openSyncCentre, syncTexts},
     };
@@ -898,6 +907,11 @@ Times timeOnce(const Case& c, bool floor)
     double ms = t.nsecsElapsed() / 1e6;
     const double first = painted.ms;
     if (c.act) {
+        if (c.prepare && !floor) {
+            c.prepare(screen);
+            QCoreApplication::processEvents();
+            (void)screen->grab();
+        }
         client.settle(50);
         t.restart();
         if (floor)

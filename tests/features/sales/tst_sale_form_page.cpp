@@ -4,6 +4,7 @@
 #include "shared/offline/offline_store.h"
 #include "shared/sync/sync_controller.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/formatters.h"
 #include "shared/widgets/states/page_intro_card.h"
 #include "shared/widgets/states/progress_insight_card.h"
 #include "shared/widgets/states/section_card.h"
@@ -13,6 +14,7 @@
 #include "support/snack_text.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +79,37 @@ std::optional<Json> lastBody(const FakeHttpServer& server, const QByteArray& met
 
 QString dumped(const Json& json) { return QString::fromStdString(json.dump()); }
 
+// A stored sale of `n` lines: line i holds product 1 (قلم) or 2 (دفتر) in turn, quantity i + 1 and price 5.
+Json longSale(int n)
+{
+    Json items = Json::array();
+    for (int i = 0; i < n; ++i)
+        items.push_back(Json{{"product_id", i % 2 == 0 ? 1 : 2}, {"quantity", i + 1}, {"unit_price", 5}});
+    return Json{{"id", 5}, {"client", Json{{"id", 9}, {"name", "سعيد"}}}, {"amount_paid", 0}, {"sale_date", "2026-01-05"},
+                {"cash_account_id", 3}, {"items", items}};
+}
+
+// The line whose editor holds `w`, or null.
+InvoiceLineEditor* lineOf(QWidget* w)
+{
+    while (w && !qobject_cast<InvoiceLineEditor*>(w))
+        w = w->parentWidget();
+    return static_cast<InvoiceLineEditor*>(w);
+}
+
+// What a screen reader says of the focused control, after the line that holds it: its name, and
+// for a drop-down its caption and value (some platforms name a drop-down by its value).
+QString focusRead()
+{
+    QWidget* focus = QApplication::focusWidget();
+    InvoiceLineEditor* line = lineOf(focus);
+    QAccessibleInterface* iface = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+    const QString read = !iface                          ? QString()
+                         : qobject_cast<QComboBox*>(focus) ? focus->accessibleName() + u" = "_s + iface->text(QAccessible::Value)
+                                                           : iface->text(QAccessible::Name);
+    return (line ? line->objectName() : u"-"_s) + u": "_s + read;
+}
+
 QStringList labelTexts(const QWidget* w)
 {
     QStringList out;
@@ -103,6 +138,12 @@ struct Form {
         rig.signIn(ScreenRig::user("user", permissions));
         rig.server.clearRequests();
         open(id);
+    }
+    // A stored sale of `n` lines (longSale), opened for an edit.
+    void openLong(int n)
+    {
+        rig.server.on("GET", "/sales/5", FakeResponse::envelope(longSale(n)));
+        open(5);
     }
     void open(std::optional<std::int64_t> id)
     {
@@ -186,7 +227,7 @@ private Q_SLOTS:
         Form f({u"sales.create"_s});
         f.rig.server.on("POST", "/sales", FakeResponse::envelope(Json{{"id", 77}}));
         QVERIFY(f.loaded());
-        QCOMPARE(f.page->linesPanel()->editorCount(), 1);
+        QCOMPARE(f.page->linesPanel()->lineCount(), 1);
         QCOMPARE(f.line(0)->quantityField()->text(), u"1"_s);
         QCOMPARE(f.line(0)->priceField()->text(), u"0"_s);
         QCOMPARE(f.line(0)->productSelector()->currentIndex(), -1);
@@ -481,20 +522,131 @@ private Q_SLOTS:
         QVERIFY(f.loaded());
         QTest::mouseClick(f.page->linesPanel()->addButton(), Qt::LeftButton);
         QTest::mouseClick(f.page->linesPanel()->addButton(), Qt::LeftButton);
-        QCOMPARE(f.page->linesPanel()->editorCount(), 3);
+        QCOMPARE(f.page->linesPanel()->lineCount(), 3);
         QCOMPARE(f.line(2)->objectName(), u"sale_item_2"_s);
         QVERIFY(f.line(0)->removeButton()->isVisible());
         f.choose(f.line(0)->productSelector(), 0);
         f.choose(f.line(2)->productSelector(), 1);
         f.type(f.line(2)->quantityField(), u"4"_s);
         QTest::mouseClick(f.line(1)->removeButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.page->linesPanel()->editorCount(), 2);
+        QTRY_COMPARE(f.page->linesPanel()->lineCount(), 2);
         QCOMPARE(f.line(1)->productSelector()->currentText(), u"دفتر"_s);
         QCOMPARE(f.line(1)->quantityField()->text(), u"4"_s);
         QTest::mouseClick(f.line(0)->removeButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.page->linesPanel()->editorCount(), 1);
+        QTRY_COMPARE(f.page->linesPanel()->lineCount(), 1);
         QCOMPARE(f.line(0)->productSelector()->currentText(), u"دفتر"_s);
         QVERIFY(!f.line(0)->removeButton()->isVisible());
+    }
+
+    // Lines far below the view have no editor yet: the totals count them, a removal above moves
+    // them up, and a save sends every one of them.
+    void linesOutOfViewAreTotalledAndSaved()
+    {
+        Form f({u"sales.manage"_s}, std::nullopt);
+        f.rig.server.on("PUT", "/sales/5", FakeResponse::envelope(Json{{"id", 5}}));
+        f.openLong(30);
+        QVERIFY(f.loaded());
+        InvoiceLinesPanel* panel = f.page->linesPanel();
+        QTRY_VERIFY(f.line(0));
+        QCOMPARE(panel->lineCount(), 30);
+        QVERIFY2(panel->builtEditorCount() < 30, qPrintable(QString::number(panel->builtEditorCount())));
+        QVERIFY(!f.line(29));
+        // 5 x (1 + 2 + ... + 30)
+        QCOMPARE(f.child<SoftBadge>(u"linesTotal"_s)->text(), u"الإجمالي "_s + kavo::formatCurrency(2325.0));
+        QCOMPARE(labelTexts(f.child<PageIntroCard>(u"introCard"_s)).mid(2, 2), (QStringList{u"عدد البنود"_s, u"30"_s}));
+
+        QTest::mouseClick(f.line(0)->removeButton(), Qt::LeftButton);
+        QCOMPARE(panel->lineCount(), 29);
+        QCOMPARE(f.line(0)->quantityField()->text(), u"2.0"_s);
+        QCOMPARE(f.child<SoftBadge>(u"linesTotal"_s)->text(), u"الإجمالي "_s + kavo::formatCurrency(2320.0));
+        QVERIFY(!f.line(28));
+        f.save();
+        QTRY_COMPARE(f.navigator.closed, QList<bool>{true});
+        const auto body = lastBody(f.rig.server, "PUT", "/sales/5");
+        QVERIFY(body);
+        Json expected = Json::array();
+        for (int i = 1; i < 30; ++i)
+            expected.push_back(Json{{"product_id", i % 2 == 0 ? 1 : 2}, {"quantity", double(i + 1)}, {"unit_price", 5.0},
+                                    {"line_total", 5.0 * (i + 1)}});
+        QCOMPARE(dumped(body->at("items")), dumped(expected));
+    }
+
+    // Tab goes through every line in order, beyond the first screen, each control read by its
+    // name, the view following; Shift+Tab from the add button comes back through the last lines.
+    void keyboardReachesEveryLine()
+    {
+        Form f({u"sales.manage"_s}, std::nullopt);
+        f.openLong(30);
+        QVERIFY(f.loaded());
+        f.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        InvoiceLinesPanel* panel = f.page->linesPanel();
+        QTRY_VERIFY(f.line(0));
+        QVERIFY(!f.line(29));
+
+        QStringList expected;
+        for (int i = 0; i < 30; ++i) {
+            const QString line = u"sale_item_"_s + QString::number(i) + u": "_s;
+            const QString product = i % 2 == 0 ? u"قلم"_s : u"دفتر"_s;
+            expected << line + u"المنتج = "_s + product << line + u"الكمية"_s << line + u"سعر الوحدة"_s
+                     << line + u"حذف البند — "_s + product;
+        }
+        f.line(0)->productSelector()->setFocus(Qt::TabFocusReason);
+        QStringList read;
+        for (int step = 0; step < expected.size() + 2 && QApplication::focusWidget() != panel->addButton(); ++step) {
+            read << focusRead();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(read, expected);
+        QCOMPARE(QApplication::focusWidget(), panel->addButton());
+        QVERIFY(!f.line(29)->visibleRegion().isEmpty());
+
+        // A new form: the add button takes the focus while the last lines were never built.
+        f.openLong(30);
+        QVERIFY(f.loaded());
+        f.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        panel = f.page->linesPanel();
+        QTRY_VERIFY(f.line(0));
+        QVERIFY(!f.line(29));
+        panel->addButton()->setFocus(Qt::TabFocusReason);
+        read.clear();
+        for (int step = 0; step < 5; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            read << focusRead();
+        }
+        QCOMPARE(read, (QStringList{u"sale_item_29: حذف البند — دفتر"_s, u"sale_item_29: سعر الوحدة"_s,
+                                    u"sale_item_29: الكمية"_s, u"sale_item_29: المنتج = دفتر"_s, u"sale_item_28: حذف البند — قلم"_s}));
+    }
+
+    // Lines built out of order (the reader jumped down, then back up) still reach a screen reader
+    // in line order, each at its own place below the previous.
+    void screenReaderMeetsLinesInOrder()
+    {
+        Form f({u"sales.manage"_s}, std::nullopt);
+        f.openLong(60);
+        QVERIFY(f.loaded());
+        InvoiceLinesPanel* panel = f.page->linesPanel();
+        QTRY_VERIFY(f.line(0));
+        QVERIFY(panel->showEditor(50));
+        QVERIFY(!f.line(25));
+        QVERIFY(panel->showEditor(20));
+        QVERIFY(f.line(25) || f.line(30));
+        QWidget* column = f.line(0)->parentWidget();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(column);
+        QVERIFY(iface);
+        QList<int> positions;
+        int lastTop = -1;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            auto* line = qobject_cast<InvoiceLineEditor*>(iface->child(i)->object());
+            QVERIFY(line);
+            positions << line->objectName().mid(u"sale_item_"_s.size()).toInt();
+            QVERIFY(line->y() > lastTop);
+            lastTop = line->y();
+        }
+        QCOMPARE(positions.size(), panel->builtEditorCount());
+        QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+        QVERIFY(positions.contains(20) && positions.contains(50));
     }
 
     // The desktop scanner answers nothing; an injected one shows the merge.
@@ -517,7 +669,7 @@ private Q_SLOTS:
         QVERIFY(f.rig.server.requests().last().target.endsWith("code=6221"));
         QTest::mouseClick(f.page->linesPanel()->scanButton(), Qt::LeftButton);
         QTRY_COMPARE(f.line(0)->quantityField()->text(), u"2"_s);
-        QCOMPARE(f.page->linesPanel()->editorCount(), 1);
+        QCOMPARE(f.page->linesPanel()->lineCount(), 1);
         QCOMPARE(f.page->products().size(), 3);
     }
 

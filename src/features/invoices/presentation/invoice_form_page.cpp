@@ -101,7 +101,7 @@ void InvoiceFormPage::buildForm()
     column->addWidget(m_parts->buildDataCard(*this));
 
     m_lines = new InvoiceLinesPanel(m_setup.linesHint, m_setup.lineNamePrefix,
-                                    [this] { fireAndForget(scanBarcodeAndAddProduct()); }, [this] { refreshSummary(); });
+                                    [this] { fireAndForget(scanBarcodeAndAddProduct()); }, [this] { refreshSummary(); }, body);
     column->addWidget(m_lines);
     m_parts->fillLines(*this);
 
