@@ -1,4 +1,5 @@
-// The floor for bench_startup: a bare Qt Widgets window with one label. Prints "PAINTED" once the
+// The floor for bench_startup: a bare Qt Widgets window with one label, of the client's window size
+// (the size of the window it paints, so both fill and hold the same backing store). Prints "PAINTED" once the
 // label has been painted, then stays idle until it is killed.
 #include <QApplication>
 #include <QEvent>
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
     QLabel label(QStringLiteral("Zentrel KAVO"));
     FirstPaint watcher;
     label.installEventFilter(&watcher);
-    label.resize(480, 720);
+    label.resize(1180, 800);
     label.show();
     return app.exec();
 }

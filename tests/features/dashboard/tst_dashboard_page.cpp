@@ -1,6 +1,7 @@
 #include "features/dashboard/dashboard_repository.h"
 #include "features/dashboard/presentation/dashboard_chart_views.h"
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "features/dashboard/presentation/dashboard_summary.h"
 #include "features/dashboard/presentation/dashboard_views.h"
 #include "shared/errors/error_text.h"
 #include "shared/server/server_capabilities.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kavo;
 using namespace Qt::StringLiterals;
@@ -210,6 +213,51 @@ private Q_SLOTS:
         const auto cards = d.visible<MetricCard>();
         QCOMPARE(cards[0]->y(), cards[1]->y());
         QVERIFY(cards[0]->x() > cards[1]->x());
+    }
+
+    // A view that ends inside the metric grid: its first rows come with the first picture, the
+    // others right after it, and all stand where they stand when the whole grid shows at once.
+    void metricRowsCutByTheViewEndAsAWholeGrid()
+    {
+        const char* cards = R"({"zeta_count": 3, "total_cash": 1500, "sales_this_month": "200", "stock_value": 9,
+                               "outstanding_receivables": {"balance": 50}})";
+        // Each card's key with its row and column; and the rows follow one another 14 apart, each as
+        // tall as its tallest card.
+        const auto placed = [](DashboardRig& d) {
+            QStringList out;
+            auto* grid = d.page->findChild<QWidget*>(u"metricGrid"_s);
+            const auto cardsShown = d.visible<MetricCard>();
+            int row = -1, column = 0, rowTop = -1, rowBottom = 0;
+            for (auto* card : cardsShown) {
+                const QRect r(card->mapTo(grid, QPoint()), card->size());
+                if (r.top() != rowTop) {
+                    if (row >= 0 && r.top() != rowBottom + kavo::dashboard::metricGap)
+                        return QStringList{u"row %1 at %2, not %3"_s.arg(row + 1).arg(r.top()).arg(rowBottom + kavo::dashboard::metricGap)};
+                    ++row;
+                    column = 0;
+                    rowTop = r.top();
+                }
+                rowBottom = std::max(rowBottom, r.bottom() + 1);
+                out << u"%1 %2:%3"_s.arg(card->property("metricKey").toString()).arg(row).arg(column++);
+            }
+            return out;
+        };
+        DashboardRig whole("admin", {});
+        whole.repo->answer = data(cards);
+        whole.open(1000, 3000);
+        QTRY_COMPARE(whole.visible<MetricCard>().size(), 5);
+        const auto expected = placed(whole);
+        auto* grid = whole.page->findChild<QWidget*>(u"metricGrid"_s);
+        // The view's end falls inside the first row.
+        const int top = grid->mapTo(whole.page.get(), QPoint()).y();
+        QVERIFY(top > 0);
+
+        DashboardRig cut("admin", {});
+        cut.repo->answer = data(cards);
+        cut.open(1000, top + 40);
+        QTRY_COMPARE(cut.visible<MetricCard>().size(), 5);
+        QTRY_COMPARE(placed(cut), expected);
+        QCOMPARE(expected.size(), 5);
     }
 
     void quickLinksFollowRightsAndNavigate_data()

@@ -16,6 +16,8 @@
 #include "shared/widgets/deferred_part.h"
 #include "shared/widgets/states/section_card.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +26,10 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 using namespace kavo;
 using namespace kavo::dashboard;
@@ -35,6 +41,51 @@ constexpr QRgb kDarkOrange = kavo::theme::colors::darkOrange;
 QWidget* heading(const QString& title, const QString& line, QWidget* parent)
 {
     return new SectionHeader(title, line, nullptr, parent);
+}
+
+// The column of the page. Its preferred size is asked only for the page's own (never for its
+// layout, which follows the width it is given): its least size answers, so the texts are not laid
+// out once more at a width the page never takes.
+class DashboardBody : public QWidget {
+public:
+    QSize sizeHint() const override { return minimumSizeHint(); }
+};
+
+// Runs `job` once, below the priority of drawing requests: after the picture pending now is drawn
+// (unless `context` goes first).
+class AfterPendingPicture : public QObject {
+public:
+    AfterPendingPicture(QObject* context, std::function<void()> job) : QObject(context), m_job(std::move(job))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority - 1);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        const std::function<void()> job = std::move(m_job);
+        deleteLater();
+        job();
+        return true;
+    }
+
+private:
+    std::function<void()> m_job;
+};
+
+// The distance from the top of `part` to the bottom of the view of the scroll area around it;
+// unbounded outside one.
+int roomInView(const QWidget* part)
+{
+    for (const QWidget* w = part->parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<const QScrollArea*>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(part))
+            continue;
+        return area->viewport()->height() - part->mapTo(area->viewport(), QPoint(0, 0)).y();
+    }
+    return std::numeric_limits<int>::max();
 }
 
 } // namespace
@@ -89,10 +140,21 @@ void DashboardPage::render()
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     // Built inside the page from the start: a finished tree moved under a new parent has its
     // font, palette and style worked out again, widget by widget, at every level it moves.
-    auto* body = new QWidget;
+    auto* body = new DashboardBody;
     m_scroll = makeScrollPage(body, this);
     // Scrolled down, the reader stays at the same place only if the whole column is there at once.
     buildContent(body, *m_load.value(), scrolled == 0);
+    if (scrolled == 0) {
+        // The first layout is made before the cards below the links: with the bar shown from it,
+        // the column keeps its width when they come, instead of being laid out again for the
+        // first picture. Right after it the bar shows only when the column needs it.
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QPointer<QScrollArea> scroll = m_scroll;
+        new AfterPendingPicture(m_scroll, [scroll] {
+            if (scroll)
+                scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        });
+    }
     setBody(m_scroll);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
@@ -202,15 +264,44 @@ QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact, bool
     auto* grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("metricGrid"));
     auto* layout = new ColumnGridLayout(metricColumns, grid, metricGap);
-    auto build = [grid, layout, metrics = buildMetrics(data.cards), compact] {
-        for (const DashboardMetric& metric : metrics)
-            layout->addWidget(new MetricCard(metric, compact, grid));
+    const auto metrics = std::make_shared<const std::vector<DashboardMetric>>(buildMetrics(data.cards));
+    // Adds cards [from, to) and, when `room` is given, stops after the row that reaches the end of
+    // the view; returns where it stopped.
+    auto add = [grid, layout, metrics, compact](std::size_t from, std::size_t to, int room) {
+        const int columns = std::max(1, metricColumns(grid->width()));
+        const int width = ColumnGridLayout::cardWidth(grid->width(), columns, metricGap);
+        int rowHeight = 0;
+        std::size_t i = from;
+        while (i < to) {
+            auto* card = new MetricCard((*metrics)[i], compact, grid);
+            layout->addWidget(card);
+            if (grid->isVisible())
+                card->show();
+            ++i;
+            if (room == std::numeric_limits<int>::max())
+                continue;
+            rowHeight = std::max(rowHeight, card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height());
+            if (i % columns == 0) {
+                room -= rowHeight + metricGap;
+                rowHeight = 0;
+                if (room <= 0)
+                    break;
+            }
+        }
+        return i;
     };
-    // The explained cards stand below the links, as a rule out of the first view: they are made
-    // right after the first picture unless they show in it.
-    if (whenShown)
-        buildWhenShown(grid, std::move(build));
-    else
-        build();
+    const std::size_t count = metrics->size();
+    if (!whenShown) {
+        add(0, count, std::numeric_limits<int>::max());
+        return grid;
+    }
+    // The explained cards stand below the links, as a rule out of the first view: the rows that
+    // show in the first picture are made for it, the others right after it.
+    buildWhenShown(grid, [grid, add, count] {
+        const int room = roomInView(grid);
+        const std::size_t made = add(0, count, room > 0 ? room : std::numeric_limits<int>::max());
+        if (made < count)
+            new AfterPendingPicture(grid, [add, made, count] { add(made, count, std::numeric_limits<int>::max()); });
+    });
     return grid;
 }
