@@ -370,7 +370,8 @@ private Q_SLOTS:
             QVERIFY(!accessListsAreKept() || keptToOwner(copy.fileName()));
         }
         if (saveAs == u"bad"_s) {
-            QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة في "_s + path);
+            // The path as the system writes it (backslashes on Windows).
+            QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة في "_s + QDir::toNativeSeparators(path));
             QTRY_COMPARE_WITH_TIMEOUT(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة الاحتياطية بنجاح."_s, 6000);
         } else {
             QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة الاحتياطية بنجاح."_s);
