@@ -16,7 +16,13 @@ std::unique_ptr<JobT, void (*)(JobT*)> makeJob(const QString& service, const QSt
     std::unique_ptr<JobT, void (*)(JobT*)> job(new JobT(service), [](JobT* j) { j->deleteLater(); });
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+#ifdef Q_OS_WIN
+    // The Credential Manager names an entry by its key alone, and any program may use a key such as
+    // "auth_token": the service goes in front, so that our entries are ours and show as ours.
+    job->setKey(service + QLatin1Char('/') + key);
+#else
     job->setKey(key);
+#endif
     return job;
 }
 

@@ -12,6 +12,7 @@
 #include "shared/widgets/labelled_field.h"
 #include "standin_data.h"
 #include "standin_server.h"
+#include "support/owner_only_check.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -34,11 +35,6 @@ QList<kavo::standin::RequestRecord> requestsTo(const StandinServer& server, cons
             out << r;
     return out;
 }
-
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions anyone = ownerOnly | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-    | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
-    | QFileDevice::ExeOther;
 
 QLineEdit* lineNamed(const QWidget* root, const QString& name)
 {
@@ -116,11 +112,11 @@ private Q_SLOTS:
         QVERIFY(exported.open(QIODevice::ReadOnly));
         const QByteArray sql = exported.readAll();
         QVERIFY(sql.contains("-- kavo-snapshot: "));
-        QCOMPARE(exported.permissions() & anyone, ownerOnly);
+        QVERIFY(!accessListsAreKept() || keptToOwner(exported.fileName()));
         QFile copy(*picker->saveLocation);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), sql);
-        QCOMPARE(copy.permissions() & anyone, ownerOnly);
+        QVERIFY(!accessListsAreKept() || keptToOwner(copy.fileName()));
 
         // A change saved after the export: every key, in order, with its type.
         QLineEdit* company = page->printingCard()->textField(PrintingForm::companyName)->lineEdit();

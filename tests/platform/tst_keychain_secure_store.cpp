@@ -10,6 +10,7 @@ class TestKeychainSecureStore : public QObject {
 private Q_SLOTS:
     void writeReadOverwriteDelete();
     void missingEntry();
+    void servicesKeepTheirOwnEntries();
 
 private:
     // A service of its own per run, so parallel runs never share entries.
@@ -45,6 +46,24 @@ void TestKeychainSecureStore::missingEntry()
     QVERIFY(!read.value->has_value());
     const auto removed = runTask(m_store.remove(QStringLiteral("never_written")));
     QVERIFY2(removed.succeeded(), removed.error ? qPrintable(kavo::errorText(removed.error)) : "timed out");
+}
+
+// Another program (or another run) that stores the same key under its own service never meets ours.
+void TestKeychainSecureStore::servicesKeepTheirOwnEntries()
+{
+    KeychainSecureStore other(QStringLiteral("Zentrel KAVO other ") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString key = QStringLiteral("auth_token");
+    QVERIFY(runTask(m_store.write(key, QStringLiteral("ours"))).succeeded());
+    QVERIFY(runTask(other.write(key, QStringLiteral("theirs"))).succeeded());
+    auto read = runTask(m_store.read(key));
+    QVERIFY(read.succeeded());
+    QCOMPARE(read.value->value_or(QStringLiteral("<none>")), QStringLiteral("ours"));
+
+    QVERIFY(runTask(other.remove(key)).succeeded());
+    read = runTask(m_store.read(key));
+    QVERIFY(read.succeeded());
+    QCOMPARE(read.value->value_or(QStringLiteral("<none>")), QStringLiteral("ours"));
+    QVERIFY(runTask(m_store.remove(key)).succeeded());
 }
 
 QTEST_GUILESS_MAIN(TestKeychainSecureStore)

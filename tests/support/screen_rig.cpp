@@ -7,10 +7,24 @@
 #include "support/task_runner.h"
 #include "support/test_services.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The rig's folder as it stands now, so that a test can take it away from a running store.
+class RigDocumentsFolder : public DocumentsFolder {
+public:
+    explicit RigDocumentsFolder(const QString& path) : m_path(path) {}
+    QString path() const override { return m_path; }
+
+private:
+    const QString& m_path;
+};
+} // namespace
 
 QCoro::Task<std::any> RecordingNavigator::pushPage(QWidget* page)
 {
@@ -32,8 +46,9 @@ void TestSession::signIn(const QStringList& permissions, const QString& role)
 ScreenRig::ScreenRig()
 {
     secure = &wireTestServices(container, server.apiBase(), std::chrono::milliseconds(3000));
+    storeFolder = documents.path();
     container.overrideWith<DocumentsFolder>(documentsFolderProvider, [this](ProviderContainer&) {
-        return std::make_unique<FixedDocumentsFolder>(documents.path());
+        return std::make_unique<RigDocumentsFolder>(storeFolder);
     });
     container.overrideWith<Connectivity>(connectivityProvider, [this](ProviderContainer&) {
         auto manual = std::make_unique<ManualConnectivity>();
@@ -61,6 +76,8 @@ ScreenRig::~ScreenRig()
     if (container.exists(syncControllerProvider))
         (void)QTest::qWaitFor([this] { return !sync().state().syncing; }, 10000);
     QTest::qWait(50);
+    if (!storeBlocker.isEmpty())
+        QFile::remove(storeBlocker);
 }
 
 Json ScreenRig::user(const char* role, const QStringList& permissions, const char* fullName)
@@ -100,6 +117,22 @@ QList<QueuedSyncOperation> ScreenRig::queue() { return must(store().readQueuedOp
 bool ScreenRig::idle()
 {
     return QTest::qWaitFor([this] { return !sync().state().syncing; }, 10000);
+}
+
+void ScreenRig::breakStore()
+{
+    // The folder goes and a plain file takes its name. Windows deletes no file that is mapped, and
+    // the store keeps its lock file mapped: there what is left of the folder stays, and the store
+    // is given a plain file inside it as its folder.
+    const QString folder = documents.path();
+    if (QDir(folder).removeRecursively()) {
+        storeBlocker = folder;
+    } else {
+        storeBlocker = folder + u"/blocked"_s;
+        storeFolder = storeBlocker;
+    }
+    QFile blocker(storeBlocker);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
 }
 
 TestSession& ScreenRig::session()

@@ -75,6 +75,8 @@ struct ScreenRig {
     QList<QueuedSyncOperation> queue();
     // Waits for the end of a run in progress.
     bool idle();
+    // Breaks the offline store: its folder becomes a plain file, so it can neither read nor write.
+    void breakStore();
 
     // The session, once its restore has ended (signed out when nothing was stored).
     TestSession& session();
@@ -83,6 +85,8 @@ struct ScreenRig {
     OfflineStore& store();
 
     QTemporaryDir documents;
+    QString storeFolder; // the folder the store is given: documents, until breakStore()
+    QString storeBlocker; // the plain file breakStore() left, removed with the rig
     FakeHttpServer server;
     ProviderContainer container;
     RecordingNavigator navigator;

@@ -16,9 +16,18 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <coroutine>
 #include <cstring>
 
 namespace {
+
+// Suspends for good: what awaited the call is never resumed, and its frame is left behind. For a
+// call whose client has gone, whose callers went with it.
+struct Abandon {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
 
 const QString kFallbackText = QStringLiteral("فشل الاتصال بالخادم.");
 
@@ -248,8 +257,10 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString route, Query
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
     co_await applyRequestHook(request);
+    // Some QCoro versions resume a waiting call through the event loop, so a call may wake after its
+    // client is gone: it is abandoned then, never resumed (nor failed) into callers that went too.
     if (!self)
-        throw HttpFailure(HttpFailureKind::cancel, describe(HttpFailureKind::cancel));
+        co_await Abandon{};
 
     QNetworkReply* created = nullptr;
     qint64 bodySize = 0;
@@ -273,6 +284,8 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString route, Query
 
     // If the manager goes away with the reply, this call is abandoned rather than resumed.
     co_await qCoro(created).waitForFinished();
+    if (!self)
+        co_await Abandon{};
     if (!reply)
         throw HttpFailure(HttpFailureKind::cancel, describe(HttpFailureKind::cancel));
 

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -79,15 +78,6 @@ D* openDialog(QWidget* page)
         return dialog && dialog->isVisible();
     }, 3000);
     return opened ? dialog : nullptr;
-}
-
-// Breaks the offline store: its folder becomes a plain file.
-void breakStore(ScreenRig& rig)
-{
-    const QString folder = rig.documents.path();
-    QVERIFY(rig.documents.remove());
-    QFile blocker(folder);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
 }
 
 struct ListScreen {
@@ -359,7 +349,7 @@ private Q_SLOTS:
         auto* dialog = openDialog<TransferFundsDialog>(s.page.get());
         QVERIFY(dialog);
         type(dialog->amountField(), u"20"_s);
-        breakStore(s.rig);
+        s.rig.breakStore();
         if (QTest::currentTestFailed())
             return;
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
@@ -369,7 +359,6 @@ private Q_SLOTS:
         QVERIFY(dialog->saveButton()->isEnabled());
         QCOMPARE(dialog->amountField()->text(), u"20"_s);
         QVERIFY(shownSnackBarText(s.page.get()).isEmpty());
-        QFile::remove(s.rig.documents.path());
     }
 
     // A refusal that carries no text is still a failure: the dialog stays, nothing is claimed.

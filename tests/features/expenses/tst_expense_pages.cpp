@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -321,11 +320,7 @@ private Q_SLOTS:
         f.open();
         QVERIFY(f.accountsLoaded());
         f.fill(u"وقود"_s, u"40"_s);
-        const QString folder = f.rig.documents.path();
-        QVERIFY(f.rig.documents.remove());
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        f.rig.breakStore();
         f.save();
         QTRY_VERIFY(f.page->errorBox()->isVisible());
         QVERIFY(!f.page->errorBox()->text().trimmed().isEmpty());
@@ -333,7 +328,6 @@ private Q_SLOTS:
         QVERIFY(shownSnackBarText(f.page.get()).isEmpty());
         QVERIFY(f.page->saveButton()->isEnabled());
         QCOMPARE(f.page->titleField()->text(), u"وقود"_s);
-        QFile::remove(folder);
     }
 
     // Another user's expense: refused once it loads for a user without the manage right.

@@ -212,6 +212,9 @@ private Q_SLOTS:
             QTest::keyClick(line, Qt::Key_Return);
             QTest::keyClick(line, Qt::Key_Enter);
         }
+        // A save ends in the form closing; then no second request may follow.
+        if (saves)
+            QTRY_COMPARE(rig.navigator.closed, 1);
         QTest::qWait(100);
         QCOMPARE(rig.requests("POST", k.route).size(), saves ? 1 : 0);
         QCOMPARE(rig.navigator.closed, saves ? 1 : 0);

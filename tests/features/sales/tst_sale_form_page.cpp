@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -356,12 +355,7 @@ private Q_SLOTS:
         f.rig.server.on("POST", "/sales", FakeResponse::closeConnection());
         QVERIFY(f.loaded());
         f.fillOneLine();
-        // The documents folder becomes a plain file: the offline store cannot write.
-        const QString folder = f.rig.documents.path();
-        QVERIFY(f.rig.documents.remove());
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        f.rig.breakStore();
         f.save();
         QTRY_VERIFY(f.errorBox()->isVisible());
         QVERIFY(!f.errorBox()->text().trimmed().isEmpty());
@@ -370,7 +364,6 @@ private Q_SLOTS:
         QVERIFY(f.page->saveButton()->isEnabled());
         QCOMPARE(f.page->clientField()->lineEdit()->text(), u"عميل"_s);
         QCOMPARE(f.line(0)->quantityField()->text(), u"2"_s);
-        QFile::remove(folder);
     }
 
     // An edit whose sale did not load can never replace it with a blank one.

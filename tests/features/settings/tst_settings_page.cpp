@@ -10,6 +10,7 @@
 #include "shared/widgets/labelled_field.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/states/state_views.h"
+#include "support/owner_only_check.h"
 #include "support/screen_rig.h"
 #include "support/snack_text.h"
 #include "support/widget_queries.h"
@@ -115,8 +116,6 @@ struct SettingsRig {
 };
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ExeOwner;
 
 } // namespace
 
@@ -362,16 +361,17 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), s.repo->backup.sql);
-        QCOMPARE(file.permissions() & (ownerOnly | others), ownerOnly);
+        QVERIFY(!accessListsAreKept() || keptToOwner(path));
         QCOMPARE(QDir(s.temp.path()).entryList(QDir::Files), QStringList{written});
         if (saveAs == u"copy"_s) {
             QFile copy(*s.picker->saveLocation);
             QVERIFY(copy.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(copy.readAll()), s.repo->backup.sql);
-            QCOMPARE(copy.permissions() & (ownerOnly | others), ownerOnly);
+            QVERIFY(!accessListsAreKept() || keptToOwner(copy.fileName()));
         }
         if (saveAs == u"bad"_s) {
-            QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة في "_s + path);
+            // The path as the system writes it (backslashes on Windows).
+            QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة في "_s + QDir::toNativeSeparators(path));
             QTRY_COMPARE_WITH_TIMEOUT(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة الاحتياطية بنجاح."_s, 6000);
         } else {
             QTRY_COMPARE(shownSnackBarText(s.page.get()), u"تم تجهيز النسخة الاحتياطية بنجاح."_s);

@@ -7,9 +7,13 @@
 #include "support/task_runner.h"
 #include "support/test_certificate.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkReply>
 #include <QSslSocket>
 #include <QTest>
+
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -52,14 +56,44 @@ private:
     detail::Completion m_never;
 };
 
+// Runs an action on a posted user event (a posted event, unlike a queued call, has a priority).
+class EventAction : public QObject {
+public:
+    explicit EventAction(std::function<void()> action) : m_action(std::move(action)) {}
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // One client stack against one fake server.
 struct Stack {
+    // The idle limits of the three phases.
+    struct Limits {
+        std::chrono::milliseconds connect = 20s;
+        std::chrono::milliseconds send = 20s;
+        std::chrono::milliseconds receive = 20s;
+    };
+
     explicit Stack(const QString& base, std::chrono::milliseconds timeout = 20s, SecureStore* customStore = nullptr)
+        : Stack(base, Limits{timeout, timeout, timeout}, customStore)
+    {
+    }
+
+    Stack(const QString& base, Limits limits, SecureStore* customStore = nullptr)
         : storage(customStore ? *customStore : store)
     {
         HttpClient::Options options;
         options.baseAddress = base;
-        options.connectTimeout = options.sendTimeout = options.receiveTimeout = timeout;
+        options.connectTimeout = limits.connect;
+        options.sendTimeout = limits.send;
+        options.receiveTimeout = limits.receive;
         options.hookTimeout = 300ms;
         http = std::make_unique<HttpClient>(storage, appInfo, options);
         api = std::make_unique<ApiClient>(*http);
@@ -109,6 +143,7 @@ private Q_SLOTS:
     void slowButSteadyAnswerIsNoTimeout();
     void cancelledRequest();
     void clientDestroyedDuringARequest();
+    void clientDestroyedAsTheAnswerArrives();
     void selfSignedCertificateIsRefused();
     void tokenDoesNotFollowRedirectToAnotherOrigin();
     void tokenFollowsRedirectOnTheSameOrigin();
@@ -457,6 +492,15 @@ void TestApiClient::timeouts()
 #endif
     FakeHttpServer server;
     QString base = server.apiBase();
+    // Only the phase that falls silent has a short limit: the phases before it may take what a
+    // loaded machine takes, and an expiry in the wrong phase gives the wrong message.
+    Stack::Limits limits;
+    if (kind == QLatin1String("connect"))
+        limits.connect = 300ms;
+    else if (kind == QLatin1String("send"))
+        limits.send = 300ms;
+    else
+        limits.receive = 300ms;
     if (kind == QLatin1String("connect")) {
         // The TLS handshake never gets an answer: the connection is never made.
         server.setSilent(true);
@@ -473,7 +517,7 @@ void TestApiClient::timeouts()
     } else {
         server.enqueue(FakeResponse::json(200, R"({"success":true,"data":"0123456789"})").withBodyPause(10, 5000));
     }
-    Stack stack(base, 300ms);
+    Stack stack(base, limits);
     const auto out = kind == QLatin1String("send")
         ? runTask(stack.api->postData(QStringLiteral("/big"), Json{{"blob", std::string(16 * 1024 * 1024, 'x')}}), 90000)
         : runTask(stack.api->getData(QStringLiteral("/slow")));
@@ -511,13 +555,36 @@ void TestApiClient::clientDestroyedDuringARequest()
 {
     FakeHttpServer server;
     server.enqueue(FakeResponse::hang());
-    auto stack = std::make_unique<Stack>(server.apiBase(), 200ms);
+    // A short limit on the answer, which would fire within the wait below if its timer outlived the
+    // client; the request itself may take its time to arrive.
+    auto stack = std::make_unique<Stack>(server.apiBase(), Stack::Limits{20s, 20s, 200ms});
     auto out = startTask(stack->api->getData(QStringLiteral("/hang")));
     QVERIFY(server.waitForRequests(1));
     stack.reset();
     // The abandoned call is never resumed into the destroyed client, and no timer fires into it.
     QTest::qWait(500);
     QVERIFY(!out->finished);
+}
+
+void TestApiClient::clientDestroyedAsTheAnswerArrives()
+{
+    FakeHttpServer server;
+    server.enqueue(FakeResponse::envelope(1));
+    auto stack = std::make_unique<Stack>(server.apiBase());
+    auto out = startTask(stack->api->getData(QStringLiteral("/one")));
+    QTRY_COMPARE(stack->http->network().findChildren<QNetworkReply*>().size(), 1);
+    // The client goes the moment the answer is in, before any event queued behind it: a call that
+    // QCoro wakes through the event loop (0.12 does, with a receiver of its own) wakes after its
+    // client has gone.
+    EventAction drop([&] { stack.reset(); });
+    QObject::connect(stack->http->network().findChild<QNetworkReply*>(), &QNetworkReply::finished, &drop, [&] {
+        QCoreApplication::postEvent(&drop, new QEvent(QEvent::User), Qt::HighEventPriority);
+    });
+    QTRY_VERIFY(!stack);
+    QTest::qWait(200);
+    // Either the call ended with its answer while the client was there, or it is never resumed:
+    // nothing is raised into callers that went with the client.
+    QVERIFY(!out->finished || out->succeeded());
 }
 
 void TestApiClient::selfSignedCertificateIsRefused()
