@@ -85,7 +85,7 @@ struct ScreenRig {
     OfflineStore& store();
 
     QTemporaryDir documents;
-    QString storeFolder; // the folder the store is given: documents, until breakStore()
+    QString storeFolder;  // the folder the store is given: documents, until breakStore()
     QString storeBlocker; // the plain file breakStore() left, removed with the rig
     FakeHttpServer server;
     ProviderContainer container;

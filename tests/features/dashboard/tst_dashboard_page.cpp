@@ -232,7 +232,8 @@ private Q_SLOTS:
                 const QRect r(card->mapTo(grid, QPoint()), card->size());
                 if (r.top() != rowTop) {
                     if (row >= 0 && r.top() != rowBottom + kavo::dashboard::metricGap)
-                        return QStringList{u"row %1 at %2, not %3"_s.arg(row + 1).arg(r.top()).arg(rowBottom + kavo::dashboard::metricGap)};
+                        return QStringList{u"row %1 at %2, not %3"_s.arg(row + 1).arg(r.top()).arg(
+                            rowBottom + kavo::dashboard::metricGap)};
                     ++row;
                     column = 0;
                     rowTop = r.top();

@@ -84,8 +84,12 @@ Json longSale(int n)
     Json items = Json::array();
     for (int i = 0; i < n; ++i)
         items.push_back(Json{{"product_id", i % 2 == 0 ? 1 : 2}, {"quantity", i + 1}, {"unit_price", 5}});
-    return Json{{"id", 5}, {"client", Json{{"id", 9}, {"name", "سعيد"}}}, {"amount_paid", 0}, {"sale_date", "2026-01-05"},
-                {"cash_account_id", 3}, {"items", items}};
+    return Json{{"id", 5},
+                {"client", Json{{"id", 9}, {"name", "سعيد"}}},
+                {"amount_paid", 0},
+                {"sale_date", "2026-01-05"},
+                {"cash_account_id", 3},
+                {"items", items}};
 }
 
 // The line whose editor holds `w`, or null.
@@ -103,9 +107,9 @@ QString focusRead()
     QWidget* focus = QApplication::focusWidget();
     InvoiceLineEditor* line = lineOf(focus);
     QAccessibleInterface* iface = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
-    const QString read = !iface                          ? QString()
-                         : qobject_cast<QComboBox*>(focus) ? focus->accessibleName() + u" = "_s + iface->text(QAccessible::Value)
-                                                           : iface->text(QAccessible::Name);
+    const QString read = !iface           ? QString()
+        : qobject_cast<QComboBox*>(focus) ? focus->accessibleName() + u" = "_s + iface->text(QAccessible::Value)
+                                          : iface->text(QAccessible::Name);
     return (line ? line->objectName() : u"-"_s) + u": "_s + read;
 }
 
@@ -559,7 +563,9 @@ private Q_SLOTS:
         QVERIFY(body);
         Json expected = Json::array();
         for (int i = 1; i < 30; ++i)
-            expected.push_back(Json{{"product_id", i % 2 == 0 ? 1 : 2}, {"quantity", double(i + 1)}, {"unit_price", 5.0},
+            expected.push_back(Json{{"product_id", i % 2 == 0 ? 1 : 2},
+                                    {"quantity", double(i + 1)},
+                                    {"unit_price", 5.0},
                                     {"line_total", 5.0 * (i + 1)}});
         QCOMPARE(dumped(body->at("items")), dumped(expected));
     }
@@ -608,8 +614,9 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
             read << focusRead();
         }
-        QCOMPARE(read, (QStringList{u"sale_item_29: حذف البند — دفتر"_s, u"sale_item_29: سعر الوحدة"_s,
-                                    u"sale_item_29: الكمية"_s, u"sale_item_29: المنتج = دفتر"_s, u"sale_item_28: حذف البند — قلم"_s}));
+        QCOMPARE(read,
+                 (QStringList{u"sale_item_29: حذف البند — دفتر"_s, u"sale_item_29: سعر الوحدة"_s, u"sale_item_29: الكمية"_s,
+                              u"sale_item_29: المنتج = دفتر"_s, u"sale_item_28: حذف البند — قلم"_s}));
     }
 
     // Lines built out of order (the reader jumped down, then back up) still reach a screen reader

@@ -577,9 +577,8 @@ void TestApiClient::clientDestroyedAsTheAnswerArrives()
     // QCoro wakes through the event loop (0.12 does, with a receiver of its own) wakes after its
     // client has gone.
     EventAction drop([&] { stack.reset(); });
-    QObject::connect(stack->http->network().findChild<QNetworkReply*>(), &QNetworkReply::finished, &drop, [&] {
-        QCoreApplication::postEvent(&drop, new QEvent(QEvent::User), Qt::HighEventPriority);
-    });
+    QObject::connect(stack->http->network().findChild<QNetworkReply*>(), &QNetworkReply::finished, &drop,
+                     [&] { QCoreApplication::postEvent(&drop, new QEvent(QEvent::User), Qt::HighEventPriority); });
     QTRY_VERIFY(!stack);
     QTest::qWait(200);
     // Either the call ended with its answer while the client was there, or it is never resumed:

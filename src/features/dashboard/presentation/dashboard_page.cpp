@@ -280,7 +280,8 @@ QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact, bool
             ++i;
             if (room == std::numeric_limits<int>::max())
                 continue;
-            rowHeight = std::max(rowHeight, card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height());
+            rowHeight = std::max(rowHeight,
+                                 card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height());
             if (i % columns == 0) {
                 room -= rowHeight + metricGap;
                 rowHeight = 0;

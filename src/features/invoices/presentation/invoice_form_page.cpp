@@ -100,8 +100,9 @@ void InvoiceFormPage::buildForm()
     column->addLayout(m_summary);
     column->addWidget(m_parts->buildDataCard(*this));
 
-    m_lines = new InvoiceLinesPanel(m_setup.linesHint, m_setup.lineNamePrefix,
-                                    [this] { fireAndForget(scanBarcodeAndAddProduct()); }, [this] { refreshSummary(); }, body);
+    m_lines = new InvoiceLinesPanel(
+        m_setup.linesHint, m_setup.lineNamePrefix, [this] { fireAndForget(scanBarcodeAndAddProduct()); },
+        [this] { refreshSummary(); }, body);
     column->addWidget(m_lines);
     m_parts->fillLines(*this);
 

@@ -153,7 +153,8 @@ InvoiceLineEditor* InvoiceLinesPanel::editor(int position) const
 
 int InvoiceLinesPanel::builtEditorCount() const
 {
-    return static_cast<int>(std::count_if(m_editors.begin(), m_editors.end(), [](const InvoiceLineEditor* e) { return e; }));
+    return static_cast<int>(
+        std::count_if(m_editors.begin(), m_editors.end(), [](const InvoiceLineEditor* e) { return e; }));
 }
 
 InvoiceLineEditor* InvoiceLinesPanel::showEditor(int position)
