@@ -9,7 +9,7 @@
 //                                 KAVO_BENCH_SIDE=screen (or =floor) opens only the screens (or only the
 //                                 floors), for a profiler
 //
-// Goals: each screen within 3 times its floor; the sync centre with 1,000 queued operations within
+// Goals: each screen within 1.5 times its floor; the sync centre with 1,000 queued operations within
 // 2 times the same screen with 100; the run with the sales list open within 1.2 times the run
 // with no screen.
 //
