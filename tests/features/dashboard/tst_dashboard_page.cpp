@@ -261,6 +261,66 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), 5);
     }
 
+    // A view that ends inside the quick links: the tiles below it come right after the first
+    // picture, all of them, where they stand when the whole grid shows at once, and Tab still
+    // goes through them in reading order from the control before the grid.
+    void quickLinkRowsCutByTheViewEndAsAWholeGrid()
+    {
+        // Each tile's route with its row and column (the shorter page has a scroll bar, so its grid
+        // is a little narrower); then the routes in the order Tab reaches them.
+        const auto placed = [](DashboardRig& d) {
+            QStringList out;
+            int row = -1, column = 0, rowTop = -1;
+            for (auto* tile : d.visible<QuickLinkTile>()) {
+                const int top = tile->mapTo(d.page.get(), QPoint()).y();
+                if (top != rowTop) {
+                    ++row;
+                    column = 0;
+                    rowTop = top;
+                }
+                out << u"%1 %2:%3"_s.arg(tile->property("route").toString()).arg(row).arg(column++);
+            }
+            return out;
+        };
+        const auto tabOrder = [](DashboardRig& d) {
+            const auto tiles = d.visible<QuickLinkTile>();
+            QStringList out;
+            QWidget* w = tiles.value(0);
+            for (int i = 0; w && i < tiles.size(); ++i, w = w->nextInFocusChain()) {
+                while (w && w->focusPolicy() == Qt::NoFocus)
+                    w = w->nextInFocusChain();
+                if (w)
+                    out << w->property("route").toString();
+            }
+            return out;
+        };
+        DashboardRig whole("admin", {});
+        whole.open(1000, 3000);
+        const auto tiles = whole.visible<QuickLinkTile>();
+        QVERIFY(tiles.size() > 4);
+        const auto expected = placed(whole);
+        QStringList routes;
+        for (auto* tile : tiles)
+            routes << tile->property("route").toString();
+        QCOMPARE(tabOrder(whole), routes);
+        // The view's end falls inside the second row.
+        const int secondRow = tiles.at(4)->mapTo(whole.page.get(), QPoint()).y();
+        QWidget* before = tiles.at(0)->previousInFocusChain();
+        while (before->focusPolicy() == Qt::NoFocus)
+            before = before->previousInFocusChain();
+
+        DashboardRig cut("admin", {});
+        cut.open(1000, secondRow + 20);
+        QTRY_COMPARE(cut.visible<QuickLinkTile>().size(), tiles.size());
+        QTRY_COMPARE(placed(cut), expected);
+        QCOMPARE(tabOrder(cut), routes);
+        QWidget* cutBefore = cut.visible<QuickLinkTile>().at(0)->previousInFocusChain();
+        while (cutBefore->focusPolicy() == Qt::NoFocus)
+            cutBefore = cutBefore->previousInFocusChain();
+        QCOMPARE(cutBefore->objectName(), before->objectName());
+        QCOMPARE(cutBefore->metaObject()->className(), before->metaObject()->className());
+    }
+
     void quickLinksFollowRightsAndNavigate_data()
     {
         QTest::addColumn<QString>("role");

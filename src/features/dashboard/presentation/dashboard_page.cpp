@@ -34,6 +34,14 @@
 using namespace kavo;
 using namespace kavo::dashboard;
 
+// What the grids of one column have made for the first picture: the height their rows add below
+// the place the first layout gave each grid that follows (laid out while they were empty).
+namespace kavo::dashboard {
+struct FirstView {
+    int added = 0;
+};
+} // namespace kavo::dashboard
+
 namespace {
 
 constexpr QRgb kDarkOrange = kavo::theme::colors::darkOrange;
@@ -86,6 +94,70 @@ int roomInView(const QWidget* part)
         return area->viewport()->height() - part->mapTo(area->viewport(), QPoint(0, 0)).y();
     }
     return std::numeric_limits<int>::max();
+}
+
+// The last widget that takes focus before `grid` in the keyboard order of its window, if any.
+QWidget* focusBefore(QWidget* grid)
+{
+    for (QWidget* w = grid->previousInFocusChain(); w && w != grid && w != grid->window(); w = w->previousInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus && !grid->isAncestorOf(w))
+            return w;
+    return nullptr;
+}
+
+// Adds the parts [from, to) that `make` builds to `grid`, in order, and, when `room` is bounded,
+// stops after the row that reaches past it (at once when it is not above 0); returns where it
+// stopped, and adds to `*height` the height of the rows made. Each part follows the one before it
+// in the keyboard order, though made later than what stands after the grid.
+std::size_t addRows(QWidget* grid, ColumnGridLayout* layout, int (*columnsFor)(int), int gap, std::size_t from,
+                    std::size_t to, int room, const std::function<QWidget*(std::size_t)>& make, int* height = nullptr)
+{
+    if (room <= 0)
+        return from;
+    const int columns = std::max(1, columnsFor(grid->width()));
+    const int width = ColumnGridLayout::cardWidth(grid->width(), columns, gap);
+    QWidget* before = layout->count() > 0 ? layout->itemAt(layout->count() - 1)->widget() : focusBefore(grid);
+    const bool bounded = room != std::numeric_limits<int>::max();
+    int rowHeight = 0;
+    std::size_t i = from;
+    while (i < to) {
+        QWidget* part = make(i);
+        layout->addWidget(part);
+        if (before && part->focusPolicy() != Qt::NoFocus)
+            QWidget::setTabOrder(before, part);
+        before = part;
+        if (grid->isVisible())
+            part->show();
+        ++i;
+        if (!bounded)
+            continue;
+        rowHeight = std::max(rowHeight, part->hasHeightForWidth() ? part->heightForWidth(width) : part->sizeHint().height());
+        if (i % columns == 0 || i == to) {
+            room -= rowHeight + gap;
+            if (height) // the rows and the gaps between them
+                *height += rowHeight + (i > static_cast<std::size_t>(columns) ? gap : 0);
+            rowHeight = 0;
+            if (room <= 0)
+                break;
+        }
+    }
+    return i;
+}
+
+// Fills `grid` with `count` parts: the rows that show in the first picture for it, the others
+// right after it.
+void fillInRows(QWidget* grid, ColumnGridLayout* layout, int (*columnsFor)(int), int gap, std::size_t count,
+                std::function<QWidget*(std::size_t)> make, std::shared_ptr<FirstView> view)
+{
+    buildWhenShown(grid, [grid, layout, columnsFor, gap, count, make = std::move(make), view] {
+        const int inView = roomInView(grid);
+        const int room = inView == std::numeric_limits<int>::max() ? inView : inView - view->added;
+        const std::size_t made = addRows(grid, layout, columnsFor, gap, 0, count, room, make, &view->added);
+        if (made < count)
+            new AfterPendingPicture(grid, [grid, layout, columnsFor, gap, made, count, make] {
+                addRows(grid, layout, columnsFor, gap, made, count, std::numeric_limits<int>::max(), make);
+            });
+    });
 }
 
 } // namespace
@@ -159,9 +231,11 @@ void DashboardPage::render()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-void DashboardPage::buildContent(QWidget* body, const DashboardData& data, bool metricsWhenShown)
+void DashboardPage::buildContent(QWidget* body, const DashboardData& data, bool partsWhenShown)
 {
     m_compact = isCompact(width());
+    // Scrolled down, the reader stays at the same place only if the grids are whole at once.
+    const auto firstView = partsWhenShown ? std::make_shared<FirstView>() : nullptr;
     const auto& session = container().read(authControllerProvider).state();
     const AppUser* user = session.user ? &*session.user : nullptr;
     const OfflineSyncState& sync = container().read(syncControllerProvider).state();
@@ -187,9 +261,9 @@ void DashboardPage::buildContent(QWidget* body, const DashboardData& data, bool 
     if (probe.phase == ServerCapabilitiesState::Phase::value && probe.value && probe.value->isPartial)
         column->addWidget(olderServerNotice(body));
     column->addWidget(heading(QStringLiteral("وصول سريع"), QStringLiteral("اختصارات لأهم الوحدات الإضافية داخل النظام."), body));
-    column->addWidget(quickLinkGrid(m_compact, body));
+    column->addWidget(quickLinkGrid(m_compact, firstView, body));
     column->addWidget(heading(QStringLiteral("تفاصيل المؤشرات"), QStringLiteral("كل بطاقة تشرح الرقم ومعناه داخل النظام."), body));
-    column->addWidget(metricGrid(data, m_compact, metricsWhenShown, body));
+    column->addWidget(metricGrid(data, m_compact, firstView, body));
     column->addStretch(1);
 }
 
@@ -235,7 +309,7 @@ QWidget* DashboardPage::olderServerNotice(QWidget* parent)
     return card;
 }
 
-QWidget* DashboardPage::quickLinkGrid(bool compact, QWidget* parent)
+QWidget* DashboardPage::quickLinkGrid(bool compact, const std::shared_ptr<FirstView>& firstView, QWidget* parent)
 {
     const auto& session = container().read(authControllerProvider).state();
     const AppUser* user = session.user ? &*session.user : nullptr;
@@ -248,61 +322,39 @@ QWidget* DashboardPage::quickLinkGrid(bool compact, QWidget* parent)
     auto* grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("quickLinks"));
     auto* layout = new ColumnGridLayout(linkColumns, grid, linkGap);
-    for (const QuickLink& link : quickLinks(user, modules, static_cast<int>(sync.operations.size()), sync.conflictCount())) {
+    const auto links = std::make_shared<const std::vector<QuickLink>>(
+        quickLinks(user, modules, static_cast<int>(sync.operations.size()), sync.conflictCount()));
+    const auto make = [this, grid, links, compact](std::size_t i) -> QWidget* {
+        const QuickLink& link = (*links)[i];
         auto* tile = new QuickLinkTile(link, compact, grid);
         connect(tile, &QPushButton::clicked, this, [this, link] {
             const auto& now = container().read(authControllerProvider).state();
             navigator().push(quickLinkTarget(link, now.user ? &*now.user : nullptr));
         });
-        layout->addWidget(tile);
-    }
+        return tile;
+    };
+    if (!firstView)
+        addRows(grid, layout, linkColumns, linkGap, 0, links->size(), std::numeric_limits<int>::max(), make);
+    else // as the explained cards: the rows of tiles in the first view for the first picture
+        fillInRows(grid, layout, linkColumns, linkGap, links->size(), make, firstView);
     return grid;
 }
 
-QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact, bool whenShown, QWidget* parent)
+QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact, const std::shared_ptr<FirstView>& firstView,
+                                   QWidget* parent)
 {
     auto* grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("metricGrid"));
     auto* layout = new ColumnGridLayout(metricColumns, grid, metricGap);
     const auto metrics = std::make_shared<const std::vector<DashboardMetric>>(buildMetrics(data.cards));
-    // Adds cards [from, to) and, when `room` is given, stops after the row that reaches the end of
-    // the view; returns where it stopped.
-    auto add = [grid, layout, metrics, compact](std::size_t from, std::size_t to, int room) {
-        const int columns = std::max(1, metricColumns(grid->width()));
-        const int width = ColumnGridLayout::cardWidth(grid->width(), columns, metricGap);
-        int rowHeight = 0;
-        std::size_t i = from;
-        while (i < to) {
-            auto* card = new MetricCard((*metrics)[i], compact, grid);
-            layout->addWidget(card);
-            if (grid->isVisible())
-                card->show();
-            ++i;
-            if (room == std::numeric_limits<int>::max())
-                continue;
-            rowHeight = std::max(rowHeight,
-                                 card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height());
-            if (i % columns == 0) {
-                room -= rowHeight + metricGap;
-                rowHeight = 0;
-                if (room <= 0)
-                    break;
-            }
-        }
-        return i;
+    const auto make = [grid, metrics, compact](std::size_t i) -> QWidget* {
+        return new MetricCard((*metrics)[i], compact, grid);
     };
-    const std::size_t count = metrics->size();
-    if (!whenShown) {
-        add(0, count, std::numeric_limits<int>::max());
+    if (!firstView) {
+        addRows(grid, layout, metricColumns, metricGap, 0, metrics->size(), std::numeric_limits<int>::max(), make);
         return grid;
     }
-    // The explained cards stand below the links, as a rule out of the first view: the rows that
-    // show in the first picture are made for it, the others right after it.
-    buildWhenShown(grid, [grid, add, count] {
-        const int room = roomInView(grid);
-        const std::size_t made = add(0, count, room > 0 ? room : std::numeric_limits<int>::max());
-        if (made < count)
-            new AfterPendingPicture(grid, [add, made, count] { add(made, count, std::numeric_limits<int>::max()); });
-    });
+    // The explained cards stand below the links, as a rule out of the first view.
+    fillInRows(grid, layout, metricColumns, metricGap, metrics->size(), make, firstView);
     return grid;
 }

@@ -9,10 +9,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class DashboardHero;
 class QScrollArea;
 class VisualAnalyticsSection;
+namespace kavo::dashboard {
+struct FirstView;
+}
 
 // The home screen of every signed-in user: greeting and highlights, the two charts, the
 // synchronisation and older-server notices, the quick links and the explained metric cards, all
@@ -30,12 +34,14 @@ protected:
 
 private:
     void reload();
-    // With `metricsWhenShown`, the metric cards are made once their grid shows (see buildWhenShown).
-    void buildContent(QWidget* body, const DashboardData& data, bool metricsWhenShown);
+    // With `partsWhenShown`, the quick links and the metric cards are made once their grids show, row
+    // by row (see buildWhenShown).
+    void buildContent(QWidget* body, const DashboardData& data, bool partsWhenShown);
     QWidget* syncNotice(int conflicts, QWidget* parent);
     QWidget* olderServerNotice(QWidget* parent);
-    QWidget* quickLinkGrid(bool compact, QWidget* parent);
-    QWidget* metricGrid(const DashboardData& data, bool compact, bool whenShown, QWidget* parent);
+    QWidget* quickLinkGrid(bool compact, const std::shared_ptr<kavo::dashboard::FirstView>& firstView, QWidget* parent);
+    QWidget* metricGrid(const DashboardData& data, bool compact,
+                        const std::shared_ptr<kavo::dashboard::FirstView>& firstView, QWidget* parent);
 
     PendingLoad<DashboardData> m_load;
     QScrollArea* m_scroll = nullptr;
