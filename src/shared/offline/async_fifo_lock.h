@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <coroutine>
+#include <cstdint>
 #include <deque>
 #include <utility>
 
@@ -60,8 +61,15 @@ public:
     AsyncFifoLock(const AsyncFifoLock&) = delete;
     AsyncFifoLock& operator=(const AsyncFifoLock&) = delete;
 
-    Awaiter lock() { return Awaiter(this); }
+    Awaiter lock()
+    {
+        ++m_asked;
+        return Awaiter(this);
+    }
     bool isHeld() const { return m_held; }
+    // How many turns have been asked for: the next lock() call's turn has this number, and turns
+    // are served in number order.
+    std::uint64_t turnsAsked() const { return m_asked; }
     std::size_t waiting() const { return m_waiters.size(); }
 
 private:
@@ -78,6 +86,7 @@ private:
     }
 
     bool m_held = false;
+    std::uint64_t m_asked = 0;
     std::deque<std::coroutine_handle<>> m_waiters;
     // Pending hand-overs are dropped with the lock instead of resuming into a dead object.
     QObject m_context;

@@ -12,12 +12,15 @@
 #include "platform/store_lock.h"
 #include "shared/storage/auth_storage.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -141,6 +144,32 @@ void moveAside(const QString& path)
     qCWarning(kavoStore) << "an unreadable local data file is kept aside and a new one started";
     if (!QFile::rename(path, target))
         throw OfflineStoreError(QStringLiteral("تعذر الاحتفاظ بنسخة من ملف البيانات المحلية غير المقروء، فلم يُحفظ شيء."));
+}
+
+// Encrypts the content and puts it in place of the file (keeping an unreadable old file aside
+// first). Written to a temporary file, synced and renamed over the old one, so a crash or a full
+// disk leaves either the old file or the new one, never a cut-off file.
+void sealAndWrite(Cipher& cipher, const QByteArray& key, const QByteArray& nonce, const QByteArray& plain,
+                  const QString& path, bool moveOldAside)
+{
+    const Cipher::Sealed sealed = cipher.encrypt(key, nonce, plain);
+    const QByteArray text = joinEnvelope(nonce, sealed.cipherText, sealed.tag);
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw OfflineStoreError(QStringLiteral("تعذر إنشاء مجلد البيانات المحلية."));
+    if (moveOldAside && QFileInfo::exists(path))
+        moveAside(path);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw OfflineStoreError(writeFailedText());
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        throw OfflineStoreError(writeFailedText());
+    }
+    if (!file.commit())
+        throw OfflineStoreError(writeFailedText());
 }
 
 } // namespace
@@ -312,6 +341,7 @@ OfflineStore::OfflineStore(SecureStore& secureStore, AuthStorage& authStorage, D
                            std::unique_ptr<Cipher> cipher)
     : m_secureStore(secureStore), m_authStorage(authStorage), m_documents(documents), m_cipher(std::move(cipher))
 {
+    m_writer.setMaxThreadCount(1);
 }
 
 OfflineStore::~OfflineStore() = default;
@@ -477,27 +507,26 @@ QCoro::Task<void> OfflineStore::writeEnvelope(Content& content)
     if (!content.key)
         throw OfflineStoreError(QStringLiteral("مفتاح تشفير البيانات المحلية المحفوظ غير صالح."));
 
+    // Sealed and written on the writer thread: a disk sync can take long on a busy disk, and the
+    // window keeps answering meanwhile. The store's operations wait for it in turn all the same.
     const QByteArray nonce = randomBytes(Cipher::nonceSize);
-    const Cipher::Sealed sealed = m_cipher->encrypt(*content.key, nonce, content.plain());
-    const QByteArray text = joinEnvelope(nonce, sealed.cipherText, sealed.tag);
-
-    const QString folder = QFileInfo(content.path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw OfflineStoreError(QStringLiteral("تعذر إنشاء مجلد البيانات المحلية."));
-    if (content.unreadable && QFileInfo::exists(content.path))
-        moveAside(content.path);
-
-    // Written to a temporary file, synced and renamed over the old one, so a crash or a full disk
-    // leaves either the old file or the new one, never a cut-off file.
-    QSaveFile file(content.path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw OfflineStoreError(writeFailedText());
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        throw OfflineStoreError(writeFailedText());
-    }
-    if (!file.commit())
-        throw OfflineStoreError(writeFailedText());
+    auto promise = std::make_shared<QPromise<std::exception_ptr>>();
+    QFuture<std::exception_ptr> written = promise->future();
+    promise->start();
+    m_writer.start([promise, cipher = m_cipher.get(), key = *content.key, nonce, plain = content.plain(),
+                    path = content.path, moveOldAside = content.unreadable] {
+        std::exception_ptr failure;
+        try {
+            sealAndWrite(*cipher, key, nonce, plain, path, moveOldAside);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        promise->addResult(failure);
+        promise->finish();
+    });
+    co_await written;
+    if (const std::exception_ptr failure = written.result())
+        std::rethrow_exception(failure);
     content.unreadable = false;
     // The new file is in place: raising the generation tells every other window. The lock is still
     // held, so the file is the one just written.
@@ -560,15 +589,59 @@ QCoro::Task<void> OfflineStore::save(QString ns, std::function<bool(Content&)> c
     }
 }
 
+struct OfflineStore::EntrySave {
+    std::uint64_t turn = 0;
+    const char* key = nullptr;
+    Json value;
+    // Written by the save of an earlier turn, with this outcome.
+    bool done = false;
+    std::exception_ptr failure;
+};
+
 QCoro::Task<void> OfflineStore::saveEntry(const char* key, Json value)
 {
+    auto mine = std::make_shared<EntrySave>();
+    mine->turn = m_lock.turnsAsked();
+    mine->key = key;
+    mine->value = std::move(value);
+    m_waitingEntrySaves.push_back(mine);
+    auto guard = co_await m_lock.lock();
+    std::erase(m_waitingEntrySaves, mine);
+    if (mine->done) {
+        if (mine->failure)
+            std::rethrow_exception(mine->failure);
+        co_return;
+    }
     const QString ns = co_await resolveNamespace();
-    const std::string stampKey = std::string(key) + "_synced_at";
-    co_await save(ns, [&](Content& content) {
-        content.put(key, value);
-        content.put(stampKey, Json(kavo::nowLocalTimeText().toStdString()));
-        return true;
-    });
+    // Taken when the content is changed: the saves of the turns right after this one, with no
+    // other operation between them, end as if each had written in its turn.
+    std::vector<std::shared_ptr<EntrySave>> joined;
+    const auto apply = [&](Content& content, const EntrySave& entry, const Json& stamp) {
+        content.put(entry.key, entry.value);
+        content.put(std::string(entry.key) + "_synced_at", stamp);
+    };
+    try {
+        co_await save(ns, [&](Content& content) {
+            const Json stamp(kavo::nowLocalTimeText().toStdString());
+            apply(content, *mine, stamp);
+            std::uint64_t next = mine->turn + 1;
+            while (!m_waitingEntrySaves.empty() && m_waitingEntrySaves.front()->turn == next) {
+                joined.push_back(m_waitingEntrySaves.front());
+                m_waitingEntrySaves.pop_front();
+                apply(content, *joined.back(), stamp);
+                ++next;
+            }
+            return true;
+        });
+    } catch (...) {
+        for (const auto& entry : joined) {
+            entry->done = true;
+            entry->failure = std::current_exception();
+        }
+        throw;
+    }
+    for (const auto& entry : joined)
+        entry->done = true;
 }
 
 QCoro::Task<QList<ProductEntity>> OfflineStore::readProducts(QString search)
@@ -616,25 +689,21 @@ QCoro::Task<std::optional<DashboardData>> OfflineStore::readDashboard()
 
 QCoro::Task<void> OfflineStore::saveProducts(QList<ProductEntity> products)
 {
-    auto guard = co_await m_lock.lock();
     co_await saveEntry("products", listJson(products, &productEntityToJson));
 }
 
 QCoro::Task<void> OfflineStore::saveClients(QList<ClientEntity> clients)
 {
-    auto guard = co_await m_lock.lock();
     co_await saveEntry("clients", listJson(clients, &clientEntityToJson));
 }
 
 QCoro::Task<void> OfflineStore::saveCashAccounts(QList<CashAccountEntity> accounts)
 {
-    auto guard = co_await m_lock.lock();
     co_await saveEntry("cash_accounts", listJson(accounts, &cashAccountEntityToJson));
 }
 
 QCoro::Task<void> OfflineStore::saveDashboard(DashboardData dashboard)
 {
-    auto guard = co_await m_lock.lock();
     co_await saveEntry("dashboard", dashboardDataToJson(dashboard));
 }
 

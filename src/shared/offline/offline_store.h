@@ -10,9 +10,11 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +121,9 @@ private:
     };
     static Rewrite rewriteQueue(Content& content, const std::optional<QString>& dropId,
                                 const QList<QueuedSyncOperation>& replacements, bool appendAlways, bool writeAlways);
+    // A cached entry's save: written together with the saves of other entries that wait for the
+    // very next turns, so a refresh whose answers arrive together writes the file once.
+    struct EntrySave;
     QCoro::Task<void> saveEntry(const char* key, Json value);
     class FileLock;
     std::shared_ptr<kavo::StoreLockFile> lockFileFor(const QString& path);
@@ -136,6 +141,11 @@ private:
     std::optional<kavo::NativePath> m_file;
     std::shared_ptr<kavo::StoreLockFile> m_lockFile;
     std::unique_ptr<Content> m_content;
+    // Entry saves waiting for their turn, in turn order.
+    std::deque<std::shared_ptr<EntrySave>> m_waitingEntrySaves;
+    // Seals and writes the file off the event loop's thread, one write at a time. Last, so that
+    // it is gone first: its destruction waits for a write under way, which uses the cipher.
+    QThreadPool m_writer;
 };
 
 // Defined apart from the store so that code using the class alone does not pull in the platform.

@@ -52,6 +52,7 @@ public:
 // nothing), and able to fail its next encryption.
 struct CipherLog {
     int decrypts = 0;
+    int encrypts = 0;
     bool failNextEncrypt = false;
 };
 
@@ -60,6 +61,7 @@ public:
     explicit CountingCipher(CipherLog& log) : m_log(log) {}
     Sealed encrypt(const QByteArray& key, const QByteArray& nonce, const QByteArray& plain) override
     {
+        ++m_log.encrypts;
         if (std::exchange(m_log.failNextEncrypt, false))
             throw CipherError(QStringLiteral("encryption failed"));
         return AesGcmCipher::encrypt(key, nonce, plain);
@@ -583,6 +585,65 @@ private Q_SLOTS:
         QCOMPARE(again->content.begin().key(), std::string("products"));
         QVERIFY(again->content["products_synced_at"].get<std::string>() > firstStamp);
         QCOMPARE(idText(must(env.store.readClients())), QStringLiteral("2"));
+    }
+
+    // Cached lists saved in turns that follow each other are written once; a save separated from
+    // them by another operation still waits for it, and the read between sees the older list.
+    void entrySavesInTurnsThatFollowShareOneWrite()
+    {
+        Env env;
+        must(env.store.saveQueuedOperation(saleOp(u"q"_s)));
+        const int before = env.cipher.encrypts;
+        DashboardData dashboard;
+        dashboard.companyName = u"شركة"_s;
+        CashAccountEntity account;
+        account.id = 8;
+        auto products = env.store.saveProducts({product(1, "Pen", "P1", "Main")});
+        auto clients = env.store.saveClients({client(2, "Sara", "0122", "", "")});
+        auto dash = env.store.saveDashboard(dashboard);
+        auto readBetween = env.store.readProducts();
+        auto accounts = env.store.saveCashAccounts({account});
+        auto productsAgain = env.store.saveProducts({product(7, "Ink", "I7", "Main")});
+        must(std::move(products));
+        must(std::move(clients));
+        must(std::move(dash));
+        QCOMPARE(idText(must(std::move(readBetween))), u"1"_s);
+        must(std::move(accounts));
+        must(std::move(productsAgain));
+        QCOMPARE(env.cipher.encrypts - before, 2);
+
+        auto opened = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(opened);
+        QVERIFY(opened->content["products"][0] == productEntityToJson(product(7, "Ink", "I7", "Main")));
+        QVERIFY(opened->content["clients"][0] == clientEntityToJson(client(2, "Sara", "0122", "", "")));
+        QVERIFY(opened->content["cash_accounts"][0] == cashAccountEntityToJson(account));
+        QCOMPARE(opened->content["dashboard"]["company_name"].get<std::string>(), std::string("شركة"));
+        for (const char* key : {"products_synced_at", "clients_synced_at", "cash_accounts_synced_at", "dashboard_synced_at"})
+            QVERIFY2(opened->content.contains(key), key);
+        QCOMPARE(idsOf(must(env.store.readQueuedOperations())), QStringList{u"q"_s});
+    }
+
+    // A shared write that fails fails every save in it, and leaves the file as it was.
+    void sharedWriteFailureReachesEverySave()
+    {
+        Env env;
+        must(env.store.saveProducts({product(1, "Pen", "P1", "Main")}));
+        const QByteArray file = env.bytes();
+        env.cipher.failNextEncrypt = true;
+        auto products = env.store.saveProducts({product(7, "Ink", "I7", "Main")});
+        auto clients = env.store.saveClients({client(2, "Sara", "0122", "", "")});
+        int failed = 0;
+        for (auto* task : {&products, &clients}) {
+            try {
+                must(std::move(*task));
+            } catch (const CipherError&) {
+                ++failed;
+            }
+        }
+        QCOMPARE(failed, 2);
+        QCOMPARE(env.bytes(), file);
+        QCOMPARE(idText(must(env.store.readProducts())), u"1"_s);
+        QVERIFY(must(env.store.readClients()).isEmpty());
     }
 
     void dashboardAbsentOrNotAnObject_data()
