@@ -2,7 +2,9 @@
 // the same run's floor of one operation: one floor save of a store of the run's mean size (see
 // store_floor.h) and one loopback round trip that posts the same sale. Each sent operation must
 // leave the file, so one save an operation is the least a replay can write. The earlier floor of
-// two saves an operation is printed beside it.
+// two saves an operation is printed beside it, and so is the least a whole run must do: N+1 saves
+// (the first operation is marked before it is sent, the last one leaves after its answer) and,
+// for the refresh of the cached lists that ends a run, one more save and one round trip.
 //
 //   bench_sync_replay [N ...]       default 10 100 1000 10000
 #include "platform/cipher.h"
@@ -67,8 +69,8 @@ int main(int argc, char** argv)
 
     kavo::standin::DemoLogins logins;
     // The floor of record (one save) first, then the earlier one of two saves.
-    std::printf("%6s %10s %9s %9s %10s %10s %10s %7s %12s %7s\n", "N", "ms/op", "saves/op", "reads/op", "floor save",
-                "round trip", "floor/op", "ratio", "2-save floor", "ratio");
+    std::printf("%6s %10s %9s %9s %10s %10s %10s %7s %12s %7s %10s %7s\n", "N", "ms/op", "saves/op", "reads/op",
+                "floor save", "round trip", "floor/op", "ratio", "2-save floor", "ratio", "least run", "ratio");
     for (int count : sizes) {
         kavo::standin::StandinServer server(logins);
         if (!server.listen()) {
@@ -132,8 +134,10 @@ int main(int argc, char** argv)
         }
         const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips);
         const double floorOp = floorSave + trip, twoSaves = 2 * floorSave + trip, perOp = totalMs / count;
-        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f\n", count, perOp, double(saves) / count,
-                    double(reads) / count, floorSave, trip, floorOp, perOp / floorOp, twoSaves, perOp / twoSaves);
+        const double leastOp = ((count + 2) * floorSave + (count + 1) * trip) / count;
+        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f %10.3f %7.2f\n", count, perOp,
+                    double(saves) / count, double(reads) / count, floorSave, trip, floorOp, perOp / floorOp, twoSaves,
+                    perOp / twoSaves, leastOp, perOp / leastOp);
         std::fflush(stdout);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "features/logs/presentation/logs_page.h"
 #include "features/reports/presentation/report_details_page.h"
 #include "features/reports/presentation/reports_page.h"
+#include "shared/server/server_capabilities.h"
 #include "standin_server.h"
 
 #include <QComboBox>
@@ -78,6 +79,9 @@ private:
         QTest::mouseClick(page->signInButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(client.location(), u"/dashboard"_s, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(client.sync().state().lastSyncAt.has_value() && !client.sync().state().syncing, kWaitMs);
+        // The capability probe asks for the overview too, without dates: it must be over before
+        // the page's own request is read as the last one.
+        QTRY_VERIFY_WITH_TIMEOUT(!client.container().read(serverCapabilitiesProvider).state().isLoading(), kWaitMs);
     }
 
 private Q_SLOTS:
