@@ -497,7 +497,7 @@ QCoro::Task<std::unique_ptr<OfflineStore::Content>> OfflineStore::readFile(QStri
     co_return content;
 }
 
-QCoro::Task<void> OfflineStore::writeEnvelope(Content& content)
+QCoro::Task<void> OfflineStore::writeEnvelope(Content& content, WriteOn where)
 {
     if (!content.key) {
         StoreKey key = co_await keyFromEntry(content.ns, co_await m_secureStore.read(keyEntryFor(content.ns)));
@@ -507,26 +507,31 @@ QCoro::Task<void> OfflineStore::writeEnvelope(Content& content)
     if (!content.key)
         throw OfflineStoreError(QStringLiteral("مفتاح تشفير البيانات المحلية المحفوظ غير صالح."));
 
-    // Sealed and written on the writer thread: a disk sync can take long on a busy disk, and the
-    // window keeps answering meanwhile. The store's operations wait for it in turn all the same.
     const QByteArray nonce = randomBytes(Cipher::nonceSize);
-    auto promise = std::make_shared<QPromise<std::exception_ptr>>();
-    QFuture<std::exception_ptr> written = promise->future();
-    promise->start();
-    m_writer.start([promise, cipher = m_cipher.get(), key = *content.key, nonce, plain = content.plain(),
-                    path = content.path, moveOldAside = content.unreadable] {
-        std::exception_ptr failure;
-        try {
-            sealAndWrite(*cipher, key, nonce, plain, path, moveOldAside);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        promise->addResult(failure);
-        promise->finish();
-    });
-    co_await written;
-    if (const std::exception_ptr failure = written.result())
-        std::rethrow_exception(failure);
+    if (where == WriteOn::thisThread) {
+        sealAndWrite(*m_cipher, *content.key, nonce, content.plain(), content.path, content.unreadable);
+    } else {
+        // The answers of a refresh arrive while this write waits for the disk: their saves queue
+        // up meanwhile and go into the next write together. A queue save stays in place, where
+        // the hand-over to a thread would cost more than it frees.
+        auto promise = std::make_shared<QPromise<std::exception_ptr>>();
+        QFuture<std::exception_ptr> written = promise->future();
+        promise->start();
+        m_writer.start([promise, cipher = m_cipher.get(), key = *content.key, nonce, plain = content.plain(),
+                        path = content.path, moveOldAside = content.unreadable] {
+            std::exception_ptr failure;
+            try {
+                sealAndWrite(*cipher, key, nonce, plain, path, moveOldAside);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            promise->addResult(failure);
+            promise->finish();
+        });
+        co_await written;
+        if (const std::exception_ptr failure = written.result())
+            std::rethrow_exception(failure);
+    }
     content.unreadable = false;
     // The new file is in place: raising the generation tells every other window. The lock is still
     // held, so the file is the one just written.
@@ -575,13 +580,13 @@ QCoro::Task<std::unique_ptr<OfflineStore::FileLock>> OfflineStore::lockFile(cons
     }
 }
 
-QCoro::Task<void> OfflineStore::save(QString ns, std::function<bool(Content&)> change)
+QCoro::Task<void> OfflineStore::save(QString ns, std::function<bool(Content&)> change, WriteOn where)
 {
     const auto fileLock = co_await lockFile(ns);
     try {
         Content* content = co_await load(ns);
         if (change(*content))
-            co_await writeEnvelope(*content);
+            co_await writeEnvelope(*content, where);
     } catch (...) {
         // The content in memory may be changed in part: the next operation reads the file again.
         m_content.reset();
@@ -632,7 +637,7 @@ QCoro::Task<void> OfflineStore::saveEntry(const char* key, Json value)
                 ++next;
             }
             return true;
-        });
+        }, WriteOn::writerThread);
     } catch (...) {
         for (const auto& entry : joined) {
             entry->done = true;

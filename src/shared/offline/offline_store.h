@@ -108,9 +108,11 @@ private:
     QCoro::Task<Content*> loadCurrent(std::optional<QString> ns);
     QCoro::Task<std::unique_ptr<Content>> readFile(QString ns, QString path, std::optional<std::uint64_t> generation,
                                                    std::optional<std::optional<QString>> entry);
-    QCoro::Task<void> writeEnvelope(Content& content);
+    // Where a save writes: in place, or on the writer thread while the event loop goes on.
+    enum class WriteOn { thisThread, writerThread };
+    QCoro::Task<void> writeEnvelope(Content& content, WriteOn where);
     // One save under the file lock: `change` edits the content and answers whether to write it.
-    QCoro::Task<void> save(QString ns, std::function<bool(Content&)> change);
+    QCoro::Task<void> save(QString ns, std::function<bool(Content&)> change, WriteOn where = WriteOn::thisThread);
     // Drops every operation stored under `dropId` (when given) or under the local_id of one of
     // `replacements`, then appends each replacement whose id was stored (each one, when
     // `appendAlways`). Nothing changes unless `writeAlways` or something was dropped or stored.
@@ -143,8 +145,8 @@ private:
     std::unique_ptr<Content> m_content;
     // Entry saves waiting for their turn, in turn order.
     std::deque<std::shared_ptr<EntrySave>> m_waitingEntrySaves;
-    // Seals and writes the file off the event loop's thread, one write at a time. Last, so that
-    // it is gone first: its destruction waits for a write under way, which uses the cipher.
+    // Writes the cached lists' saves, one at a time. Last, so that it is gone first: its
+    // destruction waits for a write under way, which uses the cipher.
     QThreadPool m_writer;
 };
 
