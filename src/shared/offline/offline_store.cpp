@@ -625,19 +625,20 @@ QCoro::Task<void> OfflineStore::saveEntry(const char* key, Json value)
         content.put(entry.key, entry.value);
         content.put(std::string(entry.key) + "_synced_at", stamp);
     };
+    const auto change = [&](Content& content) {
+        const Json stamp(kavo::nowLocalTimeText().toStdString());
+        apply(content, *mine, stamp);
+        std::uint64_t next = mine->turn + 1;
+        while (!m_waitingEntrySaves.empty() && m_waitingEntrySaves.front()->turn == next) {
+            joined.push_back(m_waitingEntrySaves.front());
+            m_waitingEntrySaves.pop_front();
+            apply(content, *joined.back(), stamp);
+            ++next;
+        }
+        return true;
+    };
     try {
-        co_await save(ns, [&](Content& content) {
-            const Json stamp(kavo::nowLocalTimeText().toStdString());
-            apply(content, *mine, stamp);
-            std::uint64_t next = mine->turn + 1;
-            while (!m_waitingEntrySaves.empty() && m_waitingEntrySaves.front()->turn == next) {
-                joined.push_back(m_waitingEntrySaves.front());
-                m_waitingEntrySaves.pop_front();
-                apply(content, *joined.back(), stamp);
-                ++next;
-            }
-            return true;
-        }, WriteOn::writerThread);
+        co_await save(ns, change, WriteOn::writerThread);
     } catch (...) {
         for (const auto& entry : joined) {
             entry->done = true;
