@@ -12,20 +12,19 @@
 #include "platform/store_lock.h"
 #include "shared/storage/auth_storage.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
-#include <QPromise>
 #include <QSaveFile>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
+#include <coroutine>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -171,6 +170,40 @@ void sealAndWrite(Cipher& cipher, const QByteArray& key, const QByteArray& nonce
     if (!file.commit())
         throw OfflineStoreError(writeFailedText());
 }
+
+// Runs a job on the store's writer thread; the awaiting coroutine resumes from the event loop of
+// `context`'s thread with the job's error, if any, or never once `context` is gone (with its
+// store), rather than inside a destroyed store.
+class OnWriterThread {
+public:
+    OnWriterThread(QThreadPool& pool, QObject& context, std::function<void()> job)
+        : m_pool(pool), m_context(context), m_job(std::move(job))
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        m_pool.start([job = std::move(m_job), failure = m_failure, context = &m_context, waiter] {
+            try {
+                job();
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    void await_resume() const
+    {
+        if (*m_failure)
+            std::rethrow_exception(*m_failure);
+    }
+
+private:
+    QThreadPool& m_pool;
+    QObject& m_context;
+    std::function<void()> m_job;
+    std::shared_ptr<std::exception_ptr> m_failure = std::make_shared<std::exception_ptr>();
+};
 
 } // namespace
 
@@ -514,23 +547,14 @@ QCoro::Task<void> OfflineStore::writeEnvelope(Content& content, WriteOn where)
         // The answers of a refresh arrive while this write waits for the disk: their saves queue
         // up meanwhile and go into the next write together. A queue save stays in place, where
         // the hand-over to a thread would cost more than it frees.
-        auto promise = std::make_shared<QPromise<std::exception_ptr>>();
-        QFuture<std::exception_ptr> written = promise->future();
-        promise->start();
-        m_writer.start([promise, cipher = m_cipher.get(), key = *content.key, nonce, plain = content.plain(),
-                        path = content.path, moveOldAside = content.unreadable] {
-            std::exception_ptr failure;
-            try {
-                sealAndWrite(*cipher, key, nonce, plain, path, moveOldAside);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            promise->addResult(failure);
-            promise->finish();
-        });
+        // Named, not temporaries of the co_await: GCC 12 destroys a temporary with captures twice
+        // there.
+        std::function<void()> job = [cipher = m_cipher.get(), key = *content.key, nonce, plain = content.plain(),
+                                     path = content.path, moveOldAside = content.unreadable] {
+            sealAndWrite(*cipher, key, nonce, plain, path, moveOldAside);
+        };
+        OnWriterThread written(m_writer, m_writerContext, std::move(job));
         co_await written;
-        if (const std::exception_ptr failure = written.result())
-            std::rethrow_exception(failure);
     }
     content.unreadable = false;
     // The new file is in place: raising the generation tells every other window. The lock is still

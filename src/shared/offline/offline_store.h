@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QThreadPool>
 
@@ -145,8 +146,10 @@ private:
     std::unique_ptr<Content> m_content;
     // Entry saves waiting for their turn, in turn order.
     std::deque<std::shared_ptr<EntrySave>> m_waitingEntrySaves;
+    // Resumes the saves that wrote on the writer thread; pending resumptions go with it.
+    QObject m_writerContext;
     // Writes the cached lists' saves, one at a time. Last, so that it is gone first: its
-    // destruction waits for a write under way, which uses the cipher.
+    // destruction waits for a write under way, which uses the cipher and posts to the context.
     QThreadPool m_writer;
 };
 

@@ -22,7 +22,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <utility>
@@ -52,7 +54,9 @@ public:
 // nothing), and able to fail its next encryption.
 struct CipherLog {
     int decrypts = 0;
-    int encrypts = 0;
+    std::atomic<int> encrypts = 0; // counted on the writer thread too
+    // How long an encryption takes once counted: a write still under way.
+    std::atomic<int> encryptPauseMs = 0;
     bool failNextEncrypt = false;
 };
 
@@ -62,6 +66,7 @@ public:
     Sealed encrypt(const QByteArray& key, const QByteArray& nonce, const QByteArray& plain) override
     {
         ++m_log.encrypts;
+        QThread::msleep(static_cast<unsigned long>(m_log.encryptPauseMs.load()));
         if (std::exchange(m_log.failNextEncrypt, false))
             throw CipherError(QStringLiteral("encryption failed"));
         return AesGcmCipher::encrypt(key, nonce, plain);
@@ -644,6 +649,21 @@ private Q_SLOTS:
         QCOMPARE(env.bytes(), file);
         QCOMPARE(idText(must(env.store.readProducts())), u"1"_s);
         QVERIFY(must(env.store.readClients()).isEmpty());
+    }
+
+    // A store that goes (its window closed) while a cached list is being written waits for the
+    // write and never resumes that save into itself.
+    void storeGoneWhileACachedListIsWrittenResumesNothing()
+    {
+        auto env = std::make_unique<Env>();
+        must(env->store.saveQueuedOperation(saleOp(u"q"_s)));
+        const int before = env->cipher.encrypts;
+        env->cipher.encryptPauseMs = 300;
+        auto pending = env->store.saveProducts({product(1, "Pen", "P1", "Main")});
+        QTRY_COMPARE(env->cipher.encrypts.load(), before + 1);
+        env.reset();
+        QTest::qWait(20);
+        QVERIFY(!pending.isReady());
     }
 
     void dashboardAbsentOrNotAnObject_data()
