@@ -189,7 +189,8 @@ public:
             } catch (...) {
                 *failure = std::current_exception();
             }
-            QMetaObject::invokeMethod(context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
         });
     }
     void await_resume() const
