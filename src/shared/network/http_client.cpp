@@ -7,8 +7,11 @@
 #include "shared/storage/auth_storage.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -151,6 +154,22 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 HttpFailure unreadable() { return HttpFailure(HttpFailureKind::unknown, std::nullopt); }
 
+// Qt loads its TLS backend (OpenSSL, its settings, the certificate folders: some megabytes) as an
+// encrypted request is made, before the server's name is even looked up. Once it is in, it stays.
+bool tlsLoaded = false;
+
+bool isEncrypted(const QUrl& url) { return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0; }
+
+// Whether the request goes straight to the server, so that the client itself looks the name up:
+// no proxy of the manager's own, and the first proxy of the process's settings is none.
+bool connectsDirectly(const QNetworkAccessManager& network, const QUrl& url)
+{
+    if (network.proxyFactory() || network.proxy().type() != QNetworkProxy::DefaultProxy)
+        return false;
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    return proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy;
+}
+
 // A request body that cannot be rewound once sending began. Qt sends a request again by itself when
 // the connection drops before the answer; for a body it must rewind first, and this buffer refuses, so
 // a write that may already have been applied (a payment, a sale) is never posted twice.
@@ -227,6 +246,31 @@ HttpClient::HttpClient(AuthStorage& storage, AppInfo& appInfo, Options options, 
 
 HttpClient::~HttpClient() = default;
 
+QCoro::Task<void> HttpClient::lookUpBeforeTls(QUrl url)
+{
+    // Offline, the first request ends at the name look-up: the TLS backend is loaded only once the
+    // server's name resolves. The request then finds the answer in Qt's look-up cache.
+    const QString host = url.host();
+    if (tlsLoaded || !isEncrypted(url) || host.isEmpty() || !QHostAddress(host).isNull() || !connectsDirectly(m_network, url))
+        co_return;
+    detail::Completion done;
+    std::optional<QHostInfo> found;
+    const int id = QHostInfo::lookupHost(host, &done, [&found, &done](const QHostInfo& info) {
+        found = info;
+        Q_EMIT done.done();
+    });
+    if (!found)
+        co_await qCoro(&done, &detail::Completion::done, m_options.connectTimeout);
+    // The same failures as the request's own look-up: a silent one in the connecting phase is a
+    // connect time-out, a name that does not resolve a connection error.
+    if (!found) {
+        QHostInfo::abortHostLookup(id);
+        throw HttpFailure(HttpFailureKind::connectTimeout, describe(HttpFailureKind::connectTimeout));
+    }
+    if (found->error() != QHostInfo::NoError || found->addresses().isEmpty())
+        throw HttpFailure(HttpFailureKind::connectionError, describe(HttpFailureKind::connectionError));
+}
+
 QCoro::Task<void> HttpClient::applyRequestHook(QNetworkRequest& request)
 {
     const auto token = co_await detail::awaitBounded(detail::startLoad(m_storage.readToken()), m_options.hookTimeout);
@@ -261,6 +305,11 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString route, Query
     // client is gone: it is abandoned then, never resumed (nor failed) into callers that went too.
     if (!self)
         co_await Abandon{};
+    co_await lookUpBeforeTls(request.url());
+    if (!self)
+        co_await Abandon{};
+    if (isEncrypted(request.url()))
+        tlsLoaded = true;
 
     QNetworkReply* created = nullptr;
     qint64 bodySize = 0;

@@ -149,6 +149,9 @@ public:
 
 private:
     QCoro::Task<void> applyRequestHook(QNetworkRequest& request);
+    // Before the process's first encrypted request: looks the server's name up, and fails the call
+    // as the request would when it does not resolve.
+    QCoro::Task<void> lookUpBeforeTls(QUrl url);
 
     AuthStorage& m_storage;
     detail::AppRequestMeta m_meta;

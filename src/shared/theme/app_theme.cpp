@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStyleFactory>
 
 // The font and theme resources live in this static library; they must be registered by name.
@@ -13,6 +14,17 @@ static void registerFontResource()
 
 namespace kavo::theme {
 namespace {
+
+// Adds one font of the resources. By file name the font database would keep a copy of the file,
+// and each face drawn from it another; stored uncompressed (fonts.qrc), the bytes are read in place.
+void addFont(QLatin1String file)
+{
+    const QResource resource(QStringLiteral(":/fonts/") + file);
+    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+        ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+        : resource.uncompressedData();
+    QFontDatabase::addApplicationFontFromData(data);
+}
 
 struct RoleSpec {
     int pixelSize;
@@ -178,7 +190,7 @@ void loadLaterFonts()
     static const bool loaded = [] {
         registerFontResource();
         for (const char* file : {"Tajawal_400Regular.ttf", "Tajawal_500Medium.ttf", "Tajawal_800ExtraBold.ttf"})
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file));
+            addFont(QLatin1String(file));
         return true;
     }();
     Q_UNUSED(loaded);
@@ -188,7 +200,7 @@ void applyAppTheme(QApplication& app, FontLoading fonts)
 {
     static const bool splashFontLoaded = [] {
         registerFontResource();
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Tajawal_700Bold.ttf"));
+        addFont(QLatin1String("Tajawal_700Bold.ttf"));
         return true;
     }();
     Q_UNUSED(splashFontLoaded);

@@ -1,7 +1,5 @@
 #include "shared/update/app_update_state.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 #include <limits>
 
@@ -24,11 +22,16 @@ std::optional<std::int64_t> truncated(double d)
 
 std::optional<std::int64_t> intFromText(const QString& text)
 {
-    // [0-9] rather than \d: \d would also take Arabic-Indic digits.
-    static const QRegularExpression wholeNumber(QStringLiteral("\\A[+-]?[0-9]+\\z"));
+    // ASCII digits only: a test by hand rather than a regular expression, whose compiler (and
+    // pcre2's pages) the release check, the one caller at start-up, would load for this alone.
     const QString trimmed = text.trimmed();
-    if (!wholeNumber.match(trimmed).hasMatch())
+    const qsizetype first = trimmed.startsWith(u'+') || trimmed.startsWith(u'-') ? 1 : 0;
+    if (trimmed.size() == first)
         return std::nullopt;
+    for (qsizetype i = first; i < trimmed.size(); ++i) {
+        if (trimmed[i] < u'0' || trimmed[i] > u'9')
+            return std::nullopt;
+    }
     bool ok = false;
     const qlonglong n = trimmed.toLongLong(&ok, 10);
     if (!ok)

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void queryOnTheWire_data();
     void queryOnTheWire();
     void connectionRefused();
+    void serverByName_data();
+    void serverByName();
     void timeouts_data();
     void timeouts();
     void slowButSteadyAnswerIsNoTimeout();
@@ -469,6 +471,48 @@ void TestApiClient::connectionRefused()
     Stack stack(QStringLiteral("http://127.0.0.1:%1/mobile-api/index.php").arg(port));
     const auto out = runTask(stack.api->getData(QStringLiteral("/auth/me")));
     checkApiError(out, QStringLiteral("تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت."), -1, true, false);
+}
+
+void TestApiClient::serverByName_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("message");
+    const QString unreachable = QStringLiteral("تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت.");
+    // Run before any other encrypted request of this process: until one goes out, the client looks
+    // the server's name up itself, and must end as the request's own look-up would.
+    QTest::newRow("http, a name that does not resolve")
+        << QStringLiteral("http") << QStringLiteral("kavo.invalid") << unreachable;
+    QTest::newRow("https, a name that does not resolve")
+        << QStringLiteral("https") << QStringLiteral("kavo.invalid") << unreachable;
+    QTest::newRow("https, a name that resolves, to a server whose certificate is refused")
+        << QStringLiteral("https") << QStringLiteral("localhost")
+        << QStringLiteral("تعذر التحقق من شهادة أمان الخادم، فلم يتم الاتصال.");
+}
+
+void TestApiClient::serverByName()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, host);
+    QFETCH(QString, message);
+    FakeHttpServer server;
+    if (host == QLatin1String("localhost")) {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+#ifdef Q_OS_WIN
+        QSKIP("the fake server cannot serve TLS through Schannel under Wine (its certificate chain search is a stub)");
+#endif
+        const TestCertificate cert = TestCertificate::selfSigned();
+        server.useTls(cert.certificate, cert.key);
+    }
+    server.setFallback(FakeResponse::envelope());
+    QString base = server.apiBase();
+    base.replace(QStringLiteral("http://127.0.0.1"), scheme + QStringLiteral("://") + host);
+    base.replace(QStringLiteral("https://127.0.0.1"), scheme + QStringLiteral("://") + host);
+    Stack stack(base);
+    const auto out = runTask(stack.api->getData(QStringLiteral("/auth/me")));
+    checkApiError(out, message, -1, true, false);
+    QVERIFY(server.requests().isEmpty());
 }
 
 void TestApiClient::timeouts_data()

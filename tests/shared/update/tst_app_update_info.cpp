@@ -43,6 +43,10 @@ void TestAppUpdateInfo::tolerantReaders_data()
     QTest::newRow("text 1.5") << QByteArray("\"1.5\"") << none << false;
     QTest::newRow("text empty") << QByteArray("\"\"") << none << false;
     QTest::newRow("text hex") << QByteArray("\"0x10\"") << none << false;
+    QTest::newRow("text sign alone") << QByteArray("\"-\"") << none << false;
+    QTest::newRow("text two signs") << QByteArray("\"+-1\"") << none << false;
+    QTest::newRow("text sign inside") << QByteArray("\"1-2\"") << none << false;
+    QTest::newRow("text space inside") << QByteArray("\"1 2\"") << none << false;
     QTest::newRow("text Arabic-Indic digits") << QByteArray("\"\xd9\xa1\xd9\xa2\"") << none << false;
     QTest::newRow("text 1") << QByteArray("\"1\"") << I(1) << true;
     QTest::newRow("text 0") << QByteArray("\"0\"") << I(0) << false;
