@@ -161,10 +161,13 @@ bool tlsLoaded = false;
 bool isEncrypted(const QUrl& url) { return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0; }
 
 // Whether the request goes straight to the server, so that the client itself looks the name up:
-// no proxy of the manager's own, and the first proxy of the process's settings is none.
+// no proxy of the manager's own, and the first proxy of the process's settings is none. The
+// system's proxy settings are not asked here: on Windows that can mean a slow auto-detection on
+// the window's thread, so with them the request looks the name up itself, as it always did.
 bool connectsDirectly(const QNetworkAccessManager& network, const QUrl& url)
 {
-    if (network.proxyFactory() || network.proxy().type() != QNetworkProxy::DefaultProxy)
+    if (network.proxyFactory() || network.proxy().type() != QNetworkProxy::DefaultProxy
+        || QNetworkProxyFactory::usesSystemConfiguration())
         return false;
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
     return proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy;
