@@ -118,6 +118,19 @@ void checkApiError(const TaskOutcome<Json>& out, const QString& message, int sta
     QCOMPARE(kavo::errorText(*e), message);
 }
 
+// Why this machine cannot serve the fake server over TLS, if it cannot.
+QString tlsServingUnavailable()
+{
+    if (!QSslSocket::supportsSsl())
+        return QStringLiteral("no TLS backend");
+#ifdef Q_OS_WIN
+    return QStringLiteral(
+        "the fake server cannot serve TLS through Schannel under Wine (its certificate chain search is a stub)");
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 class TestApiClient : public QObject {
@@ -497,11 +510,8 @@ void TestApiClient::serverByName()
     QFETCH(QString, message);
     FakeHttpServer server;
     if (host == QLatin1String("localhost")) {
-        if (!QSslSocket::supportsSsl())
-            QSKIP("no TLS backend");
-#ifdef Q_OS_WIN
-        QSKIP("the fake server cannot serve TLS through Schannel under Wine (its certificate chain search is a stub)");
-#endif
+        if (const QString why = tlsServingUnavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         const TestCertificate cert = TestCertificate::selfSigned();
         server.useTls(cert.certificate, cert.key);
     }
@@ -632,11 +642,8 @@ void TestApiClient::clientDestroyedAsTheAnswerArrives()
 
 void TestApiClient::selfSignedCertificateIsRefused()
 {
-    if (!QSslSocket::supportsSsl())
-        QSKIP("no TLS backend");
-#ifdef Q_OS_WIN
-    QSKIP("the fake server cannot serve TLS through Schannel under Wine (its certificate chain search is a stub)");
-#endif
+    if (const QString why = tlsServingUnavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     const TestCertificate cert = TestCertificate::selfSigned();
     QVERIFY(!cert.certificate.isNull());
     QVERIFY(!cert.key.isNull());
