@@ -35,8 +35,8 @@ public:
 
     int heightForWidth(int width) const override
     {
-        const Shown now{text(),   font(),   contentsMargins(), minimumSize(),     maximumSize(), margin(),
-                        indent(), alignment(), wordWrap(),     layoutDirection(), frameWidth()};
+        const Shown now{text(),   font(),      contentsMargins(), minimumSize(),     maximumSize(), margin(),
+                        indent(), alignment(), wordWrap(),        layoutDirection(), frameWidth()};
         if (!(now == m_shown)) {
             m_shown = now;
             m_heights.clear();
