@@ -38,7 +38,8 @@ private Q_SLOTS:
         const QString longer = u"نص أطول بكثير من السطر الواحد يلتف على أكثر من سطر عند هذا العرض الضيق"_s;
         QTest::newRow("text") << Change([longer](QLabel* l) { l->setText(longer); });
         QTest::newRow("text through the kit") << Change([longer](QLabel* l) { kavo::setLabelText(l, longer); });
-        QTest::newRow("font") << Change([](QLabel* l) { l->setFont(kavo::theme::font(kavo::theme::TextRole::headlineLarge)); });
+        QTest::newRow("font") << Change(
+            [](QLabel* l) { l->setFont(kavo::theme::font(kavo::theme::TextRole::headlineLarge)); });
         QTest::newRow("contents margins") << Change([](QLabel* l) { l->setContentsMargins(14, 12, 14, 12); });
         QTest::newRow("margin") << Change([](QLabel* l) { l->setMargin(9); });
         QTest::newRow("indent") << Change([](QLabel* l) { l->setIndent(80); });
