@@ -1,5 +1,7 @@
 #include "shared/widgets/controls.h"
 
+#include "shared/widgets/clamped_label.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -59,6 +61,32 @@ private Q_SLOTS:
         QCOMPARE(made->heightForWidth(60), plain->heightForWidth(60));
         QCOMPARE(made->heightForWidth(120), plain->heightForWidth(120));
         QVERIFY(QList<int>({made->heightForWidth(60), made->heightForWidth(120)}) != before); // the change shows
+    }
+
+    // A clamped label's preferred size, once asked, follows its line limit and its font: it is the
+    // size a label made afresh with them gives.
+    void clampedSizeFollowsLimitAndFont_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<kavo::theme::TextRole>("role");
+        QTest::newRow("fewer lines") << 1 << kavo::theme::TextRole::bodySmall;
+        QTest::newRow("larger font") << 6 << kavo::theme::TextRole::headlineLarge;
+    }
+    void clampedSizeFollowsLimitAndFont()
+    {
+        QFETCH(int, lines);
+        QFETCH(kavo::theme::TextRole, role);
+        const QString text =
+            u"متابعة الفواتير المستحقة على العملاء والمدفوعات المتأخرة وما تبقى منها حتى نهاية الشهر "_s.repeated(3);
+        const QColor ink = Qt::black;
+        ClampedLabel label(text, kavo::theme::TextRole::bodySmall, 400, ink, 6);
+        const QSize before = label.sizeHint();
+        label.setMaxLines(lines);
+        label.setFont(kavo::theme::font(role, 400));
+        const ClampedLabel fresh(text, role, 400, ink, lines);
+        QCOMPARE(label.sizeHint(), fresh.sizeHint());
+        QCOMPARE(label.minimumSizeHint(), fresh.minimumSizeHint());
+        QVERIFY(label.sizeHint() != before);
     }
 };
 
