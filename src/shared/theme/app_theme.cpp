@@ -87,6 +87,11 @@ QString styleSheet()
              .arg(brand, hairline);
     s += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(cssColor(withOpacity(colors::brand, 0.06)));
     s += QStringLiteral("QPushButton:disabled { color: %1; }\n").arg(cssColor(withOpacity(colors::ink, 0.38)));
+    // Tappable cards paint themselves. Here, after the hover and disabled rules it must win over
+    // at equal weight, rather than in a style sheet of each card's own: a widget with a sheet of its
+    // own has every rule worked out again for it and for each widget inside it.
+    s += QStringLiteral("QPushButton[kavoTapCard=\"true\"] { background: transparent; border: none; padding: 0;"
+                        " text-align: left; }\n");
     s += QStringLiteral("QPushButton[kavoKind=\"filled\"] { background: %1; color: white; border: none;"
                         " border-radius: 23px; min-height: 46px; font-size: 16px; }\n").arg(brand);
     s += QStringLiteral("QPushButton[kavoKind=\"filled\"]:hover { background: %1; }\n")

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include <functional>
 
@@ -519,7 +520,12 @@ void drawGlyph(QPainter& p, IconKind kind, const QColor& color)
 // Paints one glyph in one colour at any size, dimmed when disabled.
 class GlyphEngine : public QIconEngine {
 public:
-    GlyphEngine(GlyphPainter paint, QColor color) : m_paint(std::move(paint)), m_color(color) {}
+    // With a `key` (the glyph's kind), the pixmaps are kept in the application's pixmap cache: the
+    // same glyph in the same colour and size is painted once, however many icons show it.
+    GlyphEngine(GlyphPainter paint, QColor color, QString key = {})
+        : m_paint(std::move(paint)), m_color(color), m_key(std::move(key))
+    {
+    }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
         QColor c = m_color;
@@ -529,10 +535,24 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        QPixmap pm(size);
+        const QString cacheKey = m_key.isEmpty() ? QString()
+                                                 : QStringLiteral("kavo-glyph-%1-%2-%3x%4-%5")
+                                                       .arg(m_key)
+                                                       .arg(m_color.rgba(), 8, 16, QLatin1Char('0'))
+                                                       .arg(size.width())
+                                                       .arg(size.height())
+                                                       .arg(int(mode));
+        QPixmap pm;
+        if (!cacheKey.isEmpty() && QPixmapCache::find(cacheKey, &pm))
+            return pm;
+        pm = QPixmap(size);
         pm.fill(Qt::transparent);
-        QPainter painter(&pm);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        {
+            QPainter painter(&pm);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        }
+        if (!cacheKey.isEmpty())
+            QPixmapCache::insert(cacheKey, pm);
         return pm;
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
@@ -541,11 +561,12 @@ public:
         pm.setDevicePixelRatio(scale);
         return pm;
     }
-    QIconEngine* clone() const override { return new GlyphEngine(m_paint, m_color); }
+    QIconEngine* clone() const override { return new GlyphEngine(m_paint, m_color, m_key); }
 
 private:
     GlyphPainter m_paint;
     QColor m_color;
+    QString m_key;
 };
 
 // `draw` paints on a 24 x 24 grid fitted into `rect`.
@@ -560,8 +581,6 @@ void paintOnGlyphGrid(QPainter& painter, const QRectF& rect, const std::function
     painter.restore();
 }
 
-QIcon makeGlyphIcon(GlyphPainter paint, const QColor& color) { return QIcon(new GlyphEngine(std::move(paint), color)); }
-
 } // namespace
 
 void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColor& color)
@@ -571,7 +590,8 @@ void paintIcon(QPainter& painter, const QRectF& rect, IconKind kind, const QColo
 
 QIcon makeIcon(IconKind kind, const QColor& color)
 {
-    return makeGlyphIcon([kind](QPainter& p, const QRectF& r, const QColor& c) { paintIcon(p, r, kind, c); }, color);
+    return QIcon(new GlyphEngine([kind](QPainter& p, const QRectF& r, const QColor& c) { paintIcon(p, r, kind, c); },
+                                 color, QString::number(static_cast<int>(kind))));
 }
 
 QPixmap iconPixmap(IconKind kind, const QColor& color, int side, qreal devicePixelRatio)

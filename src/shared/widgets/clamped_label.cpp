@@ -25,6 +25,7 @@ void ClampedLabel::setMaxLines(int lines)
 {
     m_maxLines = lines;
     m_laidOut.clear();
+    m_sizeHint.reset();
     updateGeometry();
     update();
 }
@@ -85,9 +86,12 @@ int ClampedLabel::heightForWidth(int width) const
 
 QSize ClampedLabel::sizeHint() const
 {
-    const QFontMetricsF fm(font());
-    const int width = std::min(360, static_cast<int>(std::ceil(fm.horizontalAdvance(m_text))) + 2);
-    return {width, heightForWidth(width)};
+    if (!m_sizeHint) {
+        const QFontMetricsF fm(font());
+        const int width = std::min(360, static_cast<int>(std::ceil(fm.horizontalAdvance(m_text))) + 2);
+        m_sizeHint = QSize(width, heightForWidth(width));
+    }
+    return *m_sizeHint;
 }
 
 QSize ClampedLabel::minimumSizeHint() const
@@ -111,6 +115,7 @@ void ClampedLabel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         m_laidOut.clear();
+        m_sizeHint.reset();
         updateGeometry();
     }
 }

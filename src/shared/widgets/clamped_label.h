@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 // Plain text (never rich text) wrapped to the width, at most `maxLines` lines with the last one cut
 // by an ellipsis (0: no limit), with a line height of `lineHeight` times the font's. A QLabel can do
@@ -45,4 +46,7 @@ private:
     int m_maxLines;
     double m_lineHeight;
     mutable std::map<int, QList<Line>> m_laidOut;
+    // The preferred size, asked for by every layout pass: measuring the whole text on one line
+    // shapes it each time.
+    mutable std::optional<QSize> m_sizeHint;
 };

@@ -11,6 +11,9 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <utility>
+#include <vector>
+
 namespace kavo {
 namespace {
 
@@ -22,6 +25,50 @@ Button* button(const QString& text, const char* kind, QWidget* parent)
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
+
+// A wrapping label is asked for its height at each width its layouts try, again and again as they
+// are laid out, and a QLabel shapes its text afresh for every answer: this one keeps the heights it
+// gave for what it shows now (its text, font and every setting the height depends on).
+class WrappingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        const Shown now{text(),   font(),      contentsMargins(), minimumSize(),     maximumSize(), margin(),
+                        indent(), alignment(), wordWrap(),        layoutDirection(), frameWidth()};
+        if (!(now == m_shown)) {
+            m_shown = now;
+            m_heights.clear();
+        }
+        for (const auto& [w, h] : m_heights)
+            if (w == width)
+                return h;
+        const int height = QLabel::heightForWidth(width);
+        if (m_heights.size() >= 6)
+            m_heights.erase(m_heights.begin());
+        m_heights.emplace_back(width, height);
+        return height;
+    }
+
+private:
+    struct Shown {
+        QString text;
+        QFont font;
+        QMargins margins;
+        QSize minimum;
+        QSize maximum;
+        int margin = 0;
+        int indent = 0;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int frame = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    mutable Shown m_shown;
+    mutable std::vector<std::pair<int, int>> m_heights;
+};
 
 } // namespace
 
@@ -37,7 +84,7 @@ QString displayText(const QString& text)
 
 QLabel* makeLabel(const QString& text, theme::TextRole role, int weight, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappingLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(displayText(text));
     label->setWordWrap(true);

@@ -54,7 +54,6 @@ TapCard::TapCard(const QString& accessibleName, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     // By a property, not the name: a card of a screen takes a name of its own.
     setProperty("kavoTapCard", true);
-    setStyleSheet(QStringLiteral("QPushButton[kavoTapCard=\"true\"] { background: transparent; border: none; padding: 0; text-align: left; }"));
     m_column->setContentsMargins(18, 16, 18, 16);
     m_column->setSpacing(10);
 }

@@ -59,6 +59,14 @@ public:
     QSize sizeHint() const override { return minimumSizeHint(); }
 };
 
+// A grid of cards. Its preferred size is asked only for the column's own, which the column never
+// uses: its least size answers, so the cards are not laid out once more at a width of nothing.
+class CardGrid : public QWidget {
+public:
+    explicit CardGrid(QWidget* parent) : QWidget(parent) {}
+    QSize sizeHint() const override { return minimumSizeHint(); }
+};
+
 // Runs `job` once, below the priority of drawing requests: after the picture pending now is drawn
 // (unless `context` goes first).
 class AfterPendingPicture : public QObject {
@@ -126,6 +134,10 @@ std::size_t addRows(QWidget* grid, ColumnGridLayout* layout, int (*columnsFor)(i
         if (before && part->focusPolicy() != Qt::NoFocus)
             QWidget::setTabOrder(before, part);
         before = part;
+        // Shown at the width the grid gives it: shown at its first size, it would be laid out at
+        // that width first, every wrapped text in it with it.
+        if (width > 0)
+            part->resize(width, part->height());
         if (grid->isVisible())
             part->show();
         ++i;
@@ -319,7 +331,7 @@ QWidget* DashboardPage::quickLinkGrid(bool compact, const std::shared_ptr<FirstV
     const ServerCapabilities modules =
         probe.phase == ServerCapabilitiesState::Phase::value && probe.value ? *probe.value : ServerCapabilities::full();
 
-    auto* grid = new QWidget(parent);
+    auto* grid = new CardGrid(parent);
     grid->setObjectName(QStringLiteral("quickLinks"));
     auto* layout = new ColumnGridLayout(linkColumns, grid, linkGap);
     const auto links = std::make_shared<const std::vector<QuickLink>>(
@@ -343,7 +355,7 @@ QWidget* DashboardPage::quickLinkGrid(bool compact, const std::shared_ptr<FirstV
 QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact, const std::shared_ptr<FirstView>& firstView,
                                    QWidget* parent)
 {
-    auto* grid = new QWidget(parent);
+    auto* grid = new CardGrid(parent);
     grid->setObjectName(QStringLiteral("metricGrid"));
     auto* layout = new ColumnGridLayout(metricColumns, grid, metricGap);
     const auto metrics = std::make_shared<const std::vector<DashboardMetric>>(buildMetrics(data.cards));
