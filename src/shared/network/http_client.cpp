@@ -161,14 +161,17 @@ bool tlsLoaded = false;
 bool isEncrypted(const QUrl& url) { return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0; }
 
 // Whether the request goes straight to the server, so that the client itself looks the name up:
-// no proxy of the manager's own, and the first proxy of the process's settings is none. The
-// system's proxy settings are not asked here: on Windows that can mean a slow auto-detection on
-// the window's thread, so with them the request looks the name up itself, as it always did.
+// no proxy of the manager's own, and the first proxy of the process's settings is none.
 bool connectsDirectly(const QNetworkAccessManager& network, const QUrl& url)
 {
-    if (network.proxyFactory() || network.proxy().type() != QNetworkProxy::DefaultProxy
-        || QNetworkProxyFactory::usesSystemConfiguration())
+    if (network.proxyFactory() || network.proxy().type() != QNetworkProxy::DefaultProxy)
         return false;
+#ifdef Q_OS_WIN
+    // Windows' own proxy settings may mean an auto-detection that takes seconds: never asked on
+    // the window's thread, so there the request looks the name up itself, as it always did.
+    if (QNetworkProxyFactory::usesSystemConfiguration())
+        return false;
+#endif
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
     return proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy;
 }
