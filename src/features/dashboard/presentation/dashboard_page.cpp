@@ -51,19 +51,12 @@ QWidget* heading(const QString& title, const QString& line, QWidget* parent)
     return new SectionHeader(title, line, nullptr, parent);
 }
 
-// The column of the page. Its preferred size is asked only for the page's own (never for its
-// layout, which follows the width it is given): its least size answers, so the texts are not laid
-// out once more at a width the page never takes.
-class DashboardBody : public QWidget {
+// The page's column and its card grids. Their preferred size is asked only for their parent's own,
+// which never uses it (the layout follows the width it is given): their least size answers, so
+// their texts are not laid out once more at a width the page never takes.
+class SizedByLeast : public QWidget {
 public:
-    QSize sizeHint() const override { return minimumSizeHint(); }
-};
-
-// A grid of cards. Its preferred size is asked only for the column's own, which the column never
-// uses: its least size answers, so the cards are not laid out once more at a width of nothing.
-class CardGrid : public QWidget {
-public:
-    explicit CardGrid(QWidget* parent) : QWidget(parent) {}
+    explicit SizedByLeast(QWidget* parent = nullptr) : QWidget(parent) {}
     QSize sizeHint() const override { return minimumSizeHint(); }
 };
 
@@ -224,7 +217,7 @@ void DashboardPage::render()
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     // Built inside the page from the start: a finished tree moved under a new parent has its
     // font, palette and style worked out again, widget by widget, at every level it moves.
-    auto* body = new DashboardBody;
+    auto* body = new SizedByLeast;
     m_scroll = makeScrollPage(body, this);
     // Scrolled down, the reader stays at the same place only if the whole column is there at once.
     buildContent(body, *m_load.value(), scrolled == 0);
@@ -331,7 +324,7 @@ QWidget* DashboardPage::quickLinkGrid(bool compact, const std::shared_ptr<FirstV
     const ServerCapabilities modules =
         probe.phase == ServerCapabilitiesState::Phase::value && probe.value ? *probe.value : ServerCapabilities::full();
 
-    auto* grid = new CardGrid(parent);
+    auto* grid = new SizedByLeast(parent);
     grid->setObjectName(QStringLiteral("quickLinks"));
     auto* layout = new ColumnGridLayout(linkColumns, grid, linkGap);
     const auto links = std::make_shared<const std::vector<QuickLink>>(
@@ -355,7 +348,7 @@ QWidget* DashboardPage::quickLinkGrid(bool compact, const std::shared_ptr<FirstV
 QWidget* DashboardPage::metricGrid(const DashboardData& data, bool compact, const std::shared_ptr<FirstView>& firstView,
                                    QWidget* parent)
 {
-    auto* grid = new CardGrid(parent);
+    auto* grid = new SizedByLeast(parent);
     grid->setObjectName(QStringLiteral("metricGrid"));
     auto* layout = new ColumnGridLayout(metricColumns, grid, metricGap);
     const auto metrics = std::make_shared<const std::vector<DashboardMetric>>(buildMetrics(data.cards));
