@@ -7,7 +7,40 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <QHashFunctions>
+
 #include <cmath>
+#include <unordered_map>
+
+namespace {
+
+// What a clamped label lays out depends only on what it shows and how: the lines and the preferred
+// size are kept for the whole application, for the same texts when a screen is made again.
+struct Shape {
+    QString text;
+    QFont font;
+    int maxLines = 0;
+    double lineHeight = 1.0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int dpiY = 0;
+    bool operator==(const Shape&) const = default;
+};
+
+struct ShapeHash {
+    size_t operator()(const Shape& s) const { return qHashMulti(0, s.text, s.font, s.maxLines); }
+};
+
+template <class Value>
+Value& keptFor(Shape shape)
+{
+    // Its entries stay in place as it grows; bounded, as labels of changing figures add up.
+    static std::unordered_map<Shape, Value, ShapeHash> all;
+    if (all.size() >= 2048 && !all.count(shape))
+        all.clear();
+    return all[std::move(shape)];
+}
+
+} // namespace
 
 ClampedLabel::ClampedLabel(const QString& text, kavo::theme::TextRole role, int weight, const QColor& color, int maxLines,
                            double lineHeight, QWidget* parent)
@@ -36,7 +69,15 @@ const QList<ClampedLabel::Line>& ClampedLabel::lines(int width) const
     if (it == m_laidOut.end()) {
         if (m_laidOut.size() >= 8)
             m_laidOut.clear();
-        it = m_laidOut.emplace(width, layOut(width)).first;
+        auto& kept = keptFor<std::map<int, QList<Line>>>(
+            Shape{m_text, font(), m_maxLines, m_lineHeight, layoutDirection(), logicalDpiY()});
+        auto at = kept.find(width);
+        if (at == kept.end()) {
+            if (kept.size() >= 8)
+                kept.clear();
+            at = kept.emplace(width, layOut(width)).first;
+        }
+        it = m_laidOut.emplace(width, at->second).first;
     }
     return it->second;
 }
@@ -87,9 +128,14 @@ int ClampedLabel::heightForWidth(int width) const
 QSize ClampedLabel::sizeHint() const
 {
     if (!m_sizeHint) {
-        const QFontMetricsF fm(font());
-        const int width = std::min(360, static_cast<int>(std::ceil(fm.horizontalAdvance(m_text))) + 2);
-        m_sizeHint = QSize(width, heightForWidth(width));
+        std::optional<QSize>& kept = keptFor<std::optional<QSize>>(
+            Shape{m_text, font(), m_maxLines, m_lineHeight, layoutDirection(), logicalDpiY()});
+        if (!kept) {
+            const QFontMetricsF fm(font());
+            const int width = std::min(360, static_cast<int>(std::ceil(fm.horizontalAdvance(m_text))) + 2);
+            kept = QSize(width, heightForWidth(width));
+        }
+        m_sizeHint = kept;
     }
     return *m_sizeHint;
 }

@@ -3,6 +3,7 @@
 #include "shared/widgets/accessible_button.h"
 
 #include <QFrame>
+#include <QHashFunctions>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,47 +29,102 @@ Button* button(const QString& text, const char* kind, QWidget* parent)
 }
 
 // A wrapping label is asked for its height at each width its layouts try, again and again as they
-// are laid out, and a QLabel shapes its text afresh for every answer: this one keeps the heights it
-// gave for what it shows now (its text, font and every setting the height depends on).
+// are laid out, and for its preferred and least sizes, and a QLabel shapes its text afresh for
+// every first answer (up to five times for the two sizes). What it answers depends only on what it
+// shows and how, so the answers are kept for the whole application: the same titles, hints and
+// descriptions come back each time a screen is made again.
+struct LabelShape {
+    QString text;
+    QFont font;
+    QMargins margins;
+    QSize minimum;
+    QSize maximum;
+    int margin = 0;
+    int indent = 0;
+    Qt::Alignment alignment;
+    bool wordWrap = false;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int frame = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+    bool operator==(const LabelShape&) const = default;
+};
+
+struct LabelShapeHash {
+    size_t operator()(const LabelShape& s) const { return qHashMulti(0, s.text, s.font, s.wordWrap, s.indent, s.margin); }
+};
+
+struct LabelSizes {
+    QSize hint;
+    QSize least;
+    bool hints = false;
+    std::vector<std::pair<int, int>> heights; // (width, height), the last few widths asked
+};
+
 class WrappingLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
     int heightForWidth(int width) const override
     {
-        const Shown now{text(),   font(),      contentsMargins(), minimumSize(),     maximumSize(), margin(),
-                        indent(), alignment(), wordWrap(),        layoutDirection(), frameWidth()};
-        if (!(now == m_shown)) {
-            m_shown = now;
-            m_heights.clear();
-        }
-        for (const auto& [w, h] : m_heights)
+        LabelSizes* sizes = kept();
+        if (!sizes)
+            return QLabel::heightForWidth(width);
+        for (const auto& [w, h] : sizes->heights)
             if (w == width)
                 return h;
         const int height = QLabel::heightForWidth(width);
-        if (m_heights.size() >= 6)
-            m_heights.erase(m_heights.begin());
-        m_heights.emplace_back(width, height);
+        if (sizes->heights.size() >= 6)
+            sizes->heights.erase(sizes->heights.begin());
+        sizes->heights.emplace_back(width, height);
         return height;
     }
 
+    QSize sizeHint() const override { return hints().first; }
+    QSize minimumSizeHint() const override { return hints().second; }
+
 private:
-    struct Shown {
-        QString text;
-        QFont font;
-        QMargins margins;
-        QSize minimum;
-        QSize maximum;
-        int margin = 0;
-        int indent = 0;
-        Qt::Alignment alignment;
-        bool wordWrap = false;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        int frame = 0;
-        bool operator==(const Shown&) const = default;
-    };
-    mutable Shown m_shown;
-    mutable std::vector<std::pair<int, int>> m_heights;
+    // The preferred and least sizes. QLabel keeps its own two until some changes of what it shows
+    // (not a new least or greatest size): only its first answer is surely for what it shows now,
+    // so only that one is kept for other labels.
+    std::pair<QSize, QSize> hints() const
+    {
+        ensurePolished();
+        LabelSizes* sizes = kept();
+        if (sizes && sizes->hints)
+            return {sizes->hint, sizes->least};
+        const bool first = !m_hintsAsked;
+        m_hintsAsked = true;
+        const QSize least = QLabel::minimumSizeHint();
+        const QSize hint = QLabel::sizeHint();
+        if (sizes && first) {
+            sizes->hint = hint;
+            sizes->least = least;
+            sizes->hints = true;
+        }
+        return {hint, least};
+    }
+
+    // The kept answers for what this label shows now; none for a label whose sizes QLabel works
+    // out otherwise (rich or selectable text, a focusable label, a buddy's mnemonic, a picture).
+    LabelSizes* kept() const
+    {
+        const QString shown = text();
+        if (shown.isEmpty() || textFormat() != Qt::PlainText || focusPolicy() != Qt::NoFocus || buddy() || movie()
+            || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
+            return nullptr;
+        LabelShape shape{shown,    font(),           contentsMargins(), minimumSize(),    maximumSize(),
+                         margin(), indent(),         alignment(),       wordWrap(),       layoutDirection(),
+                         frameWidth(), logicalDpiX(), logicalDpiY()};
+        // Its entries stay in place as it grows: the caller holds on to one.
+        static std::unordered_map<LabelShape, LabelSizes, LabelShapeHash> all;
+        // A bound on what is kept: labels of changing figures would otherwise add up.
+        if (all.size() >= 4096 && !all.count(shape))
+            all.clear();
+        return &all[std::move(shape)];
+    }
+
+    mutable bool m_hintsAsked = false;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shared/widgets/clamped_label.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QTest>
 
@@ -32,9 +33,10 @@ QLabel* plainLike(const QLabel* made)
 class TestControls : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A label answers its height at a width once asked before; after any change of what it shows,
-    // it answers for what it shows now, as a plain QLabel does.
-    void labelHeightFollowsWhatItShows_data()
+    // A label's answers (its height at a width, its preferred and least sizes) are kept for what it
+    // shows, across labels: once one label is changed, a label made with what it shows now answers
+    // as a plain QLabel made so does, and a label that still shows the old text keeps the old answers.
+    void labelSizesFollowWhatItShows_data()
     {
         QTest::addColumn<Change>("change");
         const QString longer = u"نص أطول بكثير من السطر الواحد يلتف على أكثر من سطر عند هذا العرض الضيق"_s;
@@ -47,20 +49,42 @@ private Q_SLOTS:
         QTest::newRow("indent") << Change([](QLabel* l) { l->setIndent(80); });
         QTest::newRow("no wrapping") << Change([](QLabel* l) { l->setWordWrap(false); });
         QTest::newRow("least height") << Change([](QLabel* l) { l->setMinimumHeight(90); });
+        QTest::newRow("greatest width") << Change([](QLabel* l) { l->setMaximumWidth(70); });
+        QTest::newRow("frame") << Change([](QLabel* l) {
+            l->setFrameStyle(QFrame::Box | QFrame::Plain);
+            l->setLineWidth(6);
+        });
+        QTest::newRow("selectable") << Change([longer](QLabel* l) {
+            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            l->setText(longer);
+        });
     }
-    void labelHeightFollowsWhatItShows()
+    void labelSizesFollowWhatItShows()
     {
         QFETCH(Change, change);
-        std::unique_ptr<QLabel> made(kavo::makeLabel(u"مبيعات الشهر"_s, kavo::theme::TextRole::bodyMedium));
-        std::unique_ptr<QLabel> plain(plainLike(made.get()));
+        const auto answers = [](const QLabel* l) {
+            return QList<QVariant>{l->heightForWidth(60), l->heightForWidth(120), l->sizeHint(), l->minimumSizeHint()};
+        };
+        const auto label = [](const QString& text) {
+            return std::unique_ptr<QLabel>(kavo::makeLabel(text, kavo::theme::TextRole::bodyMedium));
+        };
+        // A text of this row only: the first label to show it works its answers out itself.
+        const QString text = u"مبيعات الشهر\tمن العملاء "_s + QString::fromLatin1(QTest::currentDataTag());
+        const std::unique_ptr<QLabel> first = label(text);
+        const QList<QVariant> before = answers(first.get());
         for (const int width : {120, 60, 120})
-            QCOMPARE(made->heightForWidth(width), plain->heightForWidth(width));
-        const QList<int> before{made->heightForWidth(60), made->heightForWidth(120)};
-        change(made.get());
+            QCOMPARE(first->heightForWidth(width), std::unique_ptr<QLabel>(plainLike(first.get()))->heightForWidth(width));
+        QCOMPARE(before, answers(std::unique_ptr<QLabel>(plainLike(first.get())).get()));
+
+        change(first.get());
+        (void)answers(first.get());
+        const std::unique_ptr<QLabel> changed = label(text);
+        change(changed.get());
+        const std::unique_ptr<QLabel> plain(plainLike(changed.get()));
         change(plain.get());
-        QCOMPARE(made->heightForWidth(60), plain->heightForWidth(60));
-        QCOMPARE(made->heightForWidth(120), plain->heightForWidth(120));
-        QVERIFY(QList<int>({made->heightForWidth(60), made->heightForWidth(120)}) != before); // the change shows
+        QCOMPARE(answers(changed.get()), answers(plain.get()));
+        QVERIFY(answers(changed.get()) != before); // the change shows
+        QCOMPARE(answers(label(text).get()), before);
     }
 
     // A clamped label's preferred size, once asked, follows its line limit and its font: it is the
