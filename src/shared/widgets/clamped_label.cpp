@@ -3,11 +3,10 @@
 #include "shared/widgets/controls.h"
 
 #include <QEvent>
+#include <QHashFunctions>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
-
-#include <QHashFunctions>
 
 #include <cmath>
 #include <unordered_map>
@@ -33,11 +32,19 @@ struct ShapeHash {
 template <class Value>
 Value& keptFor(Shape shape)
 {
-    // Its entries stay in place as it grows; bounded, as labels of changing figures add up.
+    // Its entries stay in place as it grows. Bounded (about a megabyte), as labels of changing
+    // figures add up.
     static std::unordered_map<Shape, Value, ShapeHash> all;
-    if (all.size() >= 2048 && !all.count(shape))
+    static qsizetype characters = 0;
+    auto it = all.find(shape);
+    if (it != all.end())
+        return it->second;
+    if (all.size() >= 2048 || characters + shape.text.size() > 256 * 1024) {
         all.clear();
-    return all[std::move(shape)];
+        characters = 0;
+    }
+    characters += shape.text.size();
+    return all.emplace(std::move(shape), Value{}).first->second;
 }
 
 } // namespace

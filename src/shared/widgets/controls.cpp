@@ -118,10 +118,17 @@ private:
                          frameWidth(), logicalDpiX(), logicalDpiY()};
         // Its entries stay in place as it grows: the caller holds on to one.
         static std::unordered_map<LabelShape, LabelSizes, LabelShapeHash> all;
-        // A bound on what is kept: labels of changing figures would otherwise add up.
-        if (all.size() >= 4096 && !all.count(shape))
+        static qsizetype characters = 0;
+        auto it = all.find(shape);
+        if (it != all.end())
+            return &it->second;
+        // A bound on what is kept (about a megabyte): labels of changing figures would add up.
+        if (all.size() >= 4096 || characters + shown.size() > 256 * 1024) {
             all.clear();
-        return &all[std::move(shape)];
+            characters = 0;
+        }
+        characters += shown.size();
+        return &all.emplace(std::move(shape), LabelSizes{}).first->second;
     }
 
     mutable bool m_hintsAsked = false;
