@@ -6,7 +6,7 @@
 // (the first operation is marked before it is sent, the last one leaves after its answer) and,
 // for the refresh of the cached lists that ends a run, one more save and one round trip.
 //
-//   bench_sync_replay [N ...]       default 10 100 1000 10000
+//   bench_sync_replay [N ...]       default 10 100 1000 10000; up to 100, the median of 7 runs
 #include "platform/cipher.h"
 #include "shared/di/provider_container.h"
 #include "shared/offline/offline_store.h"
@@ -72,73 +72,86 @@ int main(int argc, char** argv)
     std::printf("%6s %10s %9s %9s %10s %10s %10s %7s %12s %7s %10s %7s\n", "N", "ms/op", "saves/op", "reads/op",
                 "floor save", "round trip", "floor/op", "ratio", "2-save floor", "ratio", "least run", "ratio");
     for (int count : sizes) {
-        kavo::standin::StandinServer server(logins);
-        if (!server.listen()) {
-            std::fprintf(stderr, "stand-in: %s\n", qPrintable(server.errorString()));
-            return 1;
-        }
-        standinqueue::SignedInClient client(server, logins, [](ProviderContainer& c) {
-            c.overrideWith(offlineStoreProvider, [](ProviderContainer& c) {
-                return std::make_unique<OfflineStore>(c.read(secureStoreProvider), c.read(authStorageProvider),
-                                                      c.read(documentsFolderProvider), std::make_unique<CountingCipher>());
+        // A run of a few operations lasts a few milliseconds, where one slow disk flush moves its
+        // figure by half: the small sizes are run several times, on a fresh queue each, and the
+        // median run counts.
+        const int runs = count <= 100 ? 7 : 1;
+        std::vector<double> perOps;
+        for (int run = 0; run < runs; ++run) {
+            kavo::standin::StandinServer server(logins);
+            if (!server.listen()) {
+                std::fprintf(stderr, "stand-in: %s\n", qPrintable(server.errorString()));
+                return 1;
+            }
+            standinqueue::SignedInClient client(server, logins, [](ProviderContainer& c) {
+                c.overrideWith(offlineStoreProvider, [](ProviderContainer& c) {
+                    return std::make_unique<OfflineStore>(c.read(secureStoreProvider), c.read(authStorageProvider),
+                                                          c.read(documentsFolderProvider),
+                                                          std::make_unique<CountingCipher>());
+                });
             });
-        });
-        if (!client.signedIn) {
-            std::fprintf(stderr, "sign-in failed\n");
-            return 1;
-        }
-        ProviderContainer& c = *client.container;
-        SyncController& sync = c.read(syncControllerProvider);
-        const QTemporaryDir& docs = client.documents;
-        const QString base = server.baseUrl();
-        const MemorySecureStore& secrets = client.secrets;
+            if (!client.signedIn) {
+                std::fprintf(stderr, "sign-in failed\n");
+                return 1;
+            }
+            ProviderContainer& c = *client.container;
+            SyncController& sync = c.read(syncControllerProvider);
+            const QTemporaryDir& docs = client.documents;
+            const QString base = server.baseUrl();
+            const MemorySecureStore& secrets = client.secrets;
 
-        // The queue, written in one go (N saves would take minutes at 1,000).
-        OfflineStore& store = c.read(offlineStoreProvider);
-        const QString ns = logins.companyCode;
-        const QByteArray key = QByteArray::fromBase64(secrets.values.value(QStringLiteral("offline_store_key_") + ns).toLatin1());
-        const Json content = standinqueue::writeQueuedSales(server, secrets, docs.path(), ns, count);
-        if (QCoro::waitFor(store.readQueuedOperations()).size() != count) {
-            std::fprintf(stderr, "queue not written\n");
-            return 1;
-        }
+            // The queue, written in one go (N saves would take minutes at 1,000).
+            OfflineStore& store = c.read(offlineStoreProvider);
+            const QString ns = logins.companyCode;
+            const QByteArray key = QByteArray::fromBase64(
+                secrets.values.value(QStringLiteral("offline_store_key_") + ns).toLatin1());
+            const Json content = standinqueue::writeQueuedSales(server, secrets, docs.path(), ns, count);
+            if (QCoro::waitFor(store.readQueuedOperations()).size() != count) {
+                std::fprintf(stderr, "queue not written\n");
+                return 1;
+            }
 
-        const std::size_t salesBefore = server.data().sales.size();
-        CountingCipher::saves = CountingCipher::reads = 0;
-        QElapsedTimer timer;
-        timer.start();
-        QCoro::waitFor(sync.syncNow());
-        const double totalMs = timer.nsecsElapsed() / 1e6;
-        const int saves = CountingCipher::saves, reads = CountingCipher::reads;
-        const std::size_t sent = server.data().sales.size() - salesBefore;
-        if (sent != std::size_t(count) || !sync.state().operations.isEmpty())
-            std::fprintf(stderr, "N=%d: %zu sent, %lld left\n", count, sent, static_cast<long long>(sync.state().operations.size()));
-
-        // Floor: one save of a store holding the run's mean queue (half of N), and one post.
-        AesGcmCipher floorCipher;
-        Json half = content;
-        half["queued_operations"].erase(half["queued_operations"].begin() + count / 2, half["queued_operations"].end());
-        const std::string floorPath = (docs.path() + QStringLiteral("/floor.enc")).toStdString();
-        std::vector<double> floorSaves, trips;
-        QNetworkAccessManager net;
-        const QByteArray token = secrets.values.value(QStringLiteral("auth_token")).toUtf8();
-        const QUrl salesUrl(base + QStringLiteral("/sales"));
-        const QByteArray body = kavo::json::dump(standinqueue::salePayload(server, count + 1));
-        for (int r = 0; r < 15; ++r) {
+            const std::size_t salesBefore = server.data().sales.size();
+            CountingCipher::saves = CountingCipher::reads = 0;
+            QElapsedTimer timer;
             timer.start();
-            floorwork::floorSave(floorCipher, key, half, floorPath);
-            floorSaves.push_back(timer.nsecsElapsed() / 1e6);
-            timer.start();
-            QCoro::waitFor(roundTrip(net, salesUrl, token, body));
-            trips.push_back(timer.nsecsElapsed() / 1e6);
+            QCoro::waitFor(sync.syncNow());
+            const double totalMs = timer.nsecsElapsed() / 1e6;
+            const int saves = CountingCipher::saves, reads = CountingCipher::reads;
+            const std::size_t sent = server.data().sales.size() - salesBefore;
+            if (sent != std::size_t(count) || !sync.state().operations.isEmpty())
+                std::fprintf(stderr, "N=%d: %zu sent, %lld left\n", count, sent,
+                             static_cast<long long>(sync.state().operations.size()));
+            perOps.push_back(totalMs / count);
+            if (run + 1 < runs)
+                continue;
+
+            // Floor: one save of a store holding the run's mean queue (half of N), and one post.
+            AesGcmCipher floorCipher;
+            Json half = content;
+            half["queued_operations"].erase(half["queued_operations"].begin() + count / 2, half["queued_operations"].end());
+            const std::string floorPath = (docs.path() + QStringLiteral("/floor.enc")).toStdString();
+            std::vector<double> floorSaves, trips;
+            QNetworkAccessManager net;
+            const QByteArray token = secrets.values.value(QStringLiteral("auth_token")).toUtf8();
+            const QUrl salesUrl(base + QStringLiteral("/sales"));
+            const QByteArray body = kavo::json::dump(standinqueue::salePayload(server, count + 1));
+            for (int r = 0; r < 15; ++r) {
+                timer.start();
+                floorwork::floorSave(floorCipher, key, half, floorPath);
+                floorSaves.push_back(timer.nsecsElapsed() / 1e6);
+                timer.start();
+                QCoro::waitFor(roundTrip(net, salesUrl, token, body));
+                trips.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips);
+            const double floorOp = floorSave + trip, twoSaves = 2 * floorSave + trip, perOp = floorwork::median(perOps);
+            const double leastOp = ((count + 2) * floorSave + (count + 1) * trip) / count;
+            std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f %10.3f %7.2f\n", count, perOp,
+                        double(saves) / count, double(reads) / count, floorSave, trip, floorOp, perOp / floorOp,
+                        twoSaves, perOp / twoSaves, leastOp, perOp / leastOp);
+            std::fflush(stdout);
         }
-        const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips);
-        const double floorOp = floorSave + trip, twoSaves = 2 * floorSave + trip, perOp = totalMs / count;
-        const double leastOp = ((count + 2) * floorSave + (count + 1) * trip) / count;
-        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f %10.3f %7.2f\n", count, perOp,
-                    double(saves) / count, double(reads) / count, floorSave, trip, floorOp, perOp / floorOp, twoSaves,
-                    perOp / twoSaves, leastOp, perOp / leastOp);
-        std::fflush(stdout);
     }
     return 0;
 }
