@@ -70,16 +70,46 @@ std::optional<QByteArray> envelopeBytes(const Json& envelope, const char* key)
 
 // The envelope as the general writer writes it: Base64 needs no escapes, so the members are joined
 // as they are.
+// Appends `data` in Base64 (the standard alphabet, padded), as QByteArray::toBase64 writes it, but
+// straight into `out`: a large queue is megabytes at every save, and a temporary copy of that size
+// costs a fresh allocation (its pages faulted in anew) and one more pass over it.
+void appendBase64(QByteArray& out, const QByteArray& data)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype n = data.size();
+    const qsizetype start = out.size();
+    out.resize(start + (n + 2) / 3 * 4);
+    char* to = out.data() + start;
+    const auto* from = reinterpret_cast<const unsigned char*>(data.constData());
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const unsigned v = unsigned(from[i]) << 16 | unsigned(from[i + 1]) << 8 | from[i + 2];
+        to[0] = alphabet[v >> 18];
+        to[1] = alphabet[v >> 12 & 63];
+        to[2] = alphabet[v >> 6 & 63];
+        to[3] = alphabet[v & 63];
+        to += 4;
+    }
+    if (i < n) {
+        const bool two = i + 1 < n;
+        const unsigned v = unsigned(from[i]) << 16 | (two ? unsigned(from[i + 1]) << 8 : 0u);
+        to[0] = alphabet[v >> 18];
+        to[1] = alphabet[v >> 12 & 63];
+        to[2] = two ? alphabet[v >> 6 & 63] : '=';
+        to[3] = '=';
+    }
+}
+
 QByteArray joinEnvelope(const QByteArray& nonce, const QByteArray& cipherText, const QByteArray& mac)
 {
     QByteArray out;
     out.reserve(48 + (nonce.size() + cipherText.size() + mac.size()) * 4 / 3 + 16);
     out += "{\"nonce\":\"";
-    out += nonce.toBase64();
+    appendBase64(out, nonce);
     out += "\",\"cipher_text\":\"";
-    out += cipherText.toBase64();
+    appendBase64(out, cipherText);
     out += "\",\"mac\":\"";
-    out += mac.toBase64();
+    appendBase64(out, mac);
     out += "\"}";
     return out;
 }

@@ -1003,6 +1003,31 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(OfflineStoreError, must(env.store.saveQueuedOperation(saleOp(QStringLiteral("x")))));
     }
 
+    // The envelope's members are the Base64 that Qt writes (padded, standard alphabet) for every
+    // length of the sealed content: one row per remainder of its length by three.
+    void envelopeMembersAreStandardBase64_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::newRow("length + 0") << 0;
+        QTest::newRow("length + 1") << 1;
+        QTest::newRow("length + 2") << 2;
+    }
+    void envelopeMembersAreStandardBase64()
+    {
+        QFETCH(int, extra);
+        Env env;
+        QueuedSyncOperation op = saleOp(QStringLiteral("1"));
+        op.payload["client_name"] = std::string(static_cast<std::size_t>(extra), 'x');
+        must(env.store.saveQueuedOperation(op));
+        auto opened = openEnvelopeFile(env.file(), env.key());
+        QVERIFY(opened);
+        const auto text = [&](const char* k) { return QByteArray::fromStdString(opened->envelope.at(k).get<std::string>()); };
+        QCOMPARE(text("nonce"), opened->nonce.toBase64());
+        QCOMPARE(text("cipher_text"), opened->cipherText.toBase64());
+        QCOMPARE(text("mac"), opened->mac.toBase64());
+        QVERIFY(opened->content.at("queued_operations").at(0).at("payload").at("client_name") == op.payload["client_name"]);
+    }
+
     void fileOpensWithPlainOpenSsl()
     {
         Env env;
