@@ -51,7 +51,10 @@ struct LabelShape {
 };
 
 struct LabelShapeHash {
-    size_t operator()(const LabelShape& s) const { return qHashMulti(0, s.text, s.font, s.wordWrap, s.indent, s.margin); }
+    size_t operator()(const LabelShape& s) const
+    {
+        return qHashMulti(0, s.text, s.font, s.wordWrap, s.indent, s.margin);
+    }
 };
 
 struct LabelSizes {
@@ -113,8 +116,8 @@ private:
         if (shown.isEmpty() || textFormat() != Qt::PlainText || focusPolicy() != Qt::NoFocus || buddy() || movie()
             || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
             return nullptr;
-        LabelShape shape{shown,    font(),           contentsMargins(), minimumSize(),    maximumSize(),
-                         margin(), indent(),         alignment(),       wordWrap(),       layoutDirection(),
+        LabelShape shape{shown,        font(),        contentsMargins(), minimumSize(), maximumSize(),
+                         margin(),     indent(),      alignment(),       wordWrap(),    layoutDirection(),
                          frameWidth(), logicalDpiX(), logicalDpiY()};
         // Its entries stay in place as it grows: the caller holds on to one.
         static std::unordered_map<LabelShape, LabelSizes, LabelShapeHash> all;

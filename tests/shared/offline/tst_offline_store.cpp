@@ -1021,7 +1021,9 @@ private Q_SLOTS:
         must(env.store.saveQueuedOperation(op));
         auto opened = openEnvelopeFile(env.file(), env.key());
         QVERIFY(opened);
-        const auto text = [&](const char* k) { return QByteArray::fromStdString(opened->envelope.at(k).get<std::string>()); };
+        const auto text = [&](const char* k) {
+            return QByteArray::fromStdString(opened->envelope.at(k).get<std::string>());
+        };
         QCOMPARE(text("nonce"), opened->nonce.toBase64());
         QCOMPARE(text("cipher_text"), opened->cipherText.toBase64());
         QCOMPARE(text("mac"), opened->mac.toBase64());
