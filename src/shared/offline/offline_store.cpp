@@ -68,8 +68,6 @@ std::optional<QByteArray> envelopeBytes(const Json& envelope, const char* key)
     return std::move(decoded.decoded);
 }
 
-// The envelope as the general writer writes it: Base64 needs no escapes, so the members are joined
-// as they are.
 // Appends `data` in Base64 (the standard alphabet, padded), as QByteArray::toBase64 writes it, but
 // straight into `out`: a large queue is megabytes at every save, and a temporary copy of that size
 // costs a fresh allocation (its pages faulted in anew) and one more pass over it.
@@ -100,6 +98,8 @@ void appendBase64(QByteArray& out, const QByteArray& data)
     }
 }
 
+// The envelope as the general writer writes it: Base64 needs no escapes, so the members are joined
+// as they are.
 QByteArray joinEnvelope(const QByteArray& nonce, const QByteArray& cipherText, const QByteArray& mac)
 {
     QByteArray out;

@@ -1,6 +1,7 @@
 #include "shared/widgets/clamped_label.h"
 
 #include "shared/widgets/controls.h"
+#include "shared/widgets/kept_by_text.h"
 
 #include <QEvent>
 #include <QHashFunctions>
@@ -9,12 +10,10 @@
 #include <QTextLayout>
 
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
-// What a clamped label lays out depends only on what it shows and how: the lines and the preferred
-// size are kept for the whole application, for the same texts when a screen is made again.
+// What a clamped label lays out depends only on what it shows and how.
 struct Shape {
     QString text;
     QFont font;
@@ -29,25 +28,19 @@ struct ShapeHash {
     size_t operator()(const Shape& s) const { return qHashMulti(0, s.text, s.font, s.maxLines); }
 };
 
-template <class Value>
-Value& keptFor(Shape shape)
-{
-    // Its entries stay in place as it grows. Bounded (about a megabyte), as labels of changing
-    // figures add up.
-    static std::unordered_map<Shape, Value, ShapeHash> all;
-    static qsizetype characters = 0;
-    auto it = all.find(shape);
-    if (it != all.end())
-        return it->second;
-    if (all.size() >= 2048 || characters + shape.text.size() > 256 * 1024) {
-        all.clear();
-        characters = 0;
-    }
-    characters += shape.text.size();
-    return all.emplace(std::move(shape), Value{}).first->second;
-}
-
 } // namespace
+
+// The preferred size and the lines at each width, kept for the whole application.
+struct ClampedLabel::Kept {
+    std::optional<QSize> sizeHint;
+    std::map<int, QList<Line>> laidOut;
+};
+
+ClampedLabel::Kept& ClampedLabel::kept() const
+{
+    static kavo::KeptByText<Shape, Kept, ShapeHash> all(2048);
+    return all[Shape{m_text, font(), m_maxLines, m_lineHeight, layoutDirection(), logicalDpiY()}];
+}
 
 ClampedLabel::ClampedLabel(const QString& text, kavo::theme::TextRole role, int weight, const QColor& color, int maxLines,
                            double lineHeight, QWidget* parent)
@@ -76,8 +69,7 @@ const QList<ClampedLabel::Line>& ClampedLabel::lines(int width) const
     if (it == m_laidOut.end()) {
         if (m_laidOut.size() >= 8)
             m_laidOut.clear();
-        auto& kept = keptFor<std::map<int, QList<Line>>>(
-            Shape{m_text, font(), m_maxLines, m_lineHeight, layoutDirection(), logicalDpiY()});
+        std::map<int, QList<Line>>& kept = this->kept().laidOut;
         auto at = kept.find(width);
         if (at == kept.end()) {
             if (kept.size() >= 8)
@@ -134,15 +126,13 @@ int ClampedLabel::heightForWidth(int width) const
 
 QSize ClampedLabel::sizeHint() const
 {
+    if (!m_sizeHint)
+        m_sizeHint = kept().sizeHint;
     if (!m_sizeHint) {
-        std::optional<QSize>& kept = keptFor<std::optional<QSize>>(
-            Shape{m_text, font(), m_maxLines, m_lineHeight, layoutDirection(), logicalDpiY()});
-        if (!kept) {
-            const QFontMetricsF fm(font());
-            const int width = std::min(360, static_cast<int>(std::ceil(fm.horizontalAdvance(m_text))) + 2);
-            kept = QSize(width, heightForWidth(width));
-        }
-        m_sizeHint = kept;
+        const QFontMetricsF fm(font());
+        const int width = std::min(360, static_cast<int>(std::ceil(fm.horizontalAdvance(m_text))) + 2);
+        m_sizeHint = QSize(width, heightForWidth(width));
+        kept().sizeHint = m_sizeHint;
     }
     return *m_sizeHint;
 }

@@ -40,6 +40,9 @@ private:
     // again and again, and shaping Arabic text is the costly part.
     const QList<Line>& lines(int width) const;
     QList<Line> layOut(int width) const;
+    // What every label of the same text, font and limits has laid out.
+    struct Kept;
+    Kept& kept() const;
 
     QString m_text;
     QColor m_color;

@@ -1,6 +1,7 @@
 #include "shared/widgets/controls.h"
 
 #include "shared/widgets/accessible_button.h"
+#include "shared/widgets/kept_by_text.h"
 
 #include <QFrame>
 #include <QHashFunctions>
@@ -12,7 +13,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,8 +31,7 @@ Button* button(const QString& text, const char* kind, QWidget* parent)
 // A wrapping label is asked for its height at each width its layouts try, again and again as they
 // are laid out, and for its preferred and least sizes, and a QLabel shapes its text afresh for
 // every first answer (up to five times for the two sizes). What it answers depends only on what it
-// shows and how, so the answers are kept for the whole application: the same titles, hints and
-// descriptions come back each time a screen is made again.
+// shows and how, so the answers are kept for the whole application.
 struct LabelShape {
     QString text;
     QFont font;
@@ -119,19 +118,8 @@ private:
         LabelShape shape{shown,        font(),        contentsMargins(), minimumSize(), maximumSize(),
                          margin(),     indent(),      alignment(),       wordWrap(),    layoutDirection(),
                          frameWidth(), logicalDpiX(), logicalDpiY()};
-        // Its entries stay in place as it grows: the caller holds on to one.
-        static std::unordered_map<LabelShape, LabelSizes, LabelShapeHash> all;
-        static qsizetype characters = 0;
-        auto it = all.find(shape);
-        if (it != all.end())
-            return &it->second;
-        // A bound on what is kept (about a megabyte): labels of changing figures would add up.
-        if (all.size() >= 4096 || characters + shown.size() > 256 * 1024) {
-            all.clear();
-            characters = 0;
-        }
-        characters += shown.size();
-        return &all.emplace(std::move(shape), LabelSizes{}).first->second;
+        static KeptByText<LabelShape, LabelSizes, LabelShapeHash> all(4096);
+        return &all[std::move(shape)];
     }
 
     mutable bool m_hintsAsked = false;
