@@ -152,8 +152,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(p.get()));
         QTest::keyClick(p.get(), Qt::Key_F5);
         QVERIFY(QTest::qWaitFor([&] { return rig.sync().state().syncing; }, 3000));
+        // The post reaches the server at its own pace (slow under Wine on a loaded machine); its
+        // answer takes 500 ms, and while it is under way the list asks for nothing.
+        QVERIFY(QTest::qWaitFor([&] { return requests(rig.server, "/sales").size() > before; }, 5000));
         QTest::qWait(200);
-        // While the run posts the queued sale, the list asks for nothing.
         QCOMPARE(requests(rig.server, "/sales").size(), before + 1);
         QVERIFY(QTest::qWaitFor([&] { return requests(rig.server, "/sales").size() == before + 2; }, 5000));
         const QStringList after = requests(rig.server, "/sales").mid(before);
