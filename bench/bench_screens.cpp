@@ -535,7 +535,10 @@ struct BenchClient {
         sync();
         settle(150); // the restore finds nothing stored
         session.signIn();
-        settle(250); // the start-up jobs cache the reference data and read the empty queue
+        // The session's probe of the server's modules starts with the first screen that asks for
+        // it, once a session: it belongs to the start-up jobs, not to one screen's opening.
+        (void)container.read(serverCapabilitiesProvider);
+        settle(250); // the start-up jobs cache the reference data, read the empty queue and probe the server
     }
     BenchSync& sync() { return static_cast<BenchSync&>(container.read(syncControllerProvider)); }
     static void settle(int ms)
@@ -829,8 +832,8 @@ bool ready(QWidget* screen)
 }
 
 // The end of the first paint pass that draws the screen ready: the picture the reader sees first.
-// Its time is taken by an event posted from inside the pass, which arrives once the pass is over
-// and before any work a screen leaves for after its first picture (queued below drawing).
+// The pass (the window's update request or exposure) is delivered from inside the filter, so its
+// end is taken as it returns, before anything queued behind it runs.
 class FirstReadyPaint : public QObject {
 public:
     FirstReadyPaint(QWidget* screen, const QElapsedTimer& clock) : m_screen(screen), m_clock(clock)
@@ -843,33 +846,34 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_posted)
+        if (ms >= 0)
             return false;
         const QEvent::Type type = event->type();
-        // A pass starts with the window's update request or exposure: readiness is read once then.
-        if ((type == QEvent::UpdateRequest || type == QEvent::Expose)
-            && (watched == m_screen || watched == static_cast<QObject*>(m_screen->windowHandle())))
-            m_passReady = ready(m_screen);
-        else if (type == QEvent::Paint && m_passReady && watched->isWidgetType()
-                 && static_cast<QWidget*>(watched)->window() == m_screen) {
-            m_posted = true;
-            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        if (type == QEvent::Paint && m_inPass && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_screen) {
+            m_painted = true;
+            return false;
         }
-        return false;
-    }
-    bool event(QEvent* event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        ms = m_clock.nsecsElapsed() / 1e6;
+        if (m_inPass || (type != QEvent::UpdateRequest && type != QEvent::Expose)
+            || (watched != m_screen && watched != static_cast<QObject*>(m_screen->windowHandle())))
+            return false;
+        // Readiness is read once, as the pass starts.
+        if (!ready(m_screen))
+            return false;
+        m_inPass = true;
+        m_painted = false;
+        QCoreApplication::sendEvent(watched, event);
+        m_inPass = false;
+        if (m_painted)
+            ms = m_clock.nsecsElapsed() / 1e6;
         return true;
     }
 
 private:
     QWidget* m_screen;
     const QElapsedTimer& m_clock;
-    bool m_passReady = false;
-    bool m_posted = false;
+    bool m_inPass = false;
+    bool m_painted = false;
 };
 
 void waitReady(QWidget* screen)

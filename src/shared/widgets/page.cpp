@@ -6,6 +6,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/states/state_views.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -59,10 +60,17 @@ void Page::setBody(QWidget* body)
     if (m_stack->indexOf(body) < 0)
         m_stack->addWidget(body);
     m_stack->setCurrentWidget(body);
+    // Each widget shown asks for its drawing on a later turn of the event loop; asked now, the new
+    // body is drawn whole in the next picture, and not once more after it should a picture come
+    // first (a window's first showing).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     m_body = body;
     if (previous && !m_kept.contains(previous)) {
         m_stack->removeWidget(previous);
         previous->hide();
+        // A child leaves its place to be drawn again when it is deleted, shown or not: emptied
+        // first, the previous body does not make the page draw the new one a second time.
+        previous->resize(0, 0);
         previous->deleteLater();
     }
 }

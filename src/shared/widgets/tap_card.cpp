@@ -2,6 +2,7 @@
 
 #include "shared/theme/accent_colors.h"
 #include "shared/widgets/accessible_text.h"
+#include "shared/widgets/rounded_box.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -99,10 +100,10 @@ void TapCard::paintEvent(QPaintEvent*)
             inset = std::max(inset, each.widthF() / 2);
     }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(pen);
-    p.setBrush(m_tappable && isDown() ? m_look.pressedFill : active ? m_look.activeFill : m_look.fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_look.radius, m_look.radius);
+    kavo::paintRoundedBox(p, rect(), QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_look.radius, pen,
+                          m_tappable && isDown() ? m_look.pressedFill
+                              : active           ? m_look.activeFill
+                                                 : m_look.fill);
 }
 
 void TapCard::keyPressEvent(QKeyEvent* event)

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <qcorotimer.h>
+
 #include <algorithm>
 
 using namespace kavo;
@@ -30,6 +32,7 @@ struct Canned {
     DashboardData answer;
     QString failure;
     int calls = 0;
+    bool later = false; // answers on a later turn of the event loop, as a server does
 };
 
 class CannedDashboard : public DashboardRepository {
@@ -38,6 +41,8 @@ public:
     QCoro::Task<DashboardData> fetchDashboard() override
     {
         ++m_canned.calls;
+        if (m_canned.later)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         if (!m_canned.failure.isEmpty())
             throw UserFacingError(m_canned.failure);
         DashboardData copy = m_canned.answer; // QCoro's co_return moves from an lvalue
@@ -112,6 +117,46 @@ struct DashboardRig {
     Canned* repo = nullptr;
     Json user;
     std::unique_ptr<DashboardPage> page;
+};
+
+// Where the parts of the first view stand on the page: the chart cards, the quick links' grid and
+// each tile whose top is in the view.
+QStringList placeOf(QWidget* page)
+{
+    QStringList out;
+    const auto place = [&](const QString& name, const QWidget* w) {
+        out << u"%1 at %2, %3 high, %4"_s.arg(name)
+                   .arg(w->mapTo(page, QPoint()).y())
+                   .arg(w->height())
+                   .arg(w->isVisibleTo(page) ? u"shown"_s : u"hidden"_s);
+    };
+    for (const QString& name : {u"comparisonCard"_s, u"liquidityCard"_s, u"quickLinks"_s})
+        if (const auto* w = page->findChild<QWidget*>(name))
+            place(name, w);
+    for (const QuickLinkTile* tile : page->findChildren<QuickLinkTile*>())
+        if (tile->mapTo(page, QPoint()).y() < page->height())
+            place(tile->property("route").toString(), tile);
+    return out;
+}
+
+// The places of the first view when the greeting banner is first drawn with the answer, and how
+// many times the banner is drawn.
+class FirstPicture : public QObject {
+public:
+    FirstPicture() { qApp->installEventFilter(this); }
+    ~FirstPicture() override { qApp->removeEventFilter(this); }
+    QStringList places;
+    int bannerPaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<DashboardHero*>(watched)) {
+            if (bannerPaints++ == 0)
+                places = placeOf(static_cast<QWidget*>(watched)->window());
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -397,6 +442,26 @@ private Q_SLOTS:
         d.repo->answer = data(R"({"total_cash": 5})");
         static_cast<ErrorView*>(d.page->body())->retryButton()->click();
         QTRY_COMPARE(d.labels(u"highlightValue"_s).value(0), formatCurrency(5.0));
+    }
+
+    // The first picture of an answer that arrives while the loading view shows holds the charts
+    // and the quick links where they stay: the rows made after it go below the view, without
+    // moving or drawing again what is in it.
+    void firstPictureStaysAsDrawn()
+    {
+        DashboardRig d("admin", {});
+        d.repo->answer = data(R"({"zeta_count": 3, "total_cash": 1500, "sales_this_month": "200", "stock_value": 9,
+                               "outstanding_receivables": {"balance": 50}})");
+        d.repo->later = true;
+        FirstPicture first;
+        d.open(1000, 900);
+        QTRY_COMPARE(d.visible<MetricCard>().size(), 5);
+        QTRY_VERIFY(first.bannerPaints > 0);
+        QTest::qWait(50);
+        const QStringList now = placeOf(d.page.get());
+        QVERIFY(now.value(0).startsWith(u"comparisonCard"_s) && now.value(0).endsWith(u"shown"_s));
+        QCOMPARE(first.places, now);
+        QCOMPARE(first.bannerPaints, 1);
     }
 
     void barsGrowOnceAndRedrawsDoNotRestart()

@@ -1,10 +1,13 @@
 #include "shared/widgets/controls.h"
 
 #include "shared/widgets/clamped_label.h"
+#include "shared/widgets/rounded_box.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
@@ -28,11 +31,95 @@ QLabel* plainLike(const QLabel* made)
     return plain;
 }
 
+// The largest difference of one colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
 } // namespace
 
 class TestControls : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A rounded box copied from its shared picture looks as the box drawn in place, wherever it
+    // stands; where a copy could differ, it is drawn in place.
+    void roundedBoxLooksAsDrawn_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPointF>("shift"); // of the painter, in the box's own units
+        QTest::addColumn<qreal>("inset");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QPen>("pen");
+        QTest::addColumn<QBrush>("brush");
+        QTest::addColumn<bool>("copied");
+        const QPen edge(QColor(20, 120, 200, 90), 1.2);
+        const QBrush surface(QColor(255, 255, 255));
+        QTest::newRow("card with an edge") << QSize(275, 128) << 1.0 << QPointF() << 0.6 << 16.0 << edge << surface << true;
+        QTest::newRow("tinted square, no edge") << QSize(42, 42) << 1.0 << QPointF() << 0.0 << 14.0 << QPen(Qt::NoPen)
+                                                << QBrush(QColor(200, 40, 90, 30)) << true;
+        QTest::newRow("twice as fine") << QSize(120, 44) << 2.0 << QPointF() << 0.5 << 22.0 << edge << surface << true;
+        QTest::newRow("a quarter finer, whole pixels")
+            << QSize(80, 40) << 1.25 << QPointF() << 0.5 << 12.0 << edge << surface << true;
+        QTest::newRow("between pixels") << QSize(120, 44) << 1.0 << QPointF(0.5, 0.25) << 0.6 << 12.0 << edge << surface
+                                        << false;
+        QLinearGradient gradient(0, 0, 100, 100);
+        gradient.setColorAt(0, Qt::red);
+        gradient.setColorAt(1, Qt::blue);
+        QTest::newRow("gradient") << QSize(100, 60) << 1.0 << QPointF() << 0.0 << 20.0 << QPen(Qt::NoPen)
+                                  << QBrush(gradient) << false;
+    }
+    void roundedBoxLooksAsDrawn()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, scale);
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, inset);
+        QFETCH(qreal, radius);
+        QFETCH(QPen, pen);
+        QFETCH(QBrush, brush);
+        QFETCH(bool, copied);
+        // Two boxes side by side on a coloured ground: the second copy is the picture made for the first.
+        const QRect first(QPoint(4, 8), size), second = first.translated(size.width() + 8, 0);
+        const QSize canvas(qRound((second.right() + 8) * scale), qRound((second.bottom() + 8) * scale));
+        QList<bool> copies;
+        const auto paint = [&](bool inPlace) {
+            QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(QColor(230, 240, 250));
+            QPainter p(&image);
+            p.translate(shift);
+            for (const QRect& area : {first, second}) {
+                const QRectF shape = QRectF(area).adjusted(inset, inset, -inset, -inset);
+                if (inPlace) {
+                    p.save();
+                    if (copied) // on whole pixels, as a widget's painter is clipped to it
+                        p.setClipRect(area);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.setPen(pen);
+                    p.setBrush(brush);
+                    p.drawRoundedRect(shape, radius, radius);
+                    p.restore();
+                } else {
+                    copies << kavo::paintRoundedBox(p, area, shape, radius, pen, brush);
+                }
+            }
+            return image;
+        };
+        const QImage drawn = paint(true), boxed = paint(false);
+        QCOMPARE(copies, (QList<bool>{copied, copied}));
+        // Composed in another order, a pixel may round one step apart.
+        QVERIFY2(largestDifference(drawn, boxed) <= 2, qPrintable(QString::number(largestDifference(drawn, boxed))));
+    }
+
     // A label's answers (its height at a width, its preferred and least sizes) are kept for what it
     // shows, across labels: once one label is changed, a label made with what it shows now answers
     // as a plain QLabel made so does, and a label that still shows the old text keeps the old answers.

@@ -113,6 +113,36 @@ private:
     Counter& m_counter;
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A page that shows a label and, when asked, another in its place.
+class SwappingPage : public Page {
+public:
+    explicit SwappingPage(const PageContext& context) : Page(context) { render(); }
+    QLabel* swap()
+    {
+        auto* label = new QLabel(u"ب"_s);
+        setBody(label);
+        return label;
+    }
+
+protected:
+    void render() override { setBody(new QLabel(u"أ"_s)); }
+};
+
 QString shownText(const Page& page)
 {
     if (auto* label = qobject_cast<QLabel*>(page.body()))
@@ -234,6 +264,25 @@ private Q_SLOTS:
         repo.answer(0, u"متأخر"_s); // runs after the screen is gone: must touch nothing
         QTest::qWait(20);
         QVERIFY(!guard);
+    }
+
+    // What the page shows is drawn once: the body it replaced, deleted after the picture that
+    // shows the new one, leaves nothing to draw again.
+    void aReplacedBodyLeavesNothingToDrawAgain()
+    {
+        ScreenRig rig;
+        SwappingPage page(rig.context);
+        page.resize(400, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QPointer<QWidget> first(page.body());
+        QLabel* second = page.swap(); // and drawn at once, before the first body is deleted
+        PaintCounter painted(second);
+        page.repaint();
+        QCOMPARE(painted.count, 1);
+        QTRY_VERIFY(!first);
+        QTest::qWait(50);
+        QCOMPARE(painted.count, 1);
     }
 
     void retryReplacesTheErrorViewWhileItsButtonRuns()

@@ -23,7 +23,7 @@ namespace {
 constexpr int kGrowthMs = 650;
 constexpr QRgb kTrack = kavo::theme::colors::chartTrack;
 
-QWidget* chartCard(const QString& title, const QString& subtitle, QWidget* content, const char* name)
+QWidget* chartCard(const QString& title, const QString& subtitle, QWidget* content, const char* name, QWidget* parent)
 {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -32,7 +32,7 @@ QWidget* chartCard(const QString& title, const QString& subtitle, QWidget* conte
     column->addWidget(new SectionHeader(title, subtitle));
     column->addWidget(content);
     column->addStretch(1);
-    auto* card = new SectionCard(body);
+    auto* card = new SectionCard(body, parent);
     card->setObjectName(QLatin1String(name));
     card->setAccessibleName(title);
     return card;
@@ -262,12 +262,19 @@ void VisualAnalyticsSection::place(int width)
     m_grid->addWidget(m_ringCard, side ? 0 : 1, side ? 1 : 0, Qt::AlignTop);
     m_grid->setColumnStretch(0, 1);
     m_grid->setColumnStretch(1, side ? 1 : 0);
+    // Shown now, in the picture being drawn: added to a shown widget, a card would show only on a
+    // later turn of the event loop, and push what stands below it down once drawn.
+    if (m_grid->parentWidget()->isVisible()) {
+        m_barCard->show();
+        m_ringCard->show();
+    }
 }
 
 QWidget* VisualAnalyticsSection::barCard(bool compact)
 {
     return chartCard(QStringLiteral("مقارنة الشهر الحالي"), QStringLiteral("مبيعات مقابل مشتريات ومصروفات."),
-                     new ComparisonBars(m_bars, compact, m_shownSince.isValid() ? m_shownSince.elapsed() : 0), "comparisonCard");
+                     new ComparisonBars(m_bars, compact, m_shownSince.isValid() ? m_shownSince.elapsed() : 0),
+                     "comparisonCard", m_grid->parentWidget());
 }
 
 QWidget* VisualAnalyticsSection::ringCard(bool compact)
@@ -296,5 +303,5 @@ QWidget* VisualAnalyticsSection::ringCard(bool compact)
     rows->addStretch(1);
     layout->addWidget(legend, 1);
     return chartCard(QStringLiteral("توزيع السيولة"), QStringLiteral("صورة سريعة للسيولة والتحصيلات والالتزامات."), row,
-                     "liquidityCard");
+                     "liquidityCard", m_grid->parentWidget());
 }

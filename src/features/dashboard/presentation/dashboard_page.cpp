@@ -60,6 +60,26 @@ public:
     QSize sizeHint() const override { return minimumSizeHint(); }
 };
 
+// The page's column. Whenever what it holds grows taller than the page, the page grows first and
+// the column is laid out once, at the new height: laid out at the old one, every part would be
+// squeezed, moved and drawn again in the view, then put back once the scroll area grows the page.
+class GrowingColumn : public QVBoxLayout {
+public:
+    explicit GrowingColumn(QWidget* page) : QVBoxLayout(page) {}
+
+    void setGeometry(const QRect& rect) override
+    {
+        QWidget* page = parentWidget();
+        const int needed = hasHeightForWidth() ? totalHeightForWidth(rect.width()) : totalMinimumSize().height();
+        if (needed > rect.height() && needed <= page->maximumHeight() && rect == page->rect()) {
+            page->resize(rect.width(), needed); // lays the column out again, at the new height
+            if (page->height() == needed)
+                return;
+        }
+        QVBoxLayout::setGeometry(rect);
+    }
+};
+
 // Runs `job` once, below the priority of drawing requests: after the picture pending now is drawn
 // (unless `context` goes first).
 class AfterPendingPicture : public QObject {
@@ -218,6 +238,9 @@ void DashboardPage::render()
     // Built inside the page from the start: a finished tree moved under a new parent has its
     // font, palette and style worked out again, widget by widget, at every level it moves.
     auto* body = new SizedByLeast;
+    // It paints nothing of its own: grown by the rows made after the first picture, it leaves what
+    // is in the view as drawn.
+    body->setAttribute(Qt::WA_StaticContents);
     m_scroll = makeScrollPage(body, this);
     // Scrolled down, the reader stays at the same place only if the whole column is there at once.
     buildContent(body, *m_load.value(), scrolled == 0);
@@ -233,6 +256,8 @@ void DashboardPage::render()
         });
     }
     setBody(m_scroll);
+    // Laid out now, the grids filled in above stand in their places in the next picture.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -247,7 +272,7 @@ void DashboardPage::buildContent(QWidget* body, const DashboardData& data, bool 
     const ServerCapabilitiesState& probe = container().read(serverCapabilitiesProvider).state();
 
     body->setObjectName(QStringLiteral("dashboardBody"));
-    auto* column = new QVBoxLayout(body);
+    auto* column = new GrowingColumn(body);
     const int side = m_compact ? 12 : 20;
     column->setContentsMargins(side, side, side, 24);
     column->setSpacing(18);

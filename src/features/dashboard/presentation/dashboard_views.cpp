@@ -6,6 +6,7 @@
 #include "shared/widgets/clamped_label.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/rounded_box.h"
 #include "shared/widgets/states/section_card.h"
 
 #include <QHBoxLayout>
@@ -47,10 +48,7 @@ protected:
     {
         {
             QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(m_tint);
-            p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+            paintRoundedBox(p, rect(), QRectF(rect()), m_radius, Qt::NoPen, m_tint);
         }
         QLabel::paintEvent(event);
     }
@@ -75,10 +73,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(theme::color(theme::colors::onBrandChipEdge), 1));
-        p.setBrush(theme::color(theme::colors::onBrandChip));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::box, theme::radius::box);
+        paintRoundedBox(p, rect(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::box,
+                        QPen(theme::color(theme::colors::onBrandChipEdge), 1), theme::color(theme::colors::onBrandChip));
     }
 };
 
@@ -246,13 +242,10 @@ MetricCard::MetricCard(const DashboardMetric& metric, bool compact, QWidget* par
 void MetricCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor border = m_color;
     border.setAlphaF(0.30f);
-    p.setPen(QPen(border, 1.2));
-    p.setBrush(theme::color(theme::colors::surface));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), theme::radius::card, theme::radius::card);
-    p.setPen(Qt::NoPen);
-    p.setBrush(theme::withOpacity(m_color.rgba(), 0.08));
-    p.drawRoundedRect(QRectF(m_value->geometry()), theme::radius::field, theme::radius::field);
+    paintRoundedBox(p, rect(), QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), theme::radius::card, QPen(border, 1.2),
+                    theme::color(theme::colors::surface));
+    const QRect value = m_value->geometry();
+    paintRoundedBox(p, value, QRectF(value), theme::radius::field, Qt::NoPen, theme::withOpacity(m_color.rgba(), 0.08));
 }

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/controls.h"
+#include "shared/widgets/rounded_box.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -70,13 +71,11 @@ void SoftBadge::changeEvent(QEvent* event)
 void SoftBadge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor fill = m_color;
     fill.setAlphaF(0.10f);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    paintRoundedBox(p, rect(), r, r.height() / 2, Qt::NoPen, fill);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(m_color);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
