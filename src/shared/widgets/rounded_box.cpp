@@ -1,9 +1,10 @@
 #include "shared/widgets/rounded_box.h"
 
+#include <QCache>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
+#include <QCoreApplication>
+#include <QSet>
 
 #include <cmath>
 
@@ -33,6 +34,34 @@ QString keyFor(const QSize& device, qreal scale, const QRectF& shape, qreal radi
     return key;
 }
 
+// The pictures, kept apart from Qt's own pixmap cache (its style's pictures stay there): at most
+// 16 MB of them, the least recently copied dropped first, none larger than 1 MB (a box that large
+// is drawn in place). A picture is made only for a look asked for a second time: a box of a size
+// seen once (a card of one text's height) costs no more than it did.
+constexpr qsizetype kKeptKiB = 16 * 1024;
+constexpr qsizetype kLargestKiB = 1024;
+constexpr qsizetype kSeenLooks = 2048;
+
+QCache<QString, QImage>& pictures()
+{
+    static QCache<QString, QImage> kept(kKeptKiB);
+    return kept;
+}
+
+void dropPictures() { pictures().clear(); }
+
+// Whether this look was asked for before (it is marked now if not).
+bool seenBefore(const QString& key)
+{
+    static QSet<QString> seen;
+    if (seen.contains(key))
+        return true;
+    if (seen.size() >= kSeenLooks)
+        seen.clear();
+    seen.insert(key);
+    return false;
+}
+
 } // namespace
 
 bool paintRoundedBox(QPainter& painter, const QRect& area, const QRectF& shape, qreal radius, const QPen& pen,
@@ -43,24 +72,31 @@ bool paintRoundedBox(QPainter& painter, const QRect& area, const QRectF& shape, 
     const QPointF origin = device.map(QPointF(area.topLeft()));
     // The copy lands exactly on the device's pixels only when the box starts on one and spans whole
     // ones; the look must be plain colours drawn as they are.
-    const bool copies = !area.isEmpty() && area.width() <= 4096 && area.height() <= 4096
-        && device.type() <= QTransform::TxScale && scale > 0 && device.m22() == scale && whole(origin.x())
-        && whole(origin.y()) && whole(area.width() * scale) && whole(area.height() * scale) && painter.opacity() == 1.0
+    const bool copies = !area.isEmpty() && device.type() <= QTransform::TxScale && scale > 0 && device.m22() == scale
+        && whole(origin.x()) && whole(origin.y()) && whole(area.width() * scale) && whole(area.height() * scale)
+        && area.width() * scale * area.height() * scale * 4 <= kLargestKiB * 1024 && painter.opacity() == 1.0
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver && solid(pen) && solid(brush);
-    if (!copies) {
+    const auto drawInPlace = [&] {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(pen);
         painter.setBrush(brush);
         painter.drawRoundedRect(shape, radius, radius);
         painter.restore();
+    };
+    if (!copies) {
+        drawInPlace();
         return false;
     }
     const QSize size(qRound(area.width() * scale), qRound(area.height() * scale));
     const QRectF local = shape.translated(-QPointF(area.topLeft()));
     const QString key = keyFor(size, scale, local, radius, pen, brush);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
+    const QImage* picture = pictures().object(key);
+    if (!picture) {
+        if (!seenBefore(key)) {
+            drawInPlace();
+            return false;
+        }
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::transparent);
@@ -71,10 +107,13 @@ bool paintRoundedBox(QPainter& painter, const QRect& area, const QRectF& shape, 
             p.setBrush(brush);
             p.drawRoundedRect(local, radius, radius);
         }
-        picture = QPixmap::fromImage(std::move(image));
-        QPixmapCache::insert(key, picture);
+        static const bool dropsAtExit = (qAddPostRoutine(dropPictures), true);
+        (void)dropsAtExit;
+        auto* made = new QImage(std::move(image));
+        picture = made;
+        pictures().insert(key, made, std::max<qsizetype>(1, qsizetype(size.width()) * size.height() * 4 / 1024));
     }
-    painter.drawPixmap(area.topLeft(), picture);
+    painter.drawImage(area.topLeft(), *picture);
     return true;
 }
 

@@ -71,6 +71,8 @@ private Q_SLOTS:
             << QSize(80, 40) << 1.25 << QPointF() << 0.5 << 12.0 << edge << surface << true;
         QTest::newRow("between pixels") << QSize(120, 44) << 1.0 << QPointF(0.5, 0.25) << 0.6 << 12.0 << edge << surface
                                         << false;
+        QTest::newRow("larger than a kept picture")
+            << QSize(600, 500) << 1.0 << QPointF() << 0.6 << 16.0 << edge << surface << false;
         QLinearGradient gradient(0, 0, 100, 100);
         gradient.setColorAt(0, Qt::red);
         gradient.setColorAt(1, Qt::blue);
@@ -87,7 +89,8 @@ private Q_SLOTS:
         QFETCH(QPen, pen);
         QFETCH(QBrush, brush);
         QFETCH(bool, copied);
-        // Two boxes side by side on a coloured ground: the second copy is the picture made for the first.
+        // Two boxes side by side on a coloured ground: the first is drawn in place, the look being new,
+        // the second copied from the picture then made for it.
         const QRect first(QPoint(4, 8), size), second = first.translated(size.width() + 8, 0);
         const QSize canvas(qRound((second.right() + 8) * scale), qRound((second.bottom() + 8) * scale));
         QList<bool> copies;
@@ -99,23 +102,23 @@ private Q_SLOTS:
             p.translate(shift);
             for (const QRect& area : {first, second}) {
                 const QRectF shape = QRectF(area).adjusted(inset, inset, -inset, -inset);
+                p.save();
+                if (copied) // on whole pixels, as a widget's painter is clipped to it
+                    p.setClipRect(area);
                 if (inPlace) {
-                    p.save();
-                    if (copied) // on whole pixels, as a widget's painter is clipped to it
-                        p.setClipRect(area);
                     p.setRenderHint(QPainter::Antialiasing);
                     p.setPen(pen);
                     p.setBrush(brush);
                     p.drawRoundedRect(shape, radius, radius);
-                    p.restore();
                 } else {
                     copies << kavo::paintRoundedBox(p, area, shape, radius, pen, brush);
                 }
+                p.restore();
             }
             return image;
         };
         const QImage drawn = paint(true), boxed = paint(false);
-        QCOMPARE(copies, (QList<bool>{copied, copied}));
+        QCOMPARE(copies, (QList<bool>{false, copied}));
         // Composed in another order, a pixel may round one step apart.
         QVERIFY2(largestDifference(drawn, boxed) <= 2, qPrintable(QString::number(largestDifference(drawn, boxed))));
     }
