@@ -1,12 +1,14 @@
 #include "shared/widgets/rounded_box.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QCoreApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kavo {
 namespace {
@@ -18,6 +20,14 @@ bool solid(const QBrush& brush) { return brush.style() == Qt::NoBrush || brush.s
 bool solid(const QPen& pen)
 {
     return pen.style() == Qt::NoPen || (pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern);
+}
+
+void drawBox(QPainter& painter, const QRectF& shape, qreal radius, const QPen& pen, const QBrush& brush)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.drawRoundedRect(shape, radius, radius);
 }
 
 // The picture's name: everything that decides its pixels.
@@ -78,10 +88,7 @@ bool paintRoundedBox(QPainter& painter, const QRect& area, const QRectF& shape, 
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver && solid(pen) && solid(brush);
     const auto drawInPlace = [&] {
         painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(pen);
-        painter.setBrush(brush);
-        painter.drawRoundedRect(shape, radius, radius);
+        drawBox(painter, shape, radius, pen, brush);
         painter.restore();
     };
     if (!copies) {
@@ -102,10 +109,7 @@ bool paintRoundedBox(QPainter& painter, const QRect& area, const QRectF& shape, 
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(pen);
-            p.setBrush(brush);
-            p.drawRoundedRect(local, radius, radius);
+            drawBox(p, local, radius, pen, brush);
         }
         static const bool dropsAtExit = (qAddPostRoutine(dropPictures), true);
         (void)dropsAtExit;
