@@ -4,9 +4,13 @@
 // leave the file, so one save an operation is the least a replay can write. The earlier floor of
 // two saves an operation is printed beside it, and so is the least a whole run must do: N+1 saves
 // (the first operation is marked before it is sent, the last one leaves after its answer) and,
-// for the refresh of the cached lists that ends a run, one more save and one round trip.
+// for the refresh of the cached lists that ends a run, one more save and one round trip, the trip
+// while the last save is written.
 //
 //   bench_sync_replay [N ...]       default 10 100 1000 10000; up to 100, the median of 7 runs
+//
+// A synced write on this disk can take twice as long from one second to the next: the floor is
+// sampled right after each run, against the same disk, and its median counts.
 #include "platform/cipher.h"
 #include "shared/di/provider_container.h"
 #include "shared/offline/offline_store.h"
@@ -76,7 +80,8 @@ int main(int argc, char** argv)
         // figure by half: the small sizes are run several times, on a fresh queue each, and the
         // median run counts.
         const int runs = count <= 100 ? 7 : 1;
-        std::vector<double> perOps;
+        std::vector<double> perOps, floorSaves, trips;
+        int saves = 0, reads = 0;
         for (int run = 0; run < runs; ++run) {
             kavo::standin::StandinServer server(logins);
             if (!server.listen()) {
@@ -117,26 +122,24 @@ int main(int argc, char** argv)
             timer.start();
             QCoro::waitFor(sync.syncNow());
             const double totalMs = timer.nsecsElapsed() / 1e6;
-            const int saves = CountingCipher::saves, reads = CountingCipher::reads;
+            saves = CountingCipher::saves;
+            reads = CountingCipher::reads;
             const std::size_t sent = server.data().sales.size() - salesBefore;
             if (sent != std::size_t(count) || !sync.state().operations.isEmpty())
                 std::fprintf(stderr, "N=%d: %zu sent, %lld left\n", count, sent,
                              static_cast<long long>(sync.state().operations.size()));
             perOps.push_back(totalMs / count);
-            if (run + 1 < runs)
-                continue;
 
             // Floor: one save of a store holding the run's mean queue (half of N), and one post.
             AesGcmCipher floorCipher;
             Json half = content;
             half["queued_operations"].erase(half["queued_operations"].begin() + count / 2, half["queued_operations"].end());
             const std::string floorPath = (docs.path() + QStringLiteral("/floor.enc")).toStdString();
-            std::vector<double> floorSaves, trips;
             QNetworkAccessManager net;
             const QByteArray token = secrets.values.value(QStringLiteral("auth_token")).toUtf8();
             const QUrl salesUrl(base + QStringLiteral("/sales"));
             const QByteArray body = kavo::json::dump(standinqueue::salePayload(server, count + 1));
-            for (int r = 0; r < 15; ++r) {
+            for (int r = 0, samples = runs == 1 ? 15 : 3; r < samples; ++r) {
                 timer.start();
                 floorwork::floorSave(floorCipher, key, half, floorPath);
                 floorSaves.push_back(timer.nsecsElapsed() / 1e6);
@@ -144,14 +147,14 @@ int main(int argc, char** argv)
                 QCoro::waitFor(roundTrip(net, salesUrl, token, body));
                 trips.push_back(timer.nsecsElapsed() / 1e6);
             }
-            const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips);
-            const double floorOp = floorSave + trip, twoSaves = 2 * floorSave + trip, perOp = floorwork::median(perOps);
-            const double leastOp = ((count + 2) * floorSave + (count + 1) * trip) / count;
-            std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f %10.3f %7.2f\n", count, perOp,
-                        double(saves) / count, double(reads) / count, floorSave, trip, floorOp, perOp / floorOp,
-                        twoSaves, perOp / twoSaves, leastOp, perOp / leastOp);
-            std::fflush(stdout);
         }
+        const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips);
+        const double floorOp = floorSave + trip, twoSaves = 2 * floorSave + trip, perOp = floorwork::median(perOps);
+        const double leastOp = ((count + 2) * floorSave + count * trip + std::max(0.0, trip - floorSave)) / count;
+        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f %10.3f %7.2f\n", count, perOp,
+                    double(saves) / count, double(reads) / count, floorSave, trip, floorOp, perOp / floorOp, twoSaves,
+                    perOp / twoSaves, leastOp, perOp / leastOp);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -576,8 +576,8 @@ QCoro::Task<void> OfflineStore::writeEnvelope(Content& content, WriteOn where)
         sealAndWrite(*m_cipher, *content.key, nonce, content.plain(), content.path, content.unreadable);
     } else {
         // The answers of a refresh arrive while this write waits for the disk: their saves queue
-        // up meanwhile and go into the next write together. A queue save stays in place, where
-        // the hand-over to a thread would cost more than it frees.
+        // up meanwhile and go into the next write together. A queue save stays in place unless
+        // asked otherwise: between two posts of a replay the hand-over would cost more than it frees.
         // Named, not temporaries of the co_await: GCC 12 destroys a temporary with captures twice
         // there.
         std::function<void()> job = [cipher = m_cipher.get(), key = *content.key, nonce, plain = content.plain(),
@@ -875,17 +875,20 @@ QCoro::Task<void> OfflineStore::removeQueuedOperation(QString localId, std::opti
 
 QCoro::Task<QList<bool>> OfflineStore::changeQueuedOperations(std::optional<QString> removeId,
                                                               QList<QueuedSyncOperation> updates,
-                                                              std::optional<QString> ns)
+                                                              std::optional<QString> ns, WriteOn where)
 {
     auto guard = co_await m_lock.lock();
     if (!ns)
         ns = co_await resolveNamespace();
     QList<bool> stored;
-    co_await save(*ns, [&](Content& content) {
-        const Rewrite change = rewriteQueue(content, removeId, updates, false, false);
-        stored = change.stored;
-        return change.changed;
-    });
+    co_await save(
+        *ns,
+        [&](Content& content) {
+            const Rewrite change = rewriteQueue(content, removeId, updates, false, false);
+            stored = change.stored;
+            return change.changed;
+        },
+        where);
     co_return stored;
 }
 

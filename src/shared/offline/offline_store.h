@@ -80,8 +80,12 @@ public:
     // under `removeId` (when given), and stores each of `updates` as updateQueuedOperation does
     // (only while an operation with its local_id is stored). The ids are all different. Answers,
     // for each update, whether it was stored; nothing is written when nothing changes.
+    // Where a save writes: in place, or on the writer thread while the event loop goes on (so that
+    // requests started just before it are sent and answered meanwhile).
+    enum class WriteOn { thisThread, writerThread };
     QCoro::Task<QList<bool>> changeQueuedOperations(std::optional<QString> removeId, QList<QueuedSyncOperation> updates,
-                                                    std::optional<QString> ns = std::nullopt);
+                                                    std::optional<QString> ns = std::nullopt,
+                                                    WriteOn where = WriteOn::thisThread);
 
     // How long a save waits for another client process to release the store file.
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
@@ -109,8 +113,6 @@ private:
     QCoro::Task<Content*> loadCurrent(std::optional<QString> ns);
     QCoro::Task<std::unique_ptr<Content>> readFile(QString ns, QString path, std::optional<std::uint64_t> generation,
                                                    std::optional<std::optional<QString>> entry);
-    // Where a save writes: in place, or on the writer thread while the event loop goes on.
-    enum class WriteOn { thisThread, writerThread };
     QCoro::Task<void> writeEnvelope(Content& content, WriteOn where);
     // One save under the file lock: `change` edits the content and answers whether to write it.
     QCoro::Task<void> save(QString ns, std::function<bool(Content&)> change, WriteOn where = WriteOn::thisThread);

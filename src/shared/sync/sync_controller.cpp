@@ -256,13 +256,30 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
         failure = std::current_exception();
     }
     // The last outcome, or the one a failed check left behind, is written in any case.
-    if (pending)
-        co_await writeStep(runNs, std::exchange(pending, std::nullopt), std::nullopt, notSent);
-    if (failure)
+    if (failure) {
+        if (pending)
+            co_await writeStep(runNs, std::exchange(pending, std::nullopt), std::nullopt, notSent);
         std::rethrow_exception(failure);
-
-    co_await refreshQueue();
-    co_await cacheReferenceData();
+    }
+    if (pending) {
+        // The refresh asks the server while the outcome is written: its answers are saved after
+        // that write, one turn of the store later, as any save started after it would be.
+        QCoro::Task<void> refresh = cacheReferenceData();
+        std::exception_ptr writeFailure;
+        try {
+            co_await writeStep(runNs, std::exchange(pending, std::nullopt), std::nullopt, notSent, true);
+            co_await refreshQueue();
+        } catch (...) {
+            writeFailure = std::current_exception();
+        }
+        // Awaited on every way out: the refresh's coroutine uses this controller.
+        co_await std::move(refresh);
+        if (writeFailure)
+            std::rethrow_exception(writeFailure);
+    } else {
+        co_await refreshQueue();
+        co_await cacheReferenceData();
+    }
 
     OfflineSyncState done = state();
     done.syncing = false;
@@ -283,7 +300,7 @@ QCoro::Task<OfflineSyncState> SyncController::runOnce()
 }
 
 QCoro::Task<bool> SyncController::writeStep(QString runNs, std::optional<Settle> settle,
-                                            std::optional<QueuedSyncOperation> next, QSet<QString>& notSent)
+                                            std::optional<QueuedSyncOperation> next, QSet<QString>& notSent, bool lastOfRun)
 {
     QList<QueuedSyncOperation> updates;
     if (settle && settle->failed)
@@ -293,7 +310,8 @@ QCoro::Task<bool> SyncController::writeStep(QString runNs, std::optional<Settle>
     const std::optional<QString> sentId = settle ? settle->sentId : std::nullopt;
     if (updates.isEmpty() && !sentId)
         co_return false;
-    const QList<bool> stored = co_await store().changeQueuedOperations(sentId, updates, runNs);
+    const QList<bool> stored = co_await store().changeQueuedOperations(
+        sentId, updates, runNs, lastOfRun ? OfflineStore::WriteOn::writerThread : OfflineStore::WriteOn::thisThread);
     if (settle && settle->failed && stored.front())
         notSent.insert(settle->failed->localId);
     co_return next && stored.back();

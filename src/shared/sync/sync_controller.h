@@ -59,9 +59,11 @@ private:
     QCoro::Task<OfflineSyncState> runOnce();
     QCoro::Task<Attempt> replay(QueuedSyncOperation operation);
     // Writes what the last post left (when given) and the "syncing" mark of the next operation
-    // (when given) in one store call. Answers whether the next operation was still stored.
+    // (when given) in one store call. Answers whether the next operation was still stored. The
+    // run's last write goes to the store's writer thread, so that the requests of the refresh
+    // started just before it go out and are answered while it waits for the disk.
     QCoro::Task<bool> writeStep(QString runNs, std::optional<Settle> settle, std::optional<QueuedSyncOperation> next,
-                                QSet<QString>& notSent);
+                                QSet<QString>& notSent, bool lastOfRun = false);
     static Attempt classify(std::exception_ptr failure);
     // Signed in, and still under the login code (store namespace) the run started with.
     QCoro::Task<bool> maySend(QString runNamespace);

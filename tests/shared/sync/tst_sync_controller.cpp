@@ -12,6 +12,7 @@
 #include "shared/sync/reference_fetches.h"
 #include "shared/sync/sync_controller.h"
 #include "features/sales/sales_repository.h"
+#include "shared/models/finance_records.h"
 #include "shared/network/api_client.h"
 #include "support/fake_http_server.h"
 #include "support/task_runner.h"
@@ -312,6 +313,7 @@ private Q_SLOTS:
     void failuresOutsideTheServersAnswers_data();
     void failuresOutsideTheServersAnswers();
     void removalFailingAfterASentPost();
+    void lastOutcomeAndTheRefreshBothReachTheFile();
     void unknownKindWaitsAsAConflict();
     void sessionChangeDuringAStoreCallKeepsTheRunsFile_data();
     void sessionChangeDuringAStoreCallKeepsTheRunsFile();
@@ -632,6 +634,31 @@ void TestSyncController::removalFailingAfterASentPost()
     QCOMPARE(posts.size(), 2);
     QCOMPARE(kavo::json::dump(*posts[0].json()), kavo::json::dump(*posts[1].json()));
     QVERIFY(rig.queue().isEmpty());
+}
+
+void TestSyncController::lastOutcomeAndTheRefreshBothReachTheFile()
+{
+    Rig rig;
+    rig.start();
+    rig.seed(u"sale"_s, localIdOf(1), timeOf(1), salePayload(1));
+    rig.seed(u"sale"_s, localIdOf(2), timeOf(2), salePayload(2));
+    scriptSales(rig.server, {Answer::ok, Answer::refused422});
+    rig.server.on("GET", "/cash-accounts", FakeResponse::envelope(Json::array({Json{{"id", 7}, {"name", "الصندوق"}}})));
+    rig.server.clearRequests();
+    rig.runSync();
+    QCOMPARE(rig.requestsTo("/cash-accounts"), 1);
+    QCOMPARE(rig.sync().state().operations.size(), 1);
+
+    // The refresh is written while the last outcome is: a store reading the file anew finds both.
+    OfflineStore fresh(rig.container.read(secureStoreProvider), rig.container.read(authStorageProvider),
+                       rig.container.read(documentsFolderProvider), std::make_unique<SwitchableCipher>(rig.failSaves));
+    const auto queue = must(fresh.readQueuedOperations());
+    QCOMPARE(queue.size(), 1);
+    QCOMPARE(queue.front().localId, localIdOf(2));
+    QCOMPARE(queue.front().status, QueueStatus::conflict);
+    const auto accounts = must(fresh.readCashAccounts());
+    QCOMPARE(accounts.size(), 1);
+    QCOMPARE(accounts.front().id, 7);
 }
 
 void TestSyncController::unknownKindWaitsAsAConflict()
