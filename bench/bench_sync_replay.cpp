@@ -3,9 +3,9 @@
 // store_floor.h) and one loopback round trip that posts the same sale. Each sent operation must
 // leave the file, so one save an operation is the least a replay can write. The earlier floor of
 // two saves an operation is printed beside it, and so is the least a whole run must do: N+1 saves
-// (the first operation is marked before it is sent, the last one leaves after its answer) and,
-// for the refresh of the cached lists that ends a run, one more save and one round trip, the trip
-// while the last save is written.
+// (the first operation is marked before it is sent, the last one leaves after its answer) and N
+// round trips, and for the refresh of the cached lists that ends a run, its four requests (sent
+// together, answered while the last save is written) and one more save.
 //
 //   bench_sync_replay [N ...]       default 10 100 1000 10000; up to 100, the median of 7 runs
 //
@@ -49,15 +49,35 @@ public:
     static inline int reads = 0;
 };
 
-QCoro::Task<void> roundTrip(QNetworkAccessManager& net, QUrl url, QByteArray token, QByteArray body)
+QNetworkRequest requestTo(const QUrl& url, const QByteArray& token)
 {
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Authorization", "Bearer " + token);
-    QNetworkReply* reply = co_await net.post(request, body);
+    return request;
+}
+
+QCoro::Task<void> roundTrip(QNetworkAccessManager& net, QUrl url, QByteArray token, QByteArray body)
+{
+    QNetworkReply* reply = co_await net.post(requestTo(url, token), body);
     reply->readAll();
     reply->deleteLater();
+}
+
+// The refresh's requests, sent together as the run sends them, until the last answer is read.
+QCoro::Task<void> refreshTrips(QNetworkAccessManager& net, QString base, QByteArray token)
+{
+    const QString list = QStringLiteral("?search=&page=1&per_page=100");
+    std::vector<QNetworkReply*> replies;
+    for (const QString& route : {QStringLiteral("/clients") + list, QStringLiteral("/products") + list,
+                                 QStringLiteral("/cash-accounts"), QStringLiteral("/dashboard")})
+        replies.push_back(net.get(requestTo(QUrl(base + route), token)));
+    for (QNetworkReply* reply : replies) {
+        co_await reply;
+        reply->readAll();
+        reply->deleteLater();
+    }
 }
 
 } // namespace
@@ -73,14 +93,14 @@ int main(int argc, char** argv)
 
     kavo::standin::DemoLogins logins;
     // The floor of record (one save) first, then the earlier one of two saves.
-    std::printf("%6s %10s %9s %9s %10s %10s %10s %7s %12s %7s %10s %7s\n", "N", "ms/op", "saves/op", "reads/op",
-                "floor save", "round trip", "floor/op", "ratio", "2-save floor", "ratio", "least run", "ratio");
+    std::printf("%6s %10s %9s %9s %10s %10s %10s %7s %12s %7s %10s %10s %7s\n", "N", "ms/op", "saves/op", "reads/op",
+                "floor save", "round trip", "floor/op", "ratio", "2-save floor", "ratio", "refresh", "least run", "ratio");
     for (int count : sizes) {
         // A run of a few operations lasts a few milliseconds, where one slow disk flush moves its
         // figure by half: the small sizes are run several times, on a fresh queue each, and the
         // median run counts.
         const int runs = count <= 100 ? 7 : 1;
-        std::vector<double> perOps, floorSaves, trips;
+        std::vector<double> perOps, floorSaves, trips, refreshes;
         int saves = 0, reads = 0;
         for (int run = 0; run < runs; ++run) {
             kavo::standin::StandinServer server(logins);
@@ -139,6 +159,8 @@ int main(int argc, char** argv)
             const QByteArray token = secrets.values.value(QStringLiteral("auth_token")).toUtf8();
             const QUrl salesUrl(base + QStringLiteral("/sales"));
             const QByteArray body = kavo::json::dump(standinqueue::salePayload(server, count + 1));
+            // The run posts over a connection it already holds: so does every sampled trip.
+            QCoro::waitFor(roundTrip(net, salesUrl, token, body));
             for (int r = 0, samples = runs == 1 ? 15 : 3; r < samples; ++r) {
                 timer.start();
                 floorwork::floorSave(floorCipher, key, half, floorPath);
@@ -146,14 +168,18 @@ int main(int argc, char** argv)
                 timer.start();
                 QCoro::waitFor(roundTrip(net, salesUrl, token, body));
                 trips.push_back(timer.nsecsElapsed() / 1e6);
+                timer.start();
+                QCoro::waitFor(refreshTrips(net, base, token));
+                refreshes.push_back(timer.nsecsElapsed() / 1e6);
             }
         }
-        const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips);
+        const double floorSave = floorwork::median(floorSaves), trip = floorwork::median(trips),
+                     refresh = floorwork::median(refreshes);
         const double floorOp = floorSave + trip, twoSaves = 2 * floorSave + trip, perOp = floorwork::median(perOps);
-        const double leastOp = ((count + 2) * floorSave + count * trip + std::max(0.0, trip - floorSave)) / count;
-        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f %10.3f %7.2f\n", count, perOp,
-                    double(saves) / count, double(reads) / count, floorSave, trip, floorOp, perOp / floorOp, twoSaves,
-                    perOp / twoSaves, leastOp, perOp / leastOp);
+        const double leastOp = ((count + 2) * floorSave + count * trip + std::max(0.0, refresh - floorSave)) / count;
+        std::printf("%6d %10.2f %9.2f %9.2f %10.3f %10.3f %10.3f %7.2f %12.3f %7.2f %10.3f %10.3f %7.2f\n", count,
+                    perOp, double(saves) / count, double(reads) / count, floorSave, trip, floorOp, perOp / floorOp,
+                    twoSaves, perOp / twoSaves, refresh, leastOp, perOp / leastOp);
         std::fflush(stdout);
     }
     return 0;
