@@ -9,6 +9,7 @@
 #include "shared/widgets/formatters.h"
 #include "shared/widgets/states/section_card.h"
 #include "shared/widgets/states/state_views.h"
+#include "support/accessibility_probe.h"
 #include "support/screen_rig.h"
 
 #include <QAccessible>
@@ -21,6 +22,7 @@
 #include <qcorotimer.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace kavo;
 using namespace Qt::StringLiterals;
@@ -158,6 +160,31 @@ protected:
         return false;
     }
 };
+
+// What a screen reader reads of `w` and the nodes under it, depth first: role, name and
+// description of each node, indented by depth.
+QStringList readOut(QWidget* w)
+{
+    QStringList out;
+    const std::function<void(QAccessibleInterface*, int)> read = [&](QAccessibleInterface* node, int depth) {
+        const QAccessible::Role role = node->role();
+        const QString roleName = role == QAccessible::Client ? u"client"_s
+            : role == QAccessible::Graphic                   ? u"graphic"_s
+            : role == QAccessible::StaticText                ? u"text"_s
+                                                             : QString::number(int(role));
+        out << u"%1%2 '%3' '%4'"_s.arg(QString(depth * 2, u' '), roleName)
+                   .arg(node->text(QAccessible::Name), node->text(QAccessible::Description));
+        QCOMPARE(node->parent() ? node->parent()->indexOfChild(node) >= 0 : true, true);
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            QCOMPARE(child->parent()->object(), node->object());
+            QCOMPARE(node->indexOfChild(child), i);
+            read(child, depth + 1);
+        }
+    };
+    read(QAccessible::queryAccessibleInterface(w), 0);
+    return out;
+}
 
 } // namespace
 
@@ -399,6 +426,39 @@ private Q_SLOTS:
         QTRY_COMPARE(d.rig.navigator.pushed.size(), 1);
         QTEST(d.rig.navigator.pushed.at(0), "pushed");
         QCOMPARE(d.repo->calls, 2); // the synchronisation's refresh and the page's one load
+    }
+
+    // A screen reader reads each metric card, and each piece in it, as before: the card named by
+    // its title with its value, then the icon, the title, the explanation, the value and the hint.
+    void metricCardsReadOut_data()
+    {
+        QTest::addColumn<QByteArray>("cards");
+        QTest::addColumn<QStringList>("read");
+        const QString cash = formatCurrency(1500.0);
+        QTest::newRow("cash, with its hint")
+            << QByteArray(R"({"total_cash": 1500})")
+            << QStringList{u"client 'النقدية المتاحة' '%1'"_s.arg(cash),
+                           u"  graphic '' ''"_s,
+                           u"  text 'النقدية المتاحة' ''"_s,
+                           u"  client 'إجمالي الرصيد النقدي المتاح الآن في الصناديق.' ''"_s,
+                           u"  text '%1' ''"_s.arg(cash),
+                           u"  text 'هذا الرقم يساعدك تعرف السيولة الحالية بسرعة.' ''"_s};
+        QTest::newRow("a count, no hint")
+            << QByteArray(R"({"zeta_count": 3})")
+            << QStringList{u"client 'zeta count' '3'"_s, u"  graphic '' ''"_s, u"  text 'zeta count' ''"_s,
+                           u"  client 'بيان إضافي قادم من النظام.' ''"_s, u"  text '3' ''"_s};
+    }
+
+    void metricCardsReadOut()
+    {
+        QFETCH(QByteArray, cards);
+        AccessibilityProbe probe;
+        DashboardRig d("admin", {});
+        d.repo->answer = data(cards.constData());
+        d.open();
+        QTRY_COMPARE(d.visible<MetricCard>().size(), 1);
+        MetricCard* card = d.visible<MetricCard>().at(0);
+        QTEST(readOut(card), "read");
     }
 
     void syncNoticeWithConflict()
