@@ -54,8 +54,23 @@ ClampedLabel::ClampedLabel(const QString& text, kavo::theme::TextRole role, int 
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void ClampedLabel::setText(const QString& text)
+{
+    const QString shown = kavo::displayText(text);
+    if (shown == m_text)
+        return;
+    m_text = shown;
+    setAccessibleName(m_text);
+    m_laidOut.clear();
+    m_sizeHint.reset();
+    updateGeometry();
+    update();
+}
+
 void ClampedLabel::setMaxLines(int lines)
 {
+    if (lines == m_maxLines)
+        return;
     m_maxLines = lines;
     m_laidOut.clear();
     m_sizeHint.reset();
@@ -145,12 +160,20 @@ QSize ClampedLabel::minimumSizeHint() const
 void ClampedLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(m_color);
-    p.setFont(font());
+    paintAt(p, rect());
+}
+
+void ClampedLabel::paintAt(QPainter& painter, const QRect& rect) const
+{
+    painter.save();
+    painter.setPen(m_color);
+    painter.setFont(font());
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignTop);
     const QFontMetricsF fm(font());
-    for (const Line& line : lines(width()))
-        p.drawText(QRectF(0, line.y, width(), fm.height()), int(align) | Qt::TextSingleLine, line.text);
+    for (const Line& line : lines(rect.width()))
+        painter.drawText(QRectF(rect.x(), rect.y() + line.y, rect.width(), fm.height()),
+                         int(align) | Qt::TextSingleLine, line.text);
+    painter.restore();
 }
 
 void ClampedLabel::changeEvent(QEvent* event)

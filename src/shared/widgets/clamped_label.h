@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -20,12 +21,16 @@ public:
                  double lineHeight = 1.0, QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
+    void setText(const QString& text);
     void setMaxLines(int lines);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Draws the lines into `rect` of another widget's painter, as the label draws them at that size:
+    // a card that draws its texts itself keeps this label only to measure them.
+    void paintAt(QPainter& painter, const QRect& rect) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

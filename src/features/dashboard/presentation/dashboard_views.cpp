@@ -9,12 +9,22 @@
 #include "shared/widgets/rounded_box.h"
 #include "shared/widgets/states/section_card.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHashFunctions>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 using namespace kavo;
 using namespace kavo::dashboard;
@@ -198,9 +208,286 @@ QuickLinkTile::QuickLinkTile(const QuickLink& link, bool compact, QWidget* paren
 
 // --- metric card -----------------------------------------------------------------------------
 
+namespace kavo::dashboard {
+
+// A piece a card draws itself, laid out as the widget that showed it was: it answers the layout
+// what that widget's layout item answered, and keeps the place it is given. A widget of its own
+// would be polished against the application's style sheet and drawn on its own, and the cards
+// come by the dozen.
+class CardPiece : public QLayoutItem {
+public:
+    CardPiece(QAccessible::Role role, QString name) : m_role(role), m_name(std::move(name)) {}
+    QAccessible::Role role() const { return m_role; }
+    QString name() const { return m_name; }
+    virtual void paint(QPainter& painter, const QWidget& card) const = 0;
+
+    QRect geometry() const override { return m_rect; }
+    void setGeometry(const QRect& rect) override { m_rect = rect; }
+    bool isEmpty() const override { return false; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
+
+protected:
+    QRect m_rect;
+
+private:
+    QAccessible::Role m_role;
+    QString m_name;
+};
+
+} // namespace kavo::dashboard
+
+namespace {
+
+// The icon on a rounded square of its tint, at the top of its place (a fixed-size picture
+// aligned to the top).
+class IconPiece : public CardPiece {
+public:
+    IconPiece(const QPixmap& pixmap, const QColor& tint, int side, const QWidget* card)
+        : CardPiece(QAccessible::Graphic, QString()), m_pixmap(pixmap), m_tint(tint), m_side(side), m_radius(side / 3),
+          m_card(card)
+    {
+        setAlignment(Qt::AlignTop);
+    }
+    QSize sizeHint() const override { return {m_side, m_side}; }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return {m_side, QLAYOUTSIZE_MAX}; }
+    void setGeometry(const QRect& rect) override
+    {
+        const QSize size = rect.size().boundedTo(sizeHint());
+        const Qt::Alignment across = QStyle::visualAlignment(m_card->layoutDirection(), Qt::AlignTop);
+        const int x = across & Qt::AlignRight ? rect.right() + 1 - size.width() : rect.x();
+        m_rect = QRect(QPoint(x, rect.y()), size);
+    }
+    void paint(QPainter& painter, const QWidget& card) const override
+    {
+        painter.save();
+        paintRoundedBox(painter, m_rect, QRectF(m_rect), m_radius, Qt::NoPen, m_tint);
+        painter.restore();
+        card.style()->drawItemPixmap(&painter, m_rect, Qt::AlignCenter, m_pixmap);
+    }
+
+private:
+    QPixmap m_pixmap;
+    QColor m_tint;
+    int m_side;
+    int m_radius;
+    const QWidget* m_card;
+};
+
+// A wrapping text drawn as makeLabel's label draws it, measured by one such label for all.
+class TextPiece : public CardPiece {
+public:
+    TextPiece(const QString& text, theme::TextRole role, int weight, const QColor& color)
+        : CardPiece(QAccessible::StaticText, displayText(text)), m_font(theme::font(role, weight)), m_color(color),
+          m_alignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                      | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft))
+    {
+    }
+    QSize sizeHint() const override
+    {
+        const Sizes& s = sizes();
+        return s.hint.expandedTo(s.least);
+    }
+    QSize minimumSize() const override { return sizes().least; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        Sizes& s = sizes();
+        for (const auto& [w, h] : s.heights)
+            if (w == width)
+                return h;
+        const int height = std::max(0, measure()->heightForWidth(width));
+        if (s.heights.size() >= 6)
+            s.heights.erase(s.heights.begin());
+        s.heights.emplace_back(width, height);
+        return height;
+    }
+    void paint(QPainter& painter, const QWidget& card) const override
+    {
+        const Qt::LayoutDirection direction = name().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, m_alignment)) | Qt::TextWordWrap
+            | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        QPalette palette = card.palette();
+        palette.setColor(QPalette::WindowText, m_color);
+        painter.save();
+        painter.setFont(m_font);
+        card.style()->drawItemText(&painter, m_rect, flags, palette, card.isEnabled(), name(), QPalette::WindowText);
+        painter.restore();
+    }
+
+private:
+    struct Sizes {
+        QSize hint;
+        QSize least;
+        std::vector<std::pair<int, int>> heights; // (width, height), the last few widths asked
+    };
+    struct Key {
+        QString text;
+        QFont font;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.text, k.font); }
+    };
+
+    // The label that measures: the same text, font and alignment as the label this piece stands for.
+    QLabel* measure() const
+    {
+        static QLabel* const label = makeLabel(QString(), theme::TextRole::bodySmall, 400);
+        label->setFont(m_font);
+        label->setAlignment(m_alignment);
+        label->setText(name());
+        return label;
+    }
+    Sizes& sizes() const
+    {
+        if (!m_sizes) {
+            static std::unordered_map<Key, Sizes, KeyHash> all;
+            if (all.size() >= 2048)
+                all.clear();
+            auto [at, made] = all.try_emplace(Key{name(), m_font});
+            if (made) {
+                QLabel* label = measure();
+                at->second.hint = label->sizeHint();
+                at->second.least = label->minimumSizeHint();
+            }
+            m_sizes = at->second;
+        }
+        return *m_sizes;
+    }
+
+    QFont m_font;
+    QColor m_color;
+    Qt::Alignment m_alignment;
+    mutable std::optional<Sizes> m_sizes;
+};
+
+// A clamped text, measured and drawn by one ClampedLabel for all.
+class ClampedPiece : public CardPiece {
+public:
+    ClampedPiece(const QString& text, int maxLines, const QWidget* card)
+        : CardPiece(QAccessible::Client, displayText(text)), m_maxLines(maxLines), m_card(card)
+    {
+    }
+    QSize sizeHint() const override
+    {
+        ClampedLabel* label = measure();
+        return label->sizeHint().expandedTo(label->minimumSizeHint());
+    }
+    QSize minimumSize() const override { return measure()->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return measure()->heightForWidth(width); }
+    void paint(QPainter& painter, const QWidget&) const override { measure()->paintAt(painter, m_rect); }
+
+private:
+    ClampedLabel* measure() const
+    {
+        static ClampedLabel* const label = new ClampedLabel(QString(), theme::TextRole::bodySmall, 400,
+                                                            QColor::fromRgba(theme::colors::muted));
+        label->setText(name());
+        label->setMaxLines(m_maxLines);
+        label->setLayoutDirection(m_card->layoutDirection());
+        return label;
+    }
+
+    int m_maxLines;
+    const QWidget* m_card;
+};
+
+// A piece of a card, for a screen reader.
+class PieceAccessible : public QAccessibleInterface {
+public:
+    PieceAccessible(MetricCard* card, const CardPiece* piece) : m_card(card), m_piece(piece) {}
+    bool isValid() const override { return m_card; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_card ? m_card->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_card); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_piece->name() : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!m_card)
+            return {};
+        return {m_card->mapToGlobal(m_piece->geometry().topLeft()), m_piece->geometry().size()};
+    }
+    QAccessible::Role role() const override { return m_piece->role(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !m_card || !m_card->isVisible();
+        return s;
+    }
+
+private:
+    QPointer<MetricCard> m_card;
+    const CardPiece* m_piece;
+};
+
+// The card for a screen reader: its pieces and the value's label, in reading order.
+class MetricCardAccessible : public QAccessibleWidget {
+public:
+    explicit MetricCardAccessible(MetricCard* card) : QAccessibleWidget(card, QAccessible::Client) {}
+    ~MetricCardAccessible() override
+    {
+        for (const QAccessible::Id id : m_ids)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return static_cast<int>(card()->pieces().size()) + 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto& pieces = card()->pieces();
+        if (index < 0 || index > static_cast<int>(pieces.size()))
+            return nullptr;
+        const int valueAt = valueIndex();
+        if (index == valueAt)
+            return QAccessible::queryAccessibleInterface(card()->value());
+        const std::size_t at = static_cast<std::size_t>(index < valueAt ? index : index - 1);
+        if (m_ids.size() != pieces.size()) {
+            m_ids.clear();
+            for (const CardPiece* piece : pieces)
+                m_ids.push_back(QAccessible::registerAccessibleInterface(new PieceAccessible(card(), piece)));
+        }
+        return QAccessible::accessibleInterface(m_ids[at]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+
+private:
+    MetricCard* card() const { return static_cast<MetricCard*>(widget()); }
+    // The value stands after the icon, the title and the explanation.
+    static int valueIndex() { return 3; }
+
+    mutable std::vector<QAccessible::Id> m_ids;
+};
+
+QAccessibleInterface* metricCardAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MetricCard") && object && object->isWidgetType())
+        return new MetricCardAccessible(static_cast<MetricCard*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 MetricCard::MetricCard(const DashboardMetric& metric, bool compact, QWidget* parent)
     : QWidget(parent), m_color(QColor::fromRgba(metric.color))
 {
+    static const bool readable = [] {
+        QAccessible::installFactory(metricCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(readable);
     setObjectName(QStringLiteral("metricCard"));
     setProperty("metricKey", metric.key);
     setAccessibleName(metric.title);
@@ -210,17 +497,19 @@ MetricCard::MetricCard(const DashboardMetric& metric, bool compact, QWidget* par
     column->setContentsMargins(pad, pad, pad, pad);
     column->setSpacing(12);
 
+    const auto add = [this](QBoxLayout* layout, CardPiece* piece) {
+        layout->addItem(piece);
+        m_pieces.push_back(piece);
+    };
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(tintedIcon(metricIcon(metric.icon, m_color), theme::withOpacity(metric.color, 0.12), 44, 24, this),
-                      0, Qt::AlignTop);
+    add(header,
+        new IconPiece(metricIcon(metric.icon, m_color).pixmap(QSize(24, 24), parent ? parent->devicePixelRatioF() : 2.0),
+                      theme::withOpacity(metric.color, 0.12), 44, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = makeLabel(metric.title, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink), this);
-    title->setObjectName(QStringLiteral("metricTitle"));
-    titles->addWidget(title);
-    titles->addWidget(new ClampedLabel(metric.description, theme::TextRole::bodySmall, 400,
-                                       QColor::fromRgba(theme::colors::muted), compact ? 4 : 6, 1.0, this));
+    add(titles, new TextPiece(metric.title, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink)));
+    add(titles, new ClampedPiece(metric.description, compact ? 4 : 6, this));
     header->addLayout(titles, 1);
     column->addLayout(header);
 
@@ -231,13 +520,12 @@ MetricCard::MetricCard(const DashboardMetric& metric, bool compact, QWidget* par
     value->setContentsMargins(14, 12, 14, 12);
     m_value = value;
     column->addWidget(value);
-    if (!metric.hint.isEmpty()) {
-        auto* hint = makeLabel(metric.hint, theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted), this);
-        hint->setObjectName(QStringLiteral("metricHint"));
-        column->addWidget(hint);
-    }
+    if (!metric.hint.isEmpty())
+        add(column, new TextPiece(metric.hint, theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted)));
     column->addStretch(1);
 }
+
+MetricCard::~MetricCard() = default;
 
 void MetricCard::paintEvent(QPaintEvent*)
 {
@@ -248,4 +536,15 @@ void MetricCard::paintEvent(QPaintEvent*)
                     theme::color(theme::colors::surface));
     const QRect value = m_value->geometry();
     paintRoundedBox(p, value, QRectF(value), theme::radius::field, Qt::NoPen, theme::withOpacity(m_color.rgba(), 0.08));
+    for (const CardPiece* piece : m_pieces)
+        piece->paint(p, *this);
+}
+
+void MetricCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The explanation is laid out in the card's direction.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        if (QLayout* l = layout())
+            l->invalidate();
 }

@@ -34,16 +34,29 @@ public:
     QuickLinkTile(const kavo::QuickLink& link, bool compact, QWidget* parent = nullptr);
 };
 
-// One explained metric: header with icon, title and description, the value box, the hint.
+namespace kavo::dashboard {
+class CardPiece;
+}
+
+// One explained metric: header with icon, title and description, the value box, the hint. The
+// card draws the icon and the texts around the value itself, in the places its layout gives them;
+// a screen reader reads them as the pieces of the card, in that order.
 class MetricCard : public QWidget {
     Q_OBJECT
 public:
     MetricCard(const kavo::dashboard::DashboardMetric& metric, bool compact, QWidget* parent = nullptr);
+    ~MetricCard() override;
+
+    // The pieces the card draws, in reading order, and the value's label that stands among them.
+    const std::vector<kavo::dashboard::CardPiece*>& pieces() const { return m_pieces; }
+    QLabel* value() const { return m_value; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QColor m_color;
     QLabel* m_value = nullptr; // the value, on a box of the metric's tint
+    std::vector<kavo::dashboard::CardPiece*> m_pieces; // owned by the card's layouts
 };
