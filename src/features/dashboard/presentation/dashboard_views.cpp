@@ -6,6 +6,7 @@
 #include "shared/widgets/clamped_label.h"
 #include "shared/widgets/controls.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/kept_by_text.h"
 #include "shared/widgets/rounded_box.h"
 #include "shared/widgets/states/section_card.h"
 
@@ -23,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 using namespace kavo;
@@ -318,6 +318,7 @@ public:
 
 private:
     struct Sizes {
+        bool measured = false;
         QSize hint;
         QSize least;
         std::vector<std::pair<int, int>> heights; // (width, height), the last few widths asked
@@ -343,16 +344,15 @@ private:
     Sizes& sizes() const
     {
         if (!m_sizes) {
-            static std::unordered_map<Key, Sizes, KeyHash> all;
-            if (all.size() >= 2048)
-                all.clear();
-            auto [at, made] = all.try_emplace(Key{name(), m_font});
-            if (made) {
+            static KeptByText<Key, Sizes, KeyHash> all(2048);
+            Sizes& kept = all[Key{name(), m_font}];
+            if (!kept.measured) {
                 QLabel* label = measure();
-                at->second.hint = label->sizeHint();
-                at->second.least = label->minimumSizeHint();
+                kept.hint = label->sizeHint();
+                kept.least = label->minimumSizeHint();
+                kept.measured = true;
             }
-            m_sizes = at->second;
+            m_sizes = kept;
         }
         return *m_sizes;
     }
