@@ -60,7 +60,10 @@ void ClampedLabel::setText(const QString& text)
     if (shown == m_text)
         return;
     m_text = shown;
-    setAccessibleName(m_text);
+    // A label that stands in no window is one kept to measure and draw for others: a screen reader
+    // reads what it shows from them, so its changes are not announced.
+    if (!isWindow())
+        setAccessibleName(m_text);
     m_laidOut.clear();
     m_sizeHint.reset();
     updateGeometry();

@@ -461,6 +461,20 @@ private Q_SLOTS:
         QTEST(readOut(card), "read");
     }
 
+    // The cards draw their texts with shared labels: drawing them tells a screen reader nothing.
+    void drawingMetricCardsAnnouncesNothing()
+    {
+        AccessibilityProbe probe;
+        DashboardRig d("admin", {});
+        d.repo->answer = data(R"({"total_cash": 1500, "zeta_count": 3})");
+        d.open();
+        QTRY_COMPARE(d.visible<MetricCard>().size(), 2);
+        probe.clear();
+        for (MetricCard* card : d.visible<MetricCard>())
+            (void)card->grab();
+        QCOMPARE(probe.count(QAccessible::NameChanged), 0);
+    }
+
     void syncNoticeWithConflict()
     {
         DashboardRig d("user", {});
