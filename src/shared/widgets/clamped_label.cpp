@@ -59,11 +59,10 @@ void ClampedLabel::setText(const QString& text)
     const QString shown = kavo::displayText(text);
     if (shown == m_text)
         return;
+    // Named by its text, it takes the new one; a name given to it otherwise stays, as a QLabel's.
+    if (accessibleName() == m_text)
+        setAccessibleName(shown);
     m_text = shown;
-    // A label that stands in no window is one kept to measure and draw for others: a screen reader
-    // reads what it shows from them, so its changes are not announced.
-    if (!isWindow())
-        setAccessibleName(m_text);
     m_laidOut.clear();
     m_sizeHint.reset();
     updateGeometry();

@@ -461,7 +461,8 @@ private Q_SLOTS:
         QTEST(readOut(card), "read");
     }
 
-    // The cards draw their texts with shared labels: drawing them tells a screen reader nothing.
+    // The cards draw their texts with shared labels: drawing them, or laying them out again, tells a
+    // screen reader nothing.
     void drawingMetricCardsAnnouncesNothing()
     {
         AccessibilityProbe probe;
@@ -472,6 +473,11 @@ private Q_SLOTS:
         probe.clear();
         for (MetricCard* card : d.visible<MetricCard>())
             (void)card->grab();
+        // Laid out at new widths, the texts are measured again.
+        d.page->resize(733, 2400);
+        QTest::qWait(50);
+        d.page->resize(1210, 2400);
+        QTest::qWait(50);
         QCOMPARE(probe.count(QAccessible::NameChanged), 0);
     }
 

@@ -239,6 +239,15 @@ private:
 
 namespace {
 
+// A label kept, never shown, to measure and draw the texts of many pieces. Named once: renamed with
+// each text it takes on, it would announce every change to a screen reader, which reads the pieces.
+template <class Label>
+Label* measuring(Label* label)
+{
+    label->setAccessibleName(QStringLiteral("measure"));
+    return label;
+}
+
 // The icon on a rounded square of its tint, at the top of its place (a fixed-size picture
 // aligned to the top).
 class IconPiece : public CardPiece {
@@ -317,6 +326,8 @@ public:
     }
 
 private:
+    // The measuring label's answers for a text in a font, kept for the whole application: handing
+    // the label each piece's text and font again costs more than the answers.
     struct Sizes {
         bool measured = false;
         QSize hint;
@@ -335,7 +346,7 @@ private:
     // The label that measures: the same text, font and alignment as the label this piece stands for.
     QLabel* measure() const
     {
-        static QLabel* const label = makeLabel(QString(), theme::TextRole::bodySmall, 400);
+        static QLabel* const label = measuring(makeLabel(QString(), theme::TextRole::bodySmall, 400));
         label->setFont(m_font);
         label->setAlignment(m_alignment);
         label->setText(name());
@@ -383,8 +394,8 @@ public:
 private:
     ClampedLabel* measure() const
     {
-        static ClampedLabel* const label = new ClampedLabel(QString(), theme::TextRole::bodySmall, 400,
-                                                            QColor::fromRgba(theme::colors::muted));
+        static ClampedLabel* const label = measuring(
+            new ClampedLabel(QString(), theme::TextRole::bodySmall, 400, QColor::fromRgba(theme::colors::muted)));
         label->setText(name());
         label->setMaxLines(m_maxLines);
         label->setLayoutDirection(m_card->layoutDirection());
