@@ -31,10 +31,23 @@ using namespace kavo::dashboard;
 
 namespace {
 
+// An icon's picture at `side` pixels, for the screen of `parent` (twice the pixels before it has one).
+QPixmap iconPixmap(const QIcon& icon, int side, const QWidget* parent)
+{
+    return icon.pixmap(QSize(side, side), parent ? parent->devicePixelRatioF() : 2.0);
+}
+
+// The rounded square under a tinted icon: its corners a third of its side.
+void paintTintSquare(QPainter& p, const QRect& square, const QColor& tint)
+{
+    const int radius = square.width() / 3; // in whole pixels
+    paintRoundedBox(p, square, QRectF(square), radius, Qt::NoPen, tint);
+}
+
 QLabel* iconLabel(const QIcon& icon, int side, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(icon.pixmap(QSize(side, side), parent ? parent->devicePixelRatioF() : 2.0));
+    label->setPixmap(iconPixmap(icon, side, parent));
     label->setFixedSize(side, side);
     return label;
 }
@@ -46,9 +59,9 @@ QLabel* iconLabel(const QIcon& icon, int side, QWidget* parent)
 class TintedIcon : public QLabel {
 public:
     TintedIcon(const QIcon& icon, const QColor& tint, int side, int iconSide, QWidget* parent)
-        : QLabel(parent), m_tint(tint), m_radius(side / 3)
+        : QLabel(parent), m_tint(tint)
     {
-        setPixmap(icon.pixmap(QSize(iconSide, iconSide), parent ? parent->devicePixelRatioF() : 2.0));
+        setPixmap(iconPixmap(icon, iconSide, parent));
         setFixedSize(side, side);
         setAlignment(Qt::AlignCenter);
     }
@@ -58,14 +71,13 @@ protected:
     {
         {
             QPainter p(this);
-            paintRoundedBox(p, rect(), QRectF(rect()), m_radius, Qt::NoPen, m_tint);
+            paintTintSquare(p, rect(), m_tint);
         }
         QLabel::paintEvent(event);
     }
 
 private:
     QColor m_tint;
-    int m_radius;
 };
 
 QLabel* tintedIcon(const QIcon& icon, const QColor& tint, int side, int iconSide, QWidget* parent)
@@ -253,8 +265,7 @@ Label* measuring(Label* label)
 class IconPiece : public CardPiece {
 public:
     IconPiece(const QPixmap& pixmap, const QColor& tint, int side, const QWidget* card)
-        : CardPiece(QAccessible::Graphic, QString()), m_pixmap(pixmap), m_tint(tint), m_side(side), m_radius(side / 3),
-          m_card(card)
+        : CardPiece(QAccessible::Graphic, QString()), m_pixmap(pixmap), m_tint(tint), m_side(side), m_card(card)
     {
         setAlignment(Qt::AlignTop);
     }
@@ -271,7 +282,7 @@ public:
     void paint(QPainter& painter, const QWidget& card) const override
     {
         painter.save();
-        paintRoundedBox(painter, m_rect, QRectF(m_rect), m_radius, Qt::NoPen, m_tint);
+        paintTintSquare(painter, m_rect, m_tint);
         painter.restore();
         card.style()->drawItemPixmap(&painter, m_rect, Qt::AlignCenter, m_pixmap);
     }
@@ -280,7 +291,6 @@ private:
     QPixmap m_pixmap;
     QColor m_tint;
     int m_side;
-    int m_radius;
     const QWidget* m_card;
 };
 
@@ -515,8 +525,8 @@ MetricCard::MetricCard(const DashboardMetric& metric, bool compact, QWidget* par
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     add(header,
-        new IconPiece(metricIcon(metric.icon, m_color).pixmap(QSize(24, 24), parent ? parent->devicePixelRatioF() : 2.0),
-                      theme::withOpacity(metric.color, 0.12), 44, this));
+        new IconPiece(iconPixmap(metricIcon(metric.icon, m_color), 24, parent), theme::withOpacity(metric.color, 0.12),
+                      44, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     add(titles, new TextPiece(metric.title, theme::TextRole::titleSmall, 700, QColor::fromRgba(theme::colors::ink)));
